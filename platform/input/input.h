@@ -1,0 +1,39 @@
+#pragma once
+// The game's view of input: one pointer (the mouse or the first finger) and
+// named axes. Positions are screen pixels with the origin at the bottom left
+// and y up. Devices and scripts feed it once per frame, before any step runs.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+namespace mb {
+
+class Input {
+ public:
+  bool pointer_down() const { return down_; }      // pressed this frame
+  bool pointer_held() const { return held_; }      // down now (also on the frame it was pressed)
+  bool pointer_up() const { return up_; }          // released this frame
+  glm::vec2 pointer_position() const { return position_; }
+  float axis(std::string_view name) const;         // "Horizontal", "Vertical": -1..1
+  glm::vec2 screen_size() const { return screenSize_; }
+
+  // Feeding side.
+  void begin_frame() { down_ = up_ = false; }
+  void press(glm::vec2 position);
+  void move(glm::vec2 position) { position_ = position; }
+  void release(glm::vec2 position);
+  void set_axis(const std::string& name, float value);
+  void set_screen_size(glm::vec2 size) { screenSize_ = size; }
+  void reset();
+
+ private:
+  bool down_ = false, held_ = false, up_ = false;
+  glm::vec2 position_{0.0f};
+  glm::vec2 screenSize_{540.0f, 960.0f};
+  std::map<std::string, float, std::less<>> axes_;
+};
+
+}  // namespace mb

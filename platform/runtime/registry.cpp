@@ -1,0 +1,58 @@
+#include "platform/runtime/registry.h"
+
+#include "platform/runtime/component.h"
+
+namespace mb {
+
+Registry& Registry::instance() {
+  static Registry registry;
+  return registry;
+}
+
+ComponentClass& Registry::add(std::string name, std::type_index type,
+                              std::function<std::unique_ptr<Component>()> factory) {
+  auto cls = std::make_unique<ComponentClass>(name, type, std::move(factory));
+  ComponentClass& ref = *cls;
+  byType_[type] = &ref;
+  byName_[std::move(name)] = std::move(cls);
+  return ref;
+}
+
+const ComponentClass* Registry::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ComponentClass* Registry::find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const ComponentClass*> Registry::all() const {
+  std::vector<const ComponentClass*> out;
+  for (const auto& [name, cls] : byName_) out.push_back(cls.get());
+  return out;
+}
+
+void Registry::add_asset_loader(std::string section, AssetLoader loader) {
+  assetLoaders_[std::move(section)] = std::move(loader);
+}
+
+const AssetLoader* Registry::find_asset_loader(std::string_view section) const {
+  auto it = assetLoaders_.find(section);
+  return it == assetLoaders_.end() ? nullptr : &it->second;
+}
+
+const FieldInfo* ComponentClass::find_field(std::string_view name) const {
+  for (const FieldInfo& f : fields_)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+const OperationInfo* ComponentClass::find_operation(std::string_view name) const {
+  for (const OperationInfo& op : operations_)
+    if (op.name == name) return &op;
+  return nullptr;
+}
+
+}  // namespace mb

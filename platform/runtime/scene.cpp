@@ -1,0 +1,479 @@
+#include "platform/runtime/scene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "platform/runtime/registry.h"
+#include "platform/storage/settings.h"
+
+namespace mb {
+
+// ---------------------------------------------------------------- [SECTION] set-up
+
+Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
+  auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
+  settings_ = std::make_unique<Settings>(directory, [this](const std::string& line) { log(line); });
+  settings_->set_write_observer([this](const std::string& key, int value) {
+    trace_event("setting", {{"key", key}, {"value", value}});
+  });
+  objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
+  componentSlots_.emplace_back();
+}
+
+Scene::~Scene() { release_everything(); }
+
+SceneLoadError::SceneLoadError(std::vector<std::string> problems)
+    : std::runtime_error(fmt::format("{}", fmt::join(problems, "\n"))), problems_(std::move(problems)) {}
+
+void Scene::log(std::string_view text) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  trace_event("log", {{"text", text}});
+}
+
+void Scene::trace_event(std::string_view event, nlohmann::json fields) {
+  if (trace_.enabled())
+    trace_.emit(clock_.frame, clock_.timeSeconds, clock_.unscaledTimeSeconds, event, std::move(fields));
+}
+
+void Scene::set_time_scale(double scale) {
+  if (!(scale >= 0.0)) scale = 0.0;  // negative or NaN: stop rather than run backwards
+  if (scale == pendingTimeScale_) return;
+  pendingTimeScale_ = scale;
+  trace_event("timescale", {{"value", scale}});
+}
+
+// ---------------------------------------------------------------- [SECTION] slots
+
+GameObject* resolve_object(const Scene* scene, SlotId id) { return scene->object_at(id); }
+Component* resolve_component(const Scene* scene, SlotId id) { return scene->component_at(id); }
+
+GameObject* Scene::object_at(SlotId id) const {
+  if (id.index == 0 || id.index >= objectSlots_.size()) return nullptr;
+  const auto& slot = objectSlots_[id.index];
+  return slot.generation == id.generation ? slot.owner.get() : nullptr;
+}
+
+Component* Scene::component_at(SlotId id) const {
+  if (id.index == 0 || id.index >= componentSlots_.size()) return nullptr;
+  const auto& slot = componentSlots_[id.index];
+  return slot.generation == id.generation ? slot.owner.get() : nullptr;
+}
+
+template <class T>
+static uint32_t take_slot(std::vector<T>& slots, std::vector<uint32_t>& freeList) {
+  if (!freeList.empty()) {
+    uint32_t i = freeList.back();
+    freeList.pop_back();
+    return i;
+  }
+  slots.emplace_back();
+  return static_cast<uint32_t>(slots.size() - 1);
+}
+
+// ---------------------------------------------------------------- [SECTION] objects
+
+GameObject& Scene::new_object(std::string name, GameObject* parent, bool isTemplate) {
+  uint32_t index = take_slot(objectSlots_, freeObjectSlots_);
+  auto& slot = objectSlots_[index];
+  slot.owner.reset(new GameObject(this, SlotId{index, slot.generation}, std::move(name)));
+  GameObject& o = *slot.owner;
+  o.template_ = isTemplate || (parent && parent->template_);
+  o.parent_ = parent;
+  (parent ? parent->children_ : (o.template_ ? templates_ : roots_)).push_back(&o);
+  orderDirty_ = true;
+  return o;
+}
+
+GameObject& Scene::create_object(std::string name, GameObject* parent) {
+  GameObject& o = new_object(std::move(name), parent, false);
+  o.refresh_active(parent ? parent->active_in_hierarchy() : true);
+  return o;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+  bool isTemplate = path.starts_with("template:");
+  if (isTemplate) path.remove_prefix(9);
+  while (path.starts_with('/')) path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (GameObject* root : isTemplate ? templates_ : roots_)
+    if (!root->destroyed() && root->name() == head)
+      if (GameObject* found = root->find_child(rest)) return found;
+  return nullptr;
+}
+
+GameObject* Scene::find_template(std::string_view name) const {
+  for (GameObject* t : templates_)
+    if (!t->destroyed() && t->name() == name) return t;
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::find_objects_with_tag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for_each_object([&](GameObject& o) {
+    if (o.active_in_hierarchy() && o.compare_tag(tag)) out.push_back(&o);
+  });
+  return out;
+}
+
+Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
+  uint32_t index = take_slot(componentSlots_, freeComponentSlots_);
+  auto& slot = componentSlots_[index];
+  slot.owner = cls.create();
+  Component& c = *slot.owner;
+  c.object_ = &object;
+  c.class_ = &cls;
+  c.slot_ = SlotId{index, slot.generation};
+  object.components_.push_back(&c);
+  orderDirty_ = true;
+  if (object.active_in_hierarchy()) activate_component(c);
+  return c;
+}
+
+void Scene::activate_component(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.on_create();
+  }
+  if (c.enabled_ && !c.live_ && !c.destroyed_ && c.object_->active_in_hierarchy()) {
+    c.live_ = true;
+    c.on_enable();
+    if (!c.started_) pendingStart_.emplace_back(&c);
+  }
+}
+
+void Scene::deactivate_component(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  c.on_disable();
+}
+
+// ---------------------------------------------------------------- [SECTION] destroy
+
+void Scene::destroy(GameObject& object, double delaySeconds) {
+  if (delaySeconds > 0.0) delayedDestroys_.push_back({clock_.timeSeconds + delaySeconds, object.ref(), {}});
+  else destroy_now(object);
+}
+
+void Scene::destroy(Component& component, double delaySeconds) {
+  if (delaySeconds > 0.0) delayedDestroys_.push_back({clock_.timeSeconds + delaySeconds, {}, &component});
+  else destroy_now(component);
+}
+
+void Scene::destroy_now(GameObject& object) {
+  if (object.destroyed_) return;
+  trace_event("removed", {{"object", object.path()}});
+  mark_destroyed(object);
+}
+
+void Scene::destroy_now(Component& component) {
+  if (component.destroyed_) return;
+  trace_event("removed", {{"object", component.object_->path()}, {"component", component.class_name()}});
+  mark_destroyed(component);
+}
+
+void Scene::mark_destroyed(GameObject& object) {
+  if (object.destroyed_) return;
+  // Switch the subtree off first so every component sees on_disable before
+  // any on_destroy, as when an object is switched off.
+  std::vector<Component*> comps = object.components_;
+  for (Component* c : comps) mark_destroyed(*c);
+  std::vector<GameObject*> kids = object.children_;
+  for (GameObject* child : kids) mark_destroyed(*child);
+  object.activeInHierarchy_ = false;
+  objectSlots_[object.slot_.index].generation++;
+  doomedObjects_.push_back(&object);
+  orderDirty_ = true;
+}
+
+void Scene::mark_destroyed(Component& c) {
+  if (c.destroyed_) return;
+  deactivate_component(c);
+  c.destroyed_ = true;
+  c.on_destroy();
+  stop_routines(c);
+  componentSlots_[c.slot_.index].generation++;
+  doomedComponents_.push_back(&c);
+  orderDirty_ = true;
+}
+
+void Scene::sweep() {
+  // Freeing may not run user code, so the lists stay stable while we walk them.
+  for (Component* c : doomedComponents_) {
+    GameObject& o = *c->object_;
+    std::erase(o.components_, c);
+    uint32_t index = c->slot_.index;
+    componentSlots_[index].owner.reset();
+    freeComponentSlots_.push_back(index);
+  }
+  doomedComponents_.clear();
+  for (GameObject* o : doomedObjects_) {
+    if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+    else if (!o->parent_) std::erase(o->template_ ? templates_ : roots_, o);
+  }
+  for (GameObject* o : doomedObjects_) {
+    uint32_t index = o->slot_.index;
+    objectSlots_[index].owner.reset();
+    freeObjectSlots_.push_back(index);
+  }
+  doomedObjects_.clear();
+}
+
+void Scene::release_everything() {
+  for (GameObject* root : std::vector<GameObject*>(roots_)) mark_destroyed(*root);
+  for (GameObject* t : std::vector<GameObject*>(templates_)) mark_destroyed(*t);
+  sweep();
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+  delayedCalls_.clear();
+  delayedDestroys_.clear();
+  pendingStart_.clear();
+  slots_.clear();
+  order_.clear();
+  orderDirty_ = true;
+  // Systems go last: components may talk to them while being destroyed.
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+void Scene::clear() { release_everything(); }
+
+// ---------------------------------------------------------------- [SECTION] frame loop
+
+void Scene::rebuild_order() {
+  order_.clear();
+  for_each_object([&](GameObject& o) {
+    for (Component* c : o.components_)
+      if (!c->destroyed_) order_.push_back(c);
+  });
+  orderDirty_ = false;
+}
+
+void Scene::run_start_steps() {
+  // Components made live by a start step are started in this same phase.
+  for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+    std::vector<ComponentRefBase> batch;
+    batch.swap(pendingStart_);
+    for (const ComponentRefBase& ref : batch) {
+      Component* c = ref.get();
+      if (!c || c->started_ || !c->live_) continue;
+      c->started_ = true;
+      c->on_start();
+    }
+  }
+}
+
+void Scene::run_fixed_steps() {
+  fixedAccumulator_ += clock_.deltaSeconds;
+  inFixedStep_ = true;
+  while (fixedAccumulator_ >= kFixedStepSeconds - 1e-9) {
+    fixedAccumulator_ -= kFixedStepSeconds;
+    if (orderDirty_) rebuild_order();
+    for (size_t i = 0, n = order_.size(); i < n; ++i) {
+      Component* c = order_[i];
+      if (c->live_ && c->started_) c->on_fixed_update();
+    }
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->fixed_step(kFixedStepSeconds);
+  }
+  inFixedStep_ = false;
+}
+
+void Scene::step(double unscaledDeltaSeconds) {
+  inFrame_ = true;
+  double unscaled = std::clamp(unscaledDeltaSeconds, 0.0, kMaxFrameSeconds);
+  if (!(unscaled >= 0.0)) unscaled = 0.0;
+  clock_.timeScale = pendingTimeScale_;
+  clock_.unscaledDeltaSeconds = unscaled;
+  clock_.deltaSeconds = unscaled * clock_.timeScale;
+  clock_.unscaledTimeSeconds += unscaled;
+  clock_.timeSeconds += clock_.deltaSeconds;
+
+  input_.begin_frame();
+  if (inputSource_) inputSource_->poll(*this, input_);
+
+  run_start_steps();
+  run_fixed_steps();
+
+  if (orderDirty_) rebuild_order();
+  for (size_t i = 0, n = order_.size(); i < n; ++i) {
+    Component* c = order_[i];
+    if (c->live_ && c->started_) c->on_update();
+  }
+
+  run_timers();
+  run_routines();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->update();
+
+  if (orderDirty_) rebuild_order();
+  for (size_t i = 0, n = order_.size(); i < n; ++i) {
+    Component* c = order_[i];
+    if (c->live_ && c->started_) c->on_late_update();
+  }
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->render();
+
+  sweep();
+  clock_.frame++;
+  inFrame_ = false;
+  if (reloadRequested_) reload_now();
+}
+
+// ---------------------------------------------------------------- [SECTION] delayed calls
+
+void Scene::schedule_call(Component& c, const OperationInfo& op, double delaySeconds, double repeatSeconds) {
+  if (!(delaySeconds >= 0.0)) delaySeconds = 0.0;
+  delayedCalls_.schedule({clock_.timeSeconds + delaySeconds, delayedCalls_.next_sequence(), &c, &op,
+                          repeatSeconds > 0.0 ? repeatSeconds : 0.0});
+}
+
+void Scene::run_call(Component& c, const OperationInfo& op) {
+  trace_event("call", {{"object", c.object().path()}, {"component", c.class_name()}, {"operation", op.name}});
+  op.call(c, nlohmann::json());
+}
+
+bool Scene::call_operation(Component& c, std::string_view name, const nlohmann::json* argument) {
+  const OperationInfo* op = c.component_class().find_operation(name);
+  if (!op) {
+    log(fmt::format("{}: {} has no operation \"{}\"", c.object().path(), c.class_name(), name));
+    return false;
+  }
+  trace_event("call", {{"object", c.object().path()}, {"component", c.class_name()}, {"operation", op->name}});
+  op->call(c, argument ? *argument : nlohmann::json());
+  return true;
+}
+
+void Scene::run_timers() {
+  const double now = clock_.timeSeconds + 1e-7;  // absorb summing error of fixed frame times
+  for (size_t i = 0; i < delayedDestroys_.size();) {
+    if (delayedDestroys_[i].dueSeconds > now) {
+      ++i;
+      continue;
+    }
+    DelayedDestroy d = delayedDestroys_[i];
+    delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+    if (GameObject* o = d.object.get()) destroy_now(*o);
+    if (Component* c = d.component.get()) destroy_now(*c);
+  }
+
+  // Calls scheduled while this phase runs wait for the next frame, even with
+  // a zero delay, so a call that reschedules itself cannot spin.
+  const uint64_t limit = delayedCalls_.peek_sequence();
+  std::vector<DelayedCall> held;
+  DelayedCall call;
+  while (delayedCalls_.pop_due(now, limit, call)) {
+    Component* c = call.target.get();
+    if (!c) continue;  // removed: cancelled
+    if (!c->object().active_in_hierarchy()) {
+      held.push_back(call);
+      continue;
+    }
+    if (call.repeatSeconds > 0.0) {
+      call.dueSeconds += call.repeatSeconds;
+      call.sequence = delayedCalls_.next_sequence();
+      delayedCalls_.schedule(call);
+    }
+    run_call(*c, *call.operation);
+  }
+  for (DelayedCall& h : held) delayedCalls_.schedule(h);  // keeps its sequence: still first when due
+}
+
+// ---------------------------------------------------------------- [SECTION] routines
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    if (scene) scene->log(fmt::format("routine ended by an error: {}", e.what()));
+  } catch (...) {
+    if (scene) scene->log("routine ended by an unknown error");
+  }
+}
+
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSeconds wait) {
+  wakeTime = scene->time() + (wait.seconds > 0.0 ? wait.seconds : 0.0);
+  wakeFrame = scene->frame() + 1;
+  return {};
+}
+
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame) {
+  wakeTime = scene->time();
+  wakeFrame = scene->frame() + 1;
+  return {};
+}
+
+RoutineHandle Scene::start_routine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  h.promise().scene = this;
+  uint64_t id = nextRoutineId_++;
+  routines_.push_back({id, h, &owner});
+  h.resume();  // runs up to its first wait
+  return RoutineHandle(this, id);
+}
+
+void Scene::run_routines() {
+  const double now = clock_.timeSeconds + 1e-7;
+  for (size_t i = 0, n = routines_.size(); i < n; ++i) {
+    RoutineEntry& r = routines_[i];
+    if (r.stopped || r.handle.done()) continue;
+    Component* owner = r.owner.get();
+    if (!owner) {
+      r.stopped = true;
+      continue;
+    }
+    auto& p = r.handle.promise();
+    if (!owner->object().active_in_hierarchy() || p.wakeFrame > clock_.frame || p.wakeTime > now) continue;
+    Routine::Handle h = r.handle;  // the entry may move if the routine starts another
+    h.resume();
+  }
+  std::erase_if(routines_, [](RoutineEntry& r) {
+    bool dead = r.stopped || r.handle.done();
+    if (dead) r.handle.destroy();
+    return dead;
+  });
+}
+
+void Scene::stop_routines(const Component& owner) {
+  for (RoutineEntry& r : routines_)
+    if (r.owner.id() == owner.slot_) r.stopped = true;
+}
+
+bool Scene::routine_running(uint64_t id) const {
+  for (const RoutineEntry& r : routines_)
+    if (r.id == id) return !r.stopped && !r.handle.done();
+  return false;
+}
+
+void Scene::stop_routine(uint64_t id) {
+  for (RoutineEntry& r : routines_)
+    if (r.id == id) r.stopped = true;
+}
+
+size_t Scene::running_routines() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                           [](const RoutineEntry& r) { return !r.stopped && !r.handle.done(); }));
+}
+
+bool RoutineHandle::running() const { return scene_ && scene_->routine_running(id_); }
+void RoutineHandle::stop() {
+  if (scene_) scene_->stop_routine(id_);
+}
+
+// ---------------------------------------------------------------- [SECTION] reload
+
+void Scene::request_reload() { reloadRequested_ = true; }
+
+void Scene::reload_now() {
+  reloadRequested_ = false;
+  if (!document_) return;
+  trace_event("reload", {{"scene", sourceName_}});
+  auto doc = std::move(document_);
+  clear();
+  load_json(*doc, sourceName_);
+}
+
+}  // namespace mb

@@ -1,0 +1,279 @@
+#pragma once
+// The scene: owns every object and component, runs the frame loop, the
+// delayed calls and routines, and holds the services of a run (time, input,
+// stored settings, random source, trace, log).
+//
+// One frame (`step`), in this order:
+//   1. Input is read; the frame time is the unscaled time clamped to
+//      [0, kMaxFrameSeconds] (the first frame is given what the caller passes),
+//      then multiplied by the time scale. A time scale set during a frame
+//      applies from the next frame.
+//   2. Start steps of components that became live since the last frame, in
+//      the order they became live. Components that become live during these
+//      start steps are started in the same phase.
+//   3. Fixed steps of kFixedStepSeconds for the accumulated game time: every
+//      component's fixed step in scene order, then each system's fixed step
+//      (the physics world steps and delivers contact and trigger notices).
+//   4. Frame steps, in scene order: depth first, parents before children,
+//      components in the order they sit on their object.
+//   5. Timers: due delayed destroys, due delayed calls (by due time, then in
+//      the order they were scheduled), due routines, then each system's
+//      update (tweens).
+//   6. Late steps, in scene order.
+//   7. Render (systems that draw; nothing in headless runs).
+//   8. Sweep: destroyed objects and components are freed; a requested reload
+//      happens here.
+//
+// Decisions the gameplay relies on:
+//   - A component that becomes live during a frame (after phase 2) gets its
+//     start step in phase 2 of the next frame, before its first frame step.
+//   - Delayed calls still run while their component is disabled. While the
+//     component's object is off, its due delayed calls and routines are held
+//     and run in the first timer phase after the object is on again.
+//   - Destroy "now" takes effect at once for everything that matters: the
+//     handles report invalid, the component gets on_disable/on_destroy, and
+//     it gets no more steps or notices. The memory is released in the sweep,
+//     so raw pointers stay usable until the end of the current frame.
+//   - Delays are in game time; at time scale 0 nothing waits out.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/input/input.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/delayed_calls.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/trace.h"
+
+namespace mb {
+
+class Settings;
+class ComponentClass;
+struct OperationInfo;
+
+constexpr double kFixedStepSeconds = 0.02;
+constexpr double kMaxFrameSeconds = 0.1;  // a long stall counts as this much
+
+struct SceneOptions {
+  uint64_t seed = 1;
+  std::filesystem::path settingsDirectory;  // empty: the user's data directory
+  bool mobilePlatform = false;
+};
+
+struct FrameClock {
+  double deltaSeconds = 0.0;          // scaled frame time
+  double unscaledDeltaSeconds = 0.0;
+  double timeSeconds = 0.0;           // game time since the run began
+  double unscaledTimeSeconds = 0.0;
+  double timeScale = 1.0;
+  uint64_t frame = 0;                 // frames completed before this one
+};
+
+// A per-scene service with hooks into the frame loop (physics, tweens,
+// rendering). Created on first use with `Scene::system<T>()`; destroyed on
+// reload after every component.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  virtual void fixed_step(double stepSeconds) {}
+  virtual void update() {}  // timer phase, after delayed calls and routines
+  virtual void render() {}
+};
+
+// Pulls input from a device or a script into the scene's Input at phase 1.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void poll(Scene& scene, Input& input) = 0;
+};
+
+class Scene {
+ public:
+  explicit Scene(SceneOptions options = {});
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // Loading. Throws SceneLoadError listing every problem; the scene is left
+  // empty in that case.
+  void load_file(const std::filesystem::path& path);
+  void load_json(const nlohmann::json& document, const std::string& sourceName);
+  // Reloads the active scene at the end of this frame. Stored settings and
+  // the time scale survive; everything else starts again.
+  void request_reload();
+  void clear();
+  const std::string& source_name() const { return sourceName_; }
+
+  // Objects.
+  GameObject& create_object(std::string name, GameObject* parent = nullptr);
+  GameObject* find(std::string_view path) const;  // "/Root/Child"; "template:Name/Child" for templates
+  GameObject* find_template(std::string_view name) const;
+  // Copies a template (or any object) with its components and field values;
+  // references inside the copied tree point to the copy.
+  GameObject& instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                          GameObject* parent = nullptr);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& templates() const { return templates_; }
+  void destroy(GameObject& object, double delaySeconds = 0.0);
+  void destroy(Component& component, double delaySeconds = 0.0);
+  // Visits every live object depth first (templates excluded).
+  template <class F> void for_each_object(F&& visit) const;
+
+  // Scene search: first component of the kind on an object that is on; the
+  // component itself may be disabled.
+  template <class T> T* find_component() const;
+  template <class T> std::vector<T*> find_components() const;
+  std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
+
+  // Class-wide slots: one live instance per class and scene.
+  template <class T> void set_slot(T* component) { slots_[typeid(T)] = ComponentRefBase(component); }
+  template <class T> T* slot() const;
+
+  // Operations by name (delayed calls, UI bindings, the run command).
+  bool call_operation(Component& component, std::string_view operation, const nlohmann::json* argument = nullptr);
+
+  // Time.
+  const FrameClock& clock() const { return clock_; }
+  // Inside a fixed step this is the fixed step.
+  double delta_time() const { return inFixedStep_ ? kFixedStepSeconds : clock_.deltaSeconds; }
+  double unscaled_delta_time() const { return clock_.unscaledDeltaSeconds; }
+  double time() const { return clock_.timeSeconds; }
+  double unscaled_time() const { return clock_.unscaledTimeSeconds; }
+  uint64_t frame() const { return clock_.frame; }
+  double time_scale() const { return pendingTimeScale_; }
+  void set_time_scale(double scale);
+  int target_frame_rate() const { return targetFrameRate_; }
+  void set_target_frame_rate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+  bool is_mobile_platform() const { return options_.mobilePlatform; }
+
+  // Services.
+  Input& input() { return input_; }
+  void set_input_source(InputSource* source) { inputSource_ = source; }
+  Settings& settings() { return *settings_; }
+  Random& random() { return random_; }
+  Trace& trace() { return trace_; }
+  // Writes a line to the diagnostic log (stderr) and the trace.
+  void log(std::string_view text);
+  // Adds an event to the run trace (no-op without a trace).
+  void trace_event(std::string_view event, nlohmann::json fields);
+  bool tracing() const { return trace_.enabled(); }
+  template <class T> T& system();
+  template <class T> T* find_system() const;
+
+  // Runs one frame of `unscaledDeltaSeconds`.
+  void step(double unscaledDeltaSeconds);
+  bool frame_in_progress() const { return inFrame_; }
+
+  // Introspection for the inspector and tests.
+  size_t pending_delayed_calls() const { return delayedCalls_.size(); }
+  size_t running_routines() const;
+
+  // Slot resolution for handles.
+  GameObject* object_at(SlotId id) const;
+  Component* component_at(SlotId id) const;
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class RoutineHandle;
+  friend class SceneLoader;
+  friend struct Routine::promise_type;
+
+  template <class T>
+  struct Slot {
+    std::unique_ptr<T> owner;
+    uint32_t generation = 1;
+  };
+
+  GameObject& new_object(std::string name, GameObject* parent, bool isTemplate);
+  Component& attach(GameObject& object, const ComponentClass& cls);
+  void activate_component(Component& c);
+  void deactivate_component(Component& c);
+  void mark_destroyed(GameObject& object);
+  void mark_destroyed(Component& component);
+  void destroy_now(GameObject& object);
+  void destroy_now(Component& component);
+  void rebuild_order();
+  void run_start_steps();
+  void run_fixed_steps();
+  void run_timers();
+  void run_routines();
+  void sweep();
+  void reload_now();
+  void release_everything();
+  void schedule_call(Component& c, const OperationInfo& op, double delaySeconds, double repeatSeconds);
+  void run_call(Component& c, const OperationInfo& op);
+  RoutineHandle start_routine(Component& owner, Routine routine);
+  void stop_routines(const Component& owner);
+  bool routine_running(uint64_t id) const;
+  void stop_routine(uint64_t id);
+
+  SceneOptions options_;
+  std::string sourceName_;
+  std::unique_ptr<nlohmann::json> document_;  // kept for reloads
+  bool reloadRequested_ = false;
+  bool loading_ = false;  // objects stay off until the whole file is read
+
+  std::vector<Slot<GameObject>> objectSlots_;
+  std::vector<Slot<Component>> componentSlots_;
+  std::vector<uint32_t> freeObjectSlots_, freeComponentSlots_;
+  std::vector<GameObject*> roots_, templates_;
+  std::vector<GameObject*> doomedObjects_;
+  std::vector<Component*> doomedComponents_;
+  std::vector<Component*> order_;
+  bool orderDirty_ = true;
+  std::vector<ComponentRefBase> pendingStart_;
+  std::unordered_map<std::type_index, ComponentRefBase> slots_;
+
+  DelayedCalls delayedCalls_;
+  struct DelayedDestroy {
+    double dueSeconds;
+    ObjectRef object;
+    ComponentRefBase component;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  struct RoutineEntry {
+    uint64_t id;
+    Routine::Handle handle;
+    ComponentRefBase owner;
+    bool stopped = false;
+  };
+  std::vector<RoutineEntry> routines_;
+  uint64_t nextRoutineId_ = 1;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+
+  FrameClock clock_;
+  double pendingTimeScale_ = 1.0;
+  double fixedAccumulator_ = 0.0;
+  bool inFixedStep_ = false;
+  bool inFrame_ = false;
+  int targetFrameRate_ = 60;
+
+  Input input_;
+  InputSource* inputSource_ = nullptr;
+  std::unique_ptr<Settings> settings_;
+  Random random_;
+  Trace trace_;
+};
+
+class SceneLoadError : public std::runtime_error {
+ public:
+  explicit SceneLoadError(std::vector<std::string> problems);
+  const std::vector<std::string>& problems() const { return problems_; }
+
+ private:
+  std::vector<std::string> problems_;
+};
+
+}  // namespace mb
+
+#include "platform/runtime/scene.inl"

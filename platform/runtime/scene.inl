@@ -1,0 +1,57 @@
+#pragma once
+// Template members of Scene (included from scene.h).
+
+namespace mb {
+
+template <class F>
+void Scene::for_each_object(F&& visit) const {
+  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed()) continue;
+    visit(*o);
+    const auto& kids = o->children();
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+}
+
+template <class T>
+T* Scene::find_component() const {
+  T* found = nullptr;
+  for_each_object([&](GameObject& o) {
+    if (!found && o.active_in_hierarchy()) found = o.get<T>();
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Scene::find_components() const {
+  std::vector<T*> out;
+  for (GameObject* root : roots_) root->get_all_in_children(out, false);
+  return out;
+}
+
+template <class T>
+T* Scene::slot() const {
+  auto it = slots_.find(typeid(T));
+  return it == slots_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T& Scene::system() {
+  if (T* existing = find_system<T>()) return *existing;
+  auto created = std::make_unique<T>(*this);
+  T& ref = *created;
+  systems_.emplace_back(typeid(T), std::move(created));
+  return ref;
+}
+
+template <class T>
+T* Scene::find_system() const {
+  for (const auto& [type, sys] : systems_)
+    if (type == typeid(T)) return static_cast<T*>(sys.get());
+  return nullptr;
+}
+
+}  // namespace mb

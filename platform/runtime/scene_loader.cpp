@@ -1,0 +1,226 @@
+#include "platform/runtime/scene_loader.h"
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+using nlohmann::json;
+
+static const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+
+void SceneLoader::problem(const std::string& where, const std::string& message) {
+  problems_.push_back(fmt::format("{}: {}: {}", source_, where, message));
+}
+
+void SceneLoader::load_document(const json& document) {
+  if (!document.is_object()) {
+    problem("(top)", "a scene file must be a JSON object with \"objects\"");
+    return;
+  }
+  for (const auto& [key, value] : document.items())
+    if (key != "objects" && key != "templates" && key != "assets" && key != "name")
+      problem("(top)", "unknown section \"" + key + "\"");
+  if (document.contains("assets")) load_assets(document["assets"]);
+  for (const char* section : {"templates", "objects"}) {
+    if (!document.contains(section)) continue;
+    const json& list = document[section];
+    if (!list.is_array()) {
+      problem(section, "expected an array of objects");
+      continue;
+    }
+    bool templates = std::string_view(section) == "templates";
+    for (const json& spec : list) build(spec, nullptr, templates, templates ? "template:" : "/");
+  }
+  read_fields([this](std::string_view path) { return scene_.find(path); });
+}
+
+void SceneLoader::load_assets(const json& assets) {
+  if (!assets.is_object()) {
+    problem("assets", "expected an object of asset sections");
+    return;
+  }
+  for (const auto& [section, value] : assets.items()) {
+    const AssetLoader* loader = Registry::instance().find_asset_loader(section);
+    if (!loader) {
+      problem("assets", "unknown asset section \"" + section + "\"");
+      continue;
+    }
+    std::string where = "assets." + section;
+    LoadContext ctx(&scene_, [this](std::string_view p) { return scene_.find(p); },
+                    [this, where](const std::string& m) { problem(where, m); });
+    (*loader)(scene_, value, ctx);
+  }
+}
+
+GameObject* SceneLoader::build(const json& spec, GameObject* parent, bool isTemplate, const std::string& where) {
+  if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
+    problem(where, "an object needs a \"name\" string");
+    return nullptr;
+  }
+  std::string name = spec["name"].get<std::string>();
+  GameObject& o = scene_.new_object(name, parent, isTemplate);
+  std::string path = o.path();
+  for (const auto& [key, value] : spec.items())
+    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
+      problem(path, "unknown key \"" + key + "\"");
+  if (spec.contains("tag")) {
+    if (spec["tag"].is_string()) o.set_tag(spec["tag"].get<std::string>());
+    else problem(path, "\"tag\" must be a string");
+  }
+  if (spec.contains("active")) {
+    if (spec["active"].is_boolean()) o.activeSelf_ = spec["active"].get<bool>();
+    else problem(path, "\"active\" must be true or false");
+  }
+  read_transform(o, spec, path);
+  if (spec.contains("components")) add_components(o, spec["components"], path);
+  if (spec.contains("children")) {
+    if (!spec["children"].is_array()) problem(path, "\"children\" must be an array");
+    else
+      for (const json& child : spec["children"]) build(child, &o, isTemplate, path);
+  }
+  return &o;
+}
+
+void SceneLoader::read_transform(GameObject& o, const json& spec, const std::string& where) {
+  auto vec = [&](const char* key, glm::vec3 fallback) {
+    if (!spec.contains(key)) return fallback;
+    glm::vec3 v = fallback;
+    LoadContext ctx(&scene_, {}, [&](const std::string& m) { problem(where, std::string(key) + ": " + m); });
+    if (spec[key].is_number() && std::string_view(key) == "scale") return glm::vec3(spec[key].get<float>());
+    FieldCodec<glm::vec3>::read(v, spec[key], ctx);
+    return v;
+  };
+  o.set_local_position(vec("position", glm::vec3(0.0f)));
+  o.set_local_euler_angles(vec("rotation", glm::vec3(0.0f)));
+  o.set_local_scale(vec("scale", glm::vec3(1.0f)));
+}
+
+void SceneLoader::add_components(GameObject& o, const json& list, const std::string& where) {
+  if (!list.is_array()) {
+    problem(where, "\"components\" must be an array");
+    return;
+  }
+  for (const json& spec : list) {
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+      problem(where, "a component needs a \"type\" string");
+      continue;
+    }
+    std::string type = spec["type"].get<std::string>();
+    const ComponentClass* cls = Registry::instance().find(type);
+    if (!cls) {
+      problem(where, "unknown component type \"" + type + "\" (see `mixblast components`)");
+      continue;
+    }
+    Component& c = scene_.attach(o, *cls);
+    pending_.push_back({&c, &spec, where});
+  }
+}
+
+void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>& resolve) {
+  for (const PendingFields& p : pending_) {
+    Component& c = *p.component;
+    const ComponentClass& cls = c.component_class();
+    for (const auto& [key, value] : p.spec->items()) {
+      std::string where = fmt::format("{}: {}.{}", p.objectPath, cls.name(), key);
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (value.is_boolean()) c.enabled_ = value.get<bool>();
+        else problem(where, "must be true or false");
+        continue;
+      }
+      const FieldInfo* field = cls.find_field(key);
+      if (!field) {
+        problem(where, "unknown field (see `mixblast components`)");
+        continue;
+      }
+      LoadContext ctx(&scene_, resolve, [&](const std::string& m) { problem(where, m); });
+      field->read(c, value, ctx);
+    }
+  }
+  pending_.clear();
+}
+
+GameObject* SceneLoader::build_copy(const json& spec, GameObject* parent, const std::string& originalPath) {
+  GameObject* copy = build(spec, parent, false, "copy of " + originalPath);
+  if (!copy) return nullptr;
+  read_fields([&](std::string_view path) -> GameObject* {
+    if (path == originalPath) return copy;
+    if (path.starts_with(originalPath) && path.size() > originalPath.size() && path[originalPath.size()] == '/')
+      return copy->find_child(path.substr(originalPath.size() + 1));
+    return scene_.find(path);
+  });
+  return copy;
+}
+
+json SceneLoader::describe(const GameObject& o) {
+  json spec = {{"name", o.name()}, {"tag", o.tag()}, {"active", o.active_self()}};
+  glm::vec3 p = o.local_position(), r = o.local_euler_angles(), s = o.local_scale();
+  spec["position"] = {p.x, p.y, p.z};
+  spec["rotation"] = {r.x, r.y, r.z};
+  spec["scale"] = {s.x, s.y, s.z};
+  json comps = json::array();
+  for (const Component* c : o.components()) {
+    if (c->destroyed_) continue;
+    json cj = {{"type", c->class_name()}, {"enabled", c->enabled()}};
+    for (const FieldInfo& f : c->component_class().fields()) cj[f.name] = f.write(*c);
+    comps.push_back(std::move(cj));
+  }
+  spec["components"] = std::move(comps);
+  json kids = json::array();
+  for (const GameObject* child : o.children())
+    if (!child->destroyed()) kids.push_back(describe(*child));
+  spec["children"] = std::move(kids);
+  return spec;
+}
+
+// ---------------------------------------------------------------- Scene entry points
+
+void Scene::load_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) throw SceneLoadError({fmt::format("{}: cannot open the scene file", path.string())});
+  json document;
+  try {
+    document = json::parse(in);
+  } catch (const json::parse_error& e) {
+    throw SceneLoadError({fmt::format("{}: not valid JSON: {}", path.string(), e.what())});
+  }
+  load_json(document, path.string());
+}
+
+void Scene::load_json(const json& document, const std::string& sourceName) {
+  clear();
+  sourceName_ = sourceName;
+  loading_ = true;
+  SceneLoader loader(*this, sourceName);
+  loader.load_document(document);
+  loading_ = false;
+  if (!loader.problems().empty()) {
+    clear();
+    throw SceneLoadError(loader.problems());
+  }
+  document_ = std::make_unique<json>(document);
+  for (GameObject* root : std::vector<GameObject*>(roots_)) root->refresh_active(true);
+}
+
+GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                               GameObject* parent) {
+  json spec = SceneLoader::describe(original);
+  spec["active"] = original.active_self();
+  loading_ = true;
+  SceneLoader loader(*this, sourceName_);
+  GameObject* copy = loader.build_copy(spec, nullptr, original.path());
+  loading_ = false;
+  for (const std::string& p : loader.problems()) log(p);
+  copy->set_position(position);
+  copy->set_rotation(rotation);
+  if (parent) copy->set_parent(parent, true);
+  else copy->refresh_active(true);
+  return *copy;
+}
+
+}  // namespace mb

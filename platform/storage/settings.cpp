@@ -1,0 +1,211 @@
+#include "platform/storage/settings.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/atomic_file.h"
+
+namespace mb {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kFileName = "settings.json";
+constexpr const char* kUnusableSuffix = ".corrupt";
+constexpr const char* kWarningPrefix = "settings: ";
+// A temporary file this old cannot belong to a write that is still going on.
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
+constexpr size_t kMaxShownValueChars = 40;
+
+std::optional<int> to_int(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number <= static_cast<std::uint64_t>(INT_MAX)) return static_cast<int>(number);
+  } else if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    if (number >= INT_MIN && number <= INT_MAX) return static_cast<int>(number);
+  }
+  return std::nullopt;
+}
+
+// Why a value is no int: "out of int range", "not an integer", "a string", ...
+std::string why_not_int(const Json& value) {
+  const bool wholeFloat = value.is_number_float() && std::isfinite(value.get<double>()) &&
+                          value.get<double>() == std::trunc(value.get<double>());
+  // Integer literals too long for 64 bits are parsed as floats: a whole
+  // float beyond int is reported like any integer out of range.
+  if (value.is_number_integer() || (wholeFloat && std::fabs(value.get<double>()) > INT_MAX)) {
+    return "out of int range";
+  }
+  if (value.is_number()) return "not an integer";
+  if (value.is_null()) return "null";
+  return std::string(value.is_array() || value.is_object() ? "an " : "a ") + value.type_name();
+}
+
+// "\"b\" = 99999999999 (out of int range)"
+std::string describe_bad_value(const std::string& key, const Json& value) {
+  std::string shown = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (shown.size() > kMaxShownValueChars) shown = shown.substr(0, kMaxShownValueChars) + "...";
+  return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + " = " + shown + " (" + why_not_int(value) +
+         ")";
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] ".
+std::string parse_error_text(const Json::exception& error) {
+  std::string text = error.what();
+  const size_t end = text.find("] ");
+  return end == std::string::npos ? text : text.substr(end + 2);
+}
+
+bool is_blank(const std::string& bytes) {
+  return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+std::filesystem::path Settings::default_directory() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  // Relative values are invalid for XDG variables and are ignored.
+  if (dataHome != nullptr && *dataHome != '\0' && std::filesystem::path(dataHome).is_absolute()) {
+    return std::filesystem::path(dataHome) / "mixblast";
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".local" / "share" / "mixblast";
+  return "mixblast";
+}
+
+Settings::Settings(std::filesystem::path directory, WarningSink warningSink)
+    : directory_(std::move(directory)), warningSink_(std::move(warningSink)) {
+  load();
+}
+
+int Settings::get_int(std::string_view key, int defaultValue) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? defaultValue : found->second;
+}
+
+bool Settings::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool Settings::set_int(std::string_view key, int value) {
+  values_.insert_or_assign(std::string(key), value);
+  const std::string failure = write_file();
+  if (!failure.empty()) {
+    warn("could not save " + std::string(key) + "=" + std::to_string(value) + " to " + file_path().string() + ": " +
+         failure + "; the value is kept in memory only");
+  }
+  if (writeObserver_) writeObserver_(std::string(key), value);
+  return failure.empty();
+}
+
+const std::map<std::string, int, std::less<>>& Settings::values() const { return values_; }
+
+std::filesystem::path Settings::file_path() const { return directory_ / kFileName; }
+
+void Settings::set_warning_sink(WarningSink sink) { warningSink_ = std::move(sink); }
+
+void Settings::set_write_observer(WriteObserver observer) { writeObserver_ = std::move(observer); }
+
+void Settings::load() {
+  const std::string path = file_path().string();
+  FileReadResult read = read_whole_file(file_path());
+  // No file, or no directory to hold one: nothing stored yet. A blocked
+  // directory is reported by the first write.
+  if (read.errorNumber == ENOENT || read.errorNumber == ENOTDIR) return;
+  const std::string keptNote = "; the file will be kept as " + std::string(kFileName) + kUnusableSuffix +
+                               " when the settings are next written";
+  if (read.errorNumber != 0) {
+    keepUnusableFile_ = true;
+    warn(path + ": cannot be read (" + std::strerror(read.errorNumber) + "); using defaults" + keptNote);
+    return;
+  }
+  std::string problem = parse(read.bytes);
+  if (problem.empty()) return;
+  keepUnusableFile_ = true;
+  unusableBytesKnown_ = true;
+  unusableBytes_ = std::move(read.bytes);
+  warn(path + ": " + problem + keptNote);
+}
+
+std::string Settings::parse(const std::string& bytes) {
+  if (is_blank(bytes)) return "is empty; using defaults";
+  Json document;
+  try {
+    document = Json::parse(bytes);
+  } catch (const Json::exception& error) {
+    return "is not valid JSON (" + parse_error_text(error) + "); using defaults";
+  }
+  if (!document.is_object()) {
+    return std::string("holds ") + (document.is_array() || document.is_object() ? "an " : "a ") +
+           document.type_name() + ", not a JSON object of integers; using defaults";
+  }
+  std::string skipped;
+  int skippedCount = 0;
+  for (const auto& [key, value] : document.items()) {
+    if (const auto number = to_int(value)) {
+      values_.insert_or_assign(key, *number);
+    } else {
+      skipped += (skippedCount++ == 0 ? "" : ", ") + describe_bad_value(key, value);
+    }
+  }
+  if (skippedCount == 0) return {};
+  return "skipped " + std::to_string(skippedCount) + (skippedCount == 1 ? " key" : " keys") +
+         " without an int value: " + skipped + "; using defaults for " + (skippedCount == 1 ? "it" : "them");
+}
+
+std::string Settings::write_file() {
+  std::error_code error;
+  if (!directory_.empty()) std::filesystem::create_directories(directory_, error);
+  if (error) return "create directory " + directory_.string() + ": " + error.message();
+  if (!staleTemporariesChecked_) {
+    remove_stale_temporaries(file_path(), kStaleTemporaryAge);
+    staleTemporariesChecked_ = true;
+  }
+  if (keepUnusableFile_) {
+    if (std::string failure = keep_unusable_file(); !failure.empty()) return failure;
+  }
+  Json document = Json::object();
+  for (const auto& [key, value] : values_) document[key] = value;
+  // Keys come from code; a key that is not valid UTF-8 is stored with
+  // replacement characters instead of failing every later write.
+  const std::string bytes = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return write_file_atomically(file_path(), bytes);
+}
+
+// The unusable file is about to be replaced: keep a copy of its bytes, or,
+// when it could not even be read, move it aside as it is.
+std::string Settings::keep_unusable_file() {
+  const std::filesystem::path kept = directory_ / (std::string(kFileName) + kUnusableSuffix);
+  std::string failure;
+  if (unusableBytesKnown_) {
+    failure = write_file_atomically(kept, unusableBytes_);
+  } else if (::rename(file_path().c_str(), kept.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    failure = "move " + file_path().string() + " to " + kept.string() + ": " + std::strerror(error);
+  }
+  if (!failure.empty()) return "could not keep the unusable file first: " + failure;
+  keepUnusableFile_ = false;
+  unusableBytesKnown_ = false;
+  unusableBytes_.clear();
+  return {};
+}
+
+void Settings::warn(const std::string& line) const {
+  const std::string text = kWarningPrefix + line;
+  if (warningSink_) {
+    warningSink_(text);
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+}  // namespace mb

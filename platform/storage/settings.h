@@ -1,0 +1,79 @@
+#pragma once
+// Stored settings: persistent integers by key, kept in one JSON object file
+// ("settings.json", e.g. {"currentlevel": 2}) inside a data directory.
+//
+// Loading never throws and never fails the game:
+//  - a missing file gives the defaults silently;
+//  - a file that cannot be read or is not a JSON object gives the defaults;
+//  - in a JSON object, every value that is not an integer in int range is
+//    skipped on its own and the other keys are kept.
+// Each of these problems produces exactly one warning line naming the file.
+// The unusable file is left alone until the next write, which first keeps it
+// as "settings.json.corrupt" (replacing an older copy), so nothing is lost.
+//
+// Every set_int writes the whole file through to disk before returning: a
+// unique temporary file in the same directory, fsync, rename over the old
+// file, fsync of the directory. A crash at any moment leaves either the old or
+// the new file. Temporary files left by a crash are ignored on load and
+// removed by a later write once they are older than a minute.
+//
+// Not thread-safe: one owner calls it from one thread.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace mb {
+
+class Settings {
+public:
+  using WarningSink = std::function<void(const std::string&)>;
+  using WriteObserver = std::function<void(const std::string& key, int value)>;
+
+  // $XDG_DATA_HOME/mixblast when that is an absolute path, else
+  // $HOME/.local/share/mixblast, else "mixblast" relative to the working
+  // directory. Created when the settings are first written.
+  static std::filesystem::path default_directory();
+
+  // Reads the file at once; load warnings go to warningSink (stderr if empty).
+  explicit Settings(std::filesystem::path directory, WarningSink warningSink = {});
+
+  int get_int(std::string_view key, int defaultValue) const;
+  bool has_key(std::string_view key) const;
+
+  // Updates the value in memory, then writes the file durably. Returns false
+  // (after one warning) when the write failed; the in-memory value stays.
+  bool set_int(std::string_view key, int value);
+
+  const std::map<std::string, int, std::less<>>& values() const;
+  std::filesystem::path file_path() const;
+
+  // Receives every warning as one plain line. Empty: stderr.
+  void set_warning_sink(WarningSink sink);
+  // Called after every write, successful or not, with the key and value.
+  void set_write_observer(WriteObserver observer);
+
+private:
+  void load();
+  // Fills values_ from the file's bytes; returns "" or the problem found.
+  std::string parse(const std::string& bytes);
+  // Each returns "" on success, else the failed step.
+  std::string write_file();
+  std::string keep_unusable_file();
+  void warn(const std::string& line) const;
+
+  std::filesystem::path directory_;
+  std::map<std::string, int, std::less<>> values_;
+  WarningSink warningSink_;
+  WriteObserver writeObserver_;
+  // The file on disk could not be used as it is; keep it aside before the
+  // first write replaces it. Its bytes, when they could be read.
+  bool keepUnusableFile_ = false;
+  bool unusableBytesKnown_ = false;
+  std::string unusableBytes_;
+  bool staleTemporariesChecked_ = false;
+};
+
+}  // namespace mb

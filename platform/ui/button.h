@@ -1,0 +1,48 @@
+#pragma once
+// A UI button. A click (pointer pressed and released inside the button's
+// rectangle, on a button that is on and interactable and not covered by a
+// UI element drawn above it) calls the operation `operation` on the
+// component of class `component` on the object `target`, through
+// Scene::call_operation, passing `argument` when it is set. Several Button
+// components on one object are several bindings, called in order.
+//
+// A missing target, class or operation is logged with the button's path and
+// nothing is called. The game still sees the pointer as usual.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/component.h"
+#include "platform/runtime/field_codec.h"
+#include "platform/runtime/handle.h"
+
+namespace mb {
+
+// The optional value a button passes to its operation (a bool, a number, a
+// string); null means none.
+struct ButtonArgument {
+  nlohmann::json value;
+  bool has_value() const { return !value.is_null(); }
+};
+
+template <>
+struct FieldCodec<ButtonArgument> {
+  static std::string type_name() { return "json"; }
+  static bool read(ButtonArgument& out, const nlohmann::json& j, LoadContext& ctx);
+  static nlohmann::json write(const ButtonArgument& value) { return value.value; }
+};
+
+class Button : public Component {
+ public:
+  ObjectRef target;
+  std::string component;  // class name, e.g. "Game_Controller"
+  std::string operation;  // operation name, e.g. "LoadNextLevel"
+  ButtonArgument argument;
+  bool interactable = true;
+
+  // Calls the bound operation now; false (and a log line) when it cannot.
+  bool press();
+};
+
+}  // namespace mb

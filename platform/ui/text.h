@@ -1,0 +1,50 @@
+#pragma once
+// A UI text: one string drawn inside its RectTransform's rectangle.
+// `size` is the font's pixel height in canvas units. Lines break at "\n"
+// only (no word wrap). Texts never catch the pointer.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/color.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/field_codec.h"
+
+namespace mb {
+
+enum class TextAlignment { Left, Center, Right };
+
+template <>
+struct FieldCodec<TextAlignment> {
+  static std::string type_name() { return "text alignment (\"left\", \"center\", \"right\")"; }
+  static bool read(TextAlignment& out, const nlohmann::json& j, LoadContext& ctx);
+  static nlohmann::json write(const TextAlignment& value);
+};
+
+template <class T> class ClassBuilder;
+
+class Text : public Component {
+ public:
+  const std::string& text() const { return text_; }
+  void set_text(std::string text) { text_ = std::move(text); }
+  float size() const { return size_; }
+  void set_size(float size) { size_ = size; }
+  const Color& color() const { return color_; }
+  void set_color(const Color& color) { color_ = color; }
+  float alpha() const { return color_.a; }
+  void set_alpha(float alpha) { color_.a = alpha; }
+  // Horizontal placement in the rectangle; lines are centred vertically.
+  TextAlignment alignment() const { return alignment_; }
+  void set_alignment(TextAlignment alignment) { alignment_ = alignment; }
+
+  static void describe(ClassBuilder<Text>& c);
+
+ private:
+  std::string text_;
+  float size_ = 48.0f;
+  Color color_{0.0f, 0.0f, 0.0f, 1.0f};
+  TextAlignment alignment_ = TextAlignment::Center;
+};
+
+}  // namespace mb

@@ -1,0 +1,45 @@
+#pragma once
+// The UI service of a scene: pointer hit testing and button clicks.
+// Created by the first Canvas (`scene.system<UiSystem>()`).
+//
+// Hit testing walks every canvas on an object that is on, in draw order, and
+// returns the topmost UI object under a window point that catches the pointer
+// (an interactable Button, an interactable Slider, a Joystick, or an Image
+// with raycastTarget). Objects that are off, and everything below them, are
+// never hit.
+//
+// Each frame's timer phase: a pointer press remembers the button under it; a
+// release over that same button clicks it (every Button component on the
+// object, in order).
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/runtime/handle.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+class Canvas;
+class GameObject;
+
+class UiSystem : public SceneSystem {
+ public:
+  explicit UiSystem(Scene& scene) : scene_(scene) {}
+
+  void update() override;
+
+  // Topmost pointer-catching UI object under `windowPoint` (null: none).
+  GameObject* hit_test(glm::vec2 windowPoint) const;
+  // Canvases on objects that are on, in draw order (lowest sortOrder first).
+  std::vector<Canvas*> canvases_in_draw_order() const;
+  // Every UI object below `canvas` that is on, in draw order (parents first).
+  static void collect_drawn(const GameObject& canvasObject, std::vector<GameObject*>& out);
+
+ private:
+  Scene& scene_;
+  ObjectRef pressedButton_;
+};
+
+}  // namespace mb
