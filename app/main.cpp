@@ -1,1 +1,52 @@
-int main() { return 0; }
+// mixblast: the game (play), headless scripted runs (run) and the list of
+// component classes a scene author can use (components).
+
+#include <CLI/CLI.hpp>
+
+#include "app/run_options.h"
+
+namespace {
+
+void add_common(CLI::App& cmd, mb::app::CommonOptions& o) {
+  cmd.add_option("--seed", o.seed, "seed of the run's random source");
+  cmd.add_option("--settings-dir", o.settingsDir, "directory of the stored settings (default: the user's data directory)");
+  cmd.add_option("--trace", o.tracePath, "write the run trace (JSON lines) to FILE, or - for standard output");
+  cmd.add_flag("--mobile", o.mobile, "behave as on a phone (the mobile-platform test answers yes)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Mix & Blast: pick three ingredients, mix them, and blast away."};
+  cli.require_subcommand(1);
+
+  mb::app::PlayOptions play;
+  play.scenePath = "level.json";
+  CLI::App* playCmd = cli.add_subcommand("play", "play the game in a window");
+  playCmd->add_option("--scene", play.scenePath, "scene file to play")->capture_default_str();
+  playCmd->add_option("--width", play.width, "window width in pixels")->capture_default_str();
+  playCmd->add_option("--height", play.height, "window height in pixels")->capture_default_str();
+  playCmd->add_option("--screenshot", play.screenshotPath, "write a PNG of the window and quit");
+  playCmd->add_option("--at", play.screenshotAtSeconds, "game seconds before the screenshot")->capture_default_str();
+  playCmd->add_flag("--inspector", play.inspector, "open with the inspector shown (F1 toggles it)");
+  add_common(*playCmd, play);
+
+  mb::app::RunOptions run;
+  CLI::App* runCmd = cli.add_subcommand("run", "run a scene headless with a fixed frame time and scripted input");
+  runCmd->add_option("--scene", run.scenePath, "scene file to run")->required();
+  runCmd->add_option("--dt", run.frameSeconds, "frame time in seconds")->capture_default_str()->check(CLI::PositiveNumber);
+  auto* frames = runCmd->add_option("--frames", run.frames, "number of frames to run");
+  runCmd->add_option("--seconds", run.seconds, "run time in (unscaled) seconds")->excludes(frames);
+  runCmd->add_option("--input", run.inputScript, "input script (JSON, see docs/input-script.md)");
+  runCmd->add_option("--watch", run.watches, "trace a value when it changes: PATH or PATH#Component.field");
+  add_common(*runCmd, run);
+
+  bool asJson = false;
+  CLI::App* listCmd = cli.add_subcommand("components", "list every component class with its fields and operations");
+  listCmd->add_flag("--json", asJson, "print JSON instead of text");
+
+  CLI11_PARSE(cli, argc, argv);
+  if (*playCmd) return mb::app::run_play(play);
+  if (*runCmd) return mb::app::run_headless(run);
+  return mb::app::list_components(asJson);
+}

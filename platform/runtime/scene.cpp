@@ -196,6 +196,7 @@ void Scene::mark_destroyed(Component& c) {
   c.destroyed_ = true;
   c.on_destroy();
   stop_routines(c);
+  delayedCalls_.cancel(&c, {});
   componentSlots_[c.slot_.index].generation++;
   doomedComponents_.push_back(&c);
   orderDirty_ = true;

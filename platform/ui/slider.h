@@ -31,12 +31,14 @@ class Slider : public Component {
   bool vertical = false;       // fill direction: bottom to top instead of left to right
   bool interactable = false;   // the pointer drags the value
 
-  void on_create() override;
+  void on_create() override;       // clamps values read from the scene
+  void on_update() override;       // pointer drag when interactable
   void on_late_update() override;  // keeps the fill object in step
   static void describe(ClassBuilder<Slider>& c);
 
  private:
   void clamp();
+  bool dragging_ = false;
   float value_ = 0.0f;
   float minValue_ = 0.0f;
   float maxValue_ = 1.0f;

@@ -1,0 +1,69 @@
+// `mixblast run`: a headless run with a fixed frame time and scripted input.
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/run_options.h"
+#include "app/scene_hooks.h"
+#include "app/watch.h"
+#include "platform/input/input_script.h"
+#include "platform/runtime/scene.h"
+
+namespace mb::app {
+
+SceneOptions scene_options(const CommonOptions& o) {
+  SceneOptions s;
+  s.seed = o.seed;
+  s.settingsDirectory = o.settingsDir;
+  s.mobilePlatform = o.mobile;
+  return s;
+}
+
+std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (path == "-") {
+    scene.trace().write_to(std::cout);
+    return nullptr;
+  }
+  auto out = std::make_unique<std::ofstream>(path);
+  if (!*out) throw std::runtime_error(path + ": cannot open the trace file for writing");
+  scene.trace().write_to(*out);
+  return out;
+}
+
+static long frame_count(const RunOptions& o) {
+  if (o.frames) return std::max(0L, *o.frames);
+  double seconds = o.seconds.value_or(10.0);
+  return static_cast<long>(std::llround(seconds / o.frameSeconds));
+}
+
+int run_headless(const RunOptions& options) {
+  try {
+    Scene scene(scene_options(options));
+    auto traceFile = open_trace(scene, options.tracePath);
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+      script = InputScript::from_file(options.inputScript);
+      install_script_hooks(*script);
+      scene.set_input_source(&*script);
+    }
+    scene.load_file(find_scene(options.scenePath));
+    std::vector<Watch> watches(options.watches.begin(), options.watches.end());
+    for (Watch& w : watches) w.check(scene);
+    for (long i = 0, n = frame_count(options); i < n; ++i) {
+      scene.step(options.frameSeconds);
+      for (Watch& w : watches) w.check(scene);
+    }
+    return 0;
+  } catch (const SceneLoadError& e) {
+    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << "mixblast: " << e.what() << '\n';
+  }
+  return 1;
+}
+
+}  // namespace mb::app

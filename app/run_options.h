@@ -1,0 +1,59 @@
+#pragma once
+// Options shared by the subcommands of the mixblast executable.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace mb::app {
+
+struct CommonOptions {
+  std::string scenePath;
+  uint64_t seed = 1;
+  std::string settingsDir;  // empty: the user's data directory
+  std::string tracePath;    // empty: no trace; "-": standard output
+  bool mobile = false;
+};
+
+struct RunOptions : CommonOptions {
+  double frameSeconds = 0.02;
+  std::optional<long> frames;
+  std::optional<double> seconds;  // run time (unscaled seconds)
+  std::string inputScript;
+  std::vector<std::string> watches;
+};
+
+struct PlayOptions : CommonOptions {
+  int width = 540;
+  int height = 960;
+  std::string screenshotPath;
+  double screenshotAtSeconds = 1.0;
+  bool inspector = false;
+};
+
+}  // namespace mb::app
+
+namespace mb {
+class Scene;
+struct SceneOptions;
+}
+
+namespace mb::app {
+
+SceneOptions scene_options(const CommonOptions& options);
+// Points the scene's trace at the file (or standard output for "-"); the
+// returned stream must live as long as the scene traces.
+std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path);
+
+// Resolves a scene path: as given, else relative to the project's scenes/.
+std::filesystem::path find_scene(const std::string& path);
+
+int run_headless(const RunOptions& options);
+int run_play(const PlayOptions& options);
+int list_components(bool asJson);
+
+}  // namespace mb::app

@@ -1,0 +1,22 @@
+#include "app/scene_hooks.h"
+
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+
+namespace mb::app {
+
+void install_script_hooks(InputScript& script) {
+  script.set_locator([](Scene& scene, GameObject& object) -> std::optional<glm::vec2> {
+    Camera* camera = Camera::main(scene);
+    if (!camera) return std::nullopt;
+    glm::vec3 p = camera->world_to_screen(object.position());
+    if (p.z <= 0.0f) return std::nullopt;  // behind the camera
+    return glm::vec2(p.x, p.y);
+  });
+  script.set_button_presser([](Scene&, GameObject& object) {
+    Button* button = object.get<Button>();
+    return button && button->press();
+  });
+}
+
+}  // namespace mb::app

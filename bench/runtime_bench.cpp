@@ -1,0 +1,83 @@
+// Frame-step dispatch through the runtime beside a plain loop of virtual
+// calls doing the same work, and the cost of named delayed calls.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace {
+
+// The per-component work: a little arithmetic on a member, kept by the compiler.
+class Counter : public mb::Component {
+ public:
+  void on_update() override { value = value * 1.0001f + 1.0f; }
+  void bump() { value += 1.0f; }
+  float value = 0.0f;
+};
+MB_REGISTER_COMPONENT(Counter, [](mb::ClassBuilder<Counter>& c) { c.operation("bump", &Counter::bump); });
+
+struct RawBase {
+  virtual ~RawBase() = default;
+  virtual void update() = 0;
+};
+struct RawCounter : RawBase {
+  void update() override { value = value * 1.0001f + 1.0f; }
+  float value = 0.0f;
+};
+
+mb::SceneOptions bench_options() {
+  mb::SceneOptions o;
+  o.settingsDirectory = std::filesystem::temp_directory_path() / "mixblast-bench-settings";
+  return o;
+}
+
+// Components spread over objects as in a scene: a few per object, some nesting.
+void fill_scene(mb::Scene& scene, int count) {
+  mb::GameObject* parent = nullptr;
+  for (int i = 0; i < count; ++i) {
+    if (i % 4 == 0) parent = &scene.create_object("o" + std::to_string(i), (i % 64 == 0) ? nullptr : parent);
+    parent->add<Counter>();
+  }
+}
+
+void BM_ComponentFrameStep(benchmark::State& state) {
+  mb::Scene scene(bench_options());
+  fill_scene(scene, static_cast<int>(state.range(0)));
+  scene.step(0.0);  // start steps
+  for (auto _ : state) scene.step(0.0);  // zero time: no fixed steps, only the frame dispatch
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ComponentFrameStep)->Arg(10000);
+
+void BM_RawVirtualCall(benchmark::State& state) {
+  std::vector<std::unique_ptr<RawBase>> items;
+  for (int i = 0; i < state.range(0); ++i) items.push_back(std::make_unique<RawCounter>());
+  for (auto _ : state) {
+    for (auto& item : items) item->update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RawVirtualCall)->Arg(10000);
+
+void BM_DelayedCalls(benchmark::State& state) {
+  mb::Scene scene(bench_options());
+  fill_scene(scene, 64);
+  scene.step(0.0);
+  std::vector<Counter*> counters = scene.find_components<Counter>();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) counters[static_cast<size_t>(i) % counters.size()]->invoke("bump", 0.01 * (i % 7));
+    scene.step(0.1);  // all due within one frame
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DelayedCalls)->Arg(10000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+#include "game/selection/list3.h"
+
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+list3* list3::velmora(Scene& scene) { return scene.slot<list3>(); }
+
+const Shelf::Layout& list3::layout() const {
+  static const Layout kLayout{2,
+                              {{{"Tnt1", 1, true, Arrival::TurnAndRelease, {}},
+                                {"Tnt2", 2, false, Arrival::SideObjectThenTurn, "basket2"},
+                                {"Tnt3", 3, false, Arrival::TurnThenSideObject, "bottle1"},
+                                {"Banana", 4, true, Arrival::TurnAndRelease, {}}}},
+                              "three_list_box",
+                              "list3_item"};
+  return kLayout;
+}
+
+RecipeFlags list3::recipe_flags() const { return {video1_item3, video2_item3, video3_item3, video4_item3}; }
+
+void list3::set_recipe_flag(int recipe) {
+  switch (recipe) {
+    case 1: video1_item3 = true; break;
+    case 2: video2_item3 = true; break;
+    case 3: video3_item3 = true; break;
+    case 4: video4_item3 = true; break;
+    default: break;
+  }
+}
+
+const ObjectRef* list3::side_object(std::string_view field) const {
+  if (field == "basket2") return &basket2;
+  if (field == "bottle1") return &bottle1;
+  return nullptr;
+}
+
+void list3::publish() { scene().set_slot<list3>(this); }
+const Shelf* list3::published() const { return scene().slot<list3>(); }
+
+MB_REGISTER_COMPONENT(list3, [](ClassBuilder<list3>& c) {
+  Shelf::describe_common_fields(c);
+  c.field("three_list_box", &list3::three_list_box);
+  c.field("list3_item", &list3::list3_item);
+  c.field("video1_item3", &list3::video1_item3);
+  c.field("video2_item3", &list3::video2_item3);
+  c.field("video3_item3", &list3::video3_item3);
+  c.field("video4_item3", &list3::video4_item3);
+  c.field("basket2", &list3::basket2);
+  c.field("bottle1", &list3::bottle1);
+});
+
+}  // namespace mb

@@ -1,0 +1,50 @@
+#include "game/selection/list_two.h"
+
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+list_two* list_two::velmora(Scene& scene) { return scene.slot<list_two>(); }
+
+const Shelf::Layout& list_two::layout() const {
+  static const Layout kLayout{1,
+                              {{{"Orange1", 1, true, Arrival::SideObjectThenTurn, "basket1"},
+                                {"Orange2", 2, true, Arrival::TurnAndRelease, {}},
+                                {"Orange3", 3, true, Arrival::TurnAndRelease, {}},
+                                {"Feather", 4, true, Arrival::TurnAndRelease, {}}}},
+                              "second_list_box",
+                              "list2_item"};
+  return kLayout;
+}
+
+RecipeFlags list_two::recipe_flags() const { return {video1_item2, video2_item2, video3_item2, video4_item2}; }
+
+void list_two::set_recipe_flag(int recipe) {
+  switch (recipe) {
+    case 1: video1_item2 = true; break;
+    case 2: video2_item2 = true; break;
+    case 3: video3_item2 = true; break;
+    case 4: video4_item2 = true; break;
+    default: break;
+  }
+}
+
+const ObjectRef* list_two::side_object(std::string_view field) const {
+  return field == "basket1" ? &basket1 : nullptr;
+}
+
+void list_two::publish() { scene().set_slot<list_two>(this); }
+const Shelf* list_two::published() const { return scene().slot<list_two>(); }
+
+MB_REGISTER_COMPONENT(list_two, [](ClassBuilder<list_two>& c) {
+  Shelf::describe_common_fields(c);
+  c.field("second_list_box", &list_two::second_list_box);
+  c.field("list2_item", &list_two::list2_item);
+  c.field("video1_item2", &list_two::video1_item2);
+  c.field("video2_item2", &list_two::video2_item2);
+  c.field("video3_item2", &list_two::video3_item2);
+  c.field("video4_item2", &list_two::video4_item2);
+  c.field("basket1", &list_two::basket1);
+});
+
+}  // namespace mb

@@ -1,0 +1,94 @@
+#pragma once
+// Internal to platform/physics: the Bullet objects behind PhysicsWorld and
+// the records that tie them to colliders and rigid bodies. Not for game code.
+//
+// Every collider in the world has a ColliderRecord; every rigid body a
+// BodyRecord. A solid collider that belongs to a body is part of the body's
+// shape (the collider's own shape, or a child of the body's compound); any
+// other collider (static, or a trigger) has a collision object of its own
+// that follows its object's transform. Shapes carry their collider record's
+// index as user index; collision objects carry the body record index (or -1)
+// as user index and their own collider record index (or -1) as user index 2.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_world.h"
+
+namespace mb {
+
+struct ColliderRecord {
+  Collider* collider = nullptr;  // null: free slot
+  int body = -1;                 // owning body record, -1 for a static collider
+  uint64_t joinOrder = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> standalone;  // static or trigger colliders only
+  glm::vec3 builtScale{0.0f};                     // world scale the shape was built for
+  glm::vec3 lastPosition{0.0f};                   // object pose last written to a standalone object
+  glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodyRecord {
+  Rigidbody* body = nullptr;  // null: free slot
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCompoundShape> compound;  // when the body is more than one centred shape
+  std::unique_ptr<btSphereShape> placeholder;  // body without solid colliders (collides with nothing)
+  std::vector<int> solids;                     // solid collider records in the body's shape
+  bool hasChildColliders = false;              // a solid collider sits on a descendant object
+  bool shapeDirty = false;
+  bool inDynamicsWorld = false;
+  glm::vec3 writtenPosition{0.0f};  // the object's pose after the last write-back
+  glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  btVector3 preStepVelocity{0, 0, 0};
+};
+
+// Collision filter groups (Bullet's own bits: dynamic 1, static 2, sensor 32).
+constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
+
+struct ColliderPair {
+  uint64_t a, b;  // collider handle keys, a < b
+  bool operator==(const ColliderPair&) const = default;
+};
+struct ColliderPairHash {
+  size_t operator()(const ColliderPair& p) const { return std::hash<uint64_t>()(p.a * 0x9E3779B97F4A7C15ull ^ p.b); }
+};
+
+struct PhysicsWorld::State {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::vector<ColliderRecord> colliders;
+  std::vector<BodyRecord> bodies;
+  std::vector<int> freeColliders, freeBodies;
+  uint64_t nextJoinOrder = 1;
+  size_t liveColliders = 0, liveBodies = 0;
+
+  std::unordered_set<ColliderPair, ColliderPairHash> touching;  // pairs touching after the last step
+  std::unordered_set<ColliderPair, ColliderPairHash> scratch;
+};
+
+// Conversions between GLM and Bullet.
+inline btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion to_bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 to_glm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline glm::quat to_glm(const btQuaternion& q) { return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+inline uint64_t handle_key(const Component& c) {
+  SlotId id = ComponentRefBase(const_cast<Component*>(&c)).id();
+  return (uint64_t(id.index) << 32) | id.generation;
+}
+
+// The world-space transform of a collider's object (rotation and position;
+// the scale is baked into the shape).
+inline btTransform object_transform(const GameObject& o) { return btTransform(to_bt(o.rotation()), to_bt(o.position())); }
+
+}  // namespace mb

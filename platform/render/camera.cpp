@@ -1,0 +1,108 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+namespace {
+
+struct ClearName {
+  CameraClear value;
+  const char* name;
+};
+constexpr ClearName kClearNames[] = {
+    {CameraClear::SolidColor, "SolidColor"}, {CameraClear::Depth, "Depth"}, {CameraClear::Nothing, "Nothing"}};
+
+}  // namespace
+
+bool FieldCodec<CameraClear>::read(CameraClear& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_string())
+    for (const ClearName& c : kClearNames)
+      if (j.get<std::string>() == c.name) {
+        out = c.value;
+        return true;
+      }
+  return ctx.error("expected \"SolidColor\", \"Depth\" or \"Nothing\", got " + j.dump());
+}
+
+nlohmann::json FieldCodec<CameraClear>::write(const CameraClear& value) {
+  for (const ClearName& c : kClearNames)
+    if (c.value == value) return c.name;
+  return "SolidColor";
+}
+
+Camera* Camera::main(Scene& scene) {
+  for (GameObject* o : scene.find_objects_with_tag("MainCamera")) {
+    if (!o->active_in_hierarchy()) continue;
+    Camera* camera = o->get<Camera>();
+    if (camera && camera->active_and_enabled()) return camera;
+  }
+  Camera* first = nullptr;
+  scene.for_each_object([&](GameObject& o) {
+    if (first || !o.active_in_hierarchy()) return;
+    for (Component* c : o.components())
+      if (auto* camera = dynamic_cast<Camera*>(c); camera && camera->active_and_enabled()) {
+        first = camera;
+        return;
+      }
+  });
+  return first;
+}
+
+glm::vec2 Camera::screen_size() const {
+  glm::vec2 size = scene().input().screen_size();
+  return glm::max(size, glm::vec2(1.0f));
+}
+
+float Camera::aspect() const {
+  glm::vec2 size = screen_size();
+  return size.x / size.y;
+}
+
+glm::mat4 Camera::view_matrix() const {
+  glm::mat4 pose = glm::mat4_cast(object().rotation());
+  pose[3] = glm::vec4(object().position(), 1.0f);
+  return glm::inverse(pose);
+}
+
+glm::mat4 Camera::projection_matrix() const {
+  float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+  float nearPlane = std::max(nearClipPlane, 1e-4f);
+  float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+  return glm::perspective(glm::radians(fov), aspect(), nearPlane, farPlane);
+}
+
+Ray Camera::screen_point_to_ray(glm::vec2 screenPixel) const {
+  glm::vec2 ndc = screenPixel / screen_size() * 2.0f - 1.0f;
+  glm::mat4 clipToWorld = glm::inverse(projection_matrix() * view_matrix());
+  glm::vec4 nearPoint = clipToWorld * glm::vec4(ndc, -1.0f, 1.0f);
+  glm::vec4 farPoint = clipToWorld * glm::vec4(ndc, 1.0f, 1.0f);
+  glm::vec3 a = glm::vec3(nearPoint) / nearPoint.w;
+  glm::vec3 b = glm::vec3(farPoint) / farPoint.w;
+  return Ray{a, glm::normalize(b - a)};
+}
+
+glm::vec3 Camera::world_to_screen(glm::vec3 world) const {
+  glm::vec4 view = view_matrix() * glm::vec4(world, 1.0f);
+  glm::vec4 clip = projection_matrix() * view;
+  float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+  glm::vec2 ndc = glm::vec2(clip) / w;
+  glm::vec2 pixel = (ndc * 0.5f + 0.5f) * screen_size();
+  return {pixel, -view.z};
+}
+
+MB_REGISTER_COMPONENT(Camera, [](ClassBuilder<Camera>& c) {
+  c.field("fieldOfView", &Camera::fieldOfView);
+  c.field("nearClipPlane", &Camera::nearClipPlane);
+  c.field("farClipPlane", &Camera::farClipPlane);
+  c.field("backgroundColor", &Camera::backgroundColor);
+  c.field("clearFlags", &Camera::clearFlags);
+  c.field("depth", &Camera::depth);
+});
+
+}  // namespace mb

@@ -1,0 +1,50 @@
+#include "platform/ui/button.h"
+
+#include <fmt/format.h>
+
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+bool FieldCodec<ButtonArgument>::read(ButtonArgument& out, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_object() || j.is_array()) return ctx.error("a button argument is a bool, number, string or null");
+  out.value = j;
+  return true;
+}
+
+namespace {
+
+Component* find_by_class(const GameObject& target, std::string_view className) {
+  for (Component* c : target.components())
+    if (c->class_name() == className && ComponentRefBase(c).valid()) return c;  // skips destroyed ones
+  return nullptr;
+}
+
+}  // namespace
+
+bool Button::press() {
+  std::string where = object().path();
+  if (!target.valid()) {
+    scene().log(fmt::format("{}#Button: target is not set or was removed", where));
+    return false;
+  }
+  Component* c = find_by_class(*target, component);
+  if (!c) {
+    scene().log(fmt::format("{}#Button: {} has no component \"{}\"", where, target->path(), component));
+    return false;
+  }
+  scene().trace_event("ui.button", {{"button", where}, {"operation", operation}});
+  const nlohmann::json* arg = argument.has_value() ? &argument.value : nullptr;
+  return scene().call_operation(*c, operation, arg);  // logs an unknown operation
+}
+
+MB_REGISTER_COMPONENT(Button, [](ClassBuilder<Button>& c) {
+  c.field("target", &Button::target);
+  c.field("component", &Button::component);
+  c.field("operation", &Button::operation);
+  c.field("argument", &Button::argument);
+  c.field("interactable", &Button::interactable);
+});
+
+}  // namespace mb

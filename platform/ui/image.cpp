@@ -1,0 +1,44 @@
+#include "platform/ui/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/registry.h"
+
+namespace mb {
+
+bool FieldCodec<FillMethod>::read(FillMethod& out, const nlohmann::json& j, LoadContext& ctx) {
+  std::string name = j.is_string() ? j.get<std::string>() : "";
+  if (name == "horizontal") out = FillMethod::Horizontal;
+  else if (name == "vertical") out = FillMethod::Vertical;
+  else if (name == "radial") out = FillMethod::Radial;
+  else return ctx.error("expected \"horizontal\", \"vertical\" or \"radial\", got " + j.dump());
+  return true;
+}
+
+nlohmann::json FieldCodec<FillMethod>::write(const FillMethod& value) {
+  switch (value) {
+    case FillMethod::Vertical: return "vertical";
+    case FillMethod::Radial: return "radial";
+    default: return "horizontal";
+  }
+}
+
+void Image::set_fill_amount(float amount) {
+  // NaN becomes 0 rather than poisoning the drawn geometry.
+  fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Image::on_create() { set_fill_amount(fillAmount_); }
+
+void Image::describe(ClassBuilder<Image>& c) {
+  c.field("color", &Image::color_);
+  c.field("picture", &Image::picture_);
+  c.field("fillAmount", &Image::fillAmount_);
+  c.field("fillMethod", &Image::fillMethod_);
+  c.field("raycastTarget", &Image::raycastTarget_);
+}
+
+MB_REGISTER_COMPONENT(Image, &Image::describe);
+
+}  // namespace mb

@@ -1,0 +1,40 @@
+#pragma once
+// The in-game inspector (Dear ImGui over SDL2 + OpenGL 3), toggled with F1:
+// the object tree with on/off switches, every component's fields live (read
+// and written through the Registry as JSON), the time scale, the pending
+// delayed calls and routines, and the stored settings.
+//
+// The window loop owns one Inspector: init after the GL context exists, pass
+// every SDL event to process_event (true: the inspector used it, the game
+// should not), call draw after the UI each frame, shutdown before the context
+// goes.
+
+#include <memory>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace mb {
+
+class Scene;
+
+class Inspector {
+ public:
+  Inspector();
+  ~Inspector();
+  Inspector(const Inspector&) = delete;
+  Inspector& operator=(const Inspector&) = delete;
+
+  bool init(SDL_Window* window, void* glContext);
+  bool process_event(const SDL_Event& event);
+  void draw(Scene& scene);
+  void shutdown();
+  bool visible() const;
+  void set_visible(bool visible);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace mb

@@ -1,0 +1,33 @@
+#include "platform/ui/text.h"
+
+#include "platform/runtime/registry.h"
+
+namespace mb {
+
+bool FieldCodec<TextAlignment>::read(TextAlignment& out, const nlohmann::json& j, LoadContext& ctx) {
+  std::string name = j.is_string() ? j.get<std::string>() : "";
+  if (name == "left") out = TextAlignment::Left;
+  else if (name == "center") out = TextAlignment::Center;
+  else if (name == "right") out = TextAlignment::Right;
+  else return ctx.error("expected \"left\", \"center\" or \"right\", got " + j.dump());
+  return true;
+}
+
+nlohmann::json FieldCodec<TextAlignment>::write(const TextAlignment& value) {
+  switch (value) {
+    case TextAlignment::Left: return "left";
+    case TextAlignment::Right: return "right";
+    default: return "center";
+  }
+}
+
+void Text::describe(ClassBuilder<Text>& c) {
+  c.field("text", &Text::text_);
+  c.field("size", &Text::size_);
+  c.field("color", &Text::color_);
+  c.field("alignment", &Text::alignment_);
+}
+
+MB_REGISTER_COMPONENT(Text, &Text::describe);
+
+}  // namespace mb

@@ -1,0 +1,222 @@
+#include "platform/ui/ui_draw.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <epoxy/gl.h>
+
+#include "platform/runtime/scene.h"
+#include "platform/ui/font_atlas.h"
+#include "platform/ui/ui_geometry.h"
+
+namespace mb {
+
+namespace {
+
+constexpr const char* kFontFile = "fonts/truetype/dejavu/DejaVuSans.ttf";
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uWindow;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uWindow * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// uMode 0: plain colour, 1: picture times colour, 2: font coverage as alpha.
+const char* kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+out vec4 outColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (uMode == 0) outColor = vColor;
+  else if (uMode == 1) outColor = vColor * t;
+  else outColor = vec4(vColor.rgb, vColor.a * t.r);
+})";
+
+// The font is found in the system's data folders (XDG_DATA_DIRS, with its
+// standard default when unset).
+std::filesystem::path find_font() {
+  const char* env = std::getenv("XDG_DATA_DIRS");
+  std::string dirs = env && *env ? env : "/usr/local/share:/usr/share";
+  std::stringstream list(dirs);
+  for (std::string dir; std::getline(list, dir, ':');) {
+    std::filesystem::path candidate = std::filesystem::path(dir) / kFontFile;
+    if (!dir.empty() && std::filesystem::exists(candidate)) return candidate;
+  }
+  return {};
+}
+
+GLuint compile(GLenum type, const char* source, std::string& log) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char text[1024] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    log += text;
+  }
+  return shader;
+}
+
+}  // namespace
+
+struct UiRenderer::State {
+  GLuint program = 0, vao = 0, vbo = 0, white = 0, fontTexture = 0;
+  GLint windowUniform = -1, modeUniform = -1;
+  size_t vboCapacity = 0;
+  FontAtlas font;
+  UiGeometry geometry;
+  UiTextureLookup lookup;
+  std::string problems;  // reported once on the first draw
+  bool reported = false;
+
+  void create();
+  void destroy();
+  void upload();
+  void draw_batches();
+};
+
+void UiRenderer::State::create() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, problems);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, problems);
+  program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  windowUniform = glGetUniformLocation(program, "uWindow");
+  modeUniform = glGetUniformLocation(program, "uMode");
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+
+  const unsigned char whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  std::filesystem::path fontFile = find_font();
+  if (fontFile.empty() || !font.load(fontFile)) {
+    problems += "ui: font DejaVuSans.ttf not found (package fonts-dejavu-core); texts are not drawn";
+    return;
+  }
+  glGenTextures(1, &fontTexture);
+  glBindTexture(GL_TEXTURE_2D, fontTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               font.pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void UiRenderer::State::destroy() {
+  glDeleteTextures(1, &white);
+  if (fontTexture) glDeleteTextures(1, &fontTexture);
+  glDeleteBuffers(1, &vbo);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
+}
+
+// One buffer reused every frame; it only grows.
+void UiRenderer::State::upload() {
+  size_t bytes = geometry.vertices.size() * sizeof(UiVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (bytes > vboCapacity) {
+    vboCapacity = std::max(bytes, vboCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), geometry.vertices.data());
+}
+
+void UiRenderer::State::draw_batches() {
+  for (const UiBatch& batch : geometry.batches) {
+    GLuint texture = white;
+    int mode = 0;
+    if (batch.kind == UiBatchKind::Text) {
+      texture = fontTexture;
+      mode = 2;
+    } else if (batch.kind == UiBatchKind::Picture && lookup) {
+      if (GLuint t = lookup(batch.picture)) {
+        texture = t;
+        mode = 1;
+      }
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(modeUniform, mode);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
+  }
+}
+
+UiRenderer::UiRenderer() : state_(std::make_unique<State>()) { state_->create(); }
+
+UiRenderer::~UiRenderer() { state_->destroy(); }
+
+void UiRenderer::set_texture_lookup(UiTextureLookup lookup) { state_->lookup = std::move(lookup); }
+
+void UiRenderer::draw(Scene& scene, glm::ivec2 windowSize) {
+  State& s = *state_;
+  if (!s.reported && !s.problems.empty()) scene.log(s.problems);
+  s.reported = true;
+  if (windowSize.x <= 0 || windowSize.y <= 0) return;
+  build_ui_geometry(scene, glm::vec2(windowSize), s.font.loaded() ? &s.font : nullptr, s.geometry);
+  if (s.geometry.vertices.empty()) return;
+
+  GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glViewport(0, 0, windowSize.x, windowSize.y);
+  glUseProgram(s.program);
+  glUniform2f(s.windowUniform, float(windowSize.x), float(windowSize.y));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(s.vao);
+  s.upload();
+  s.draw_batches();
+  glBindVertexArray(0);
+  glUseProgram(0);
+  if (depth) glEnable(GL_DEPTH_TEST);
+  if (cull) glEnable(GL_CULL_FACE);
+  if (!blend) glDisable(GL_BLEND);
+}
+
+namespace {
+// Keeps one renderer per scene; a reload drops it with the scene's systems.
+class UiDrawSystem : public SceneSystem {
+ public:
+  explicit UiDrawSystem(Scene&) {}
+  UiRenderer renderer;
+};
+}  // namespace
+
+void draw_ui(Scene& scene, glm::ivec2 windowSize, const UiTextureLookup& lookup) {
+  UiRenderer& renderer = scene.system<UiDrawSystem>().renderer;
+  if (lookup) renderer.set_texture_lookup(lookup);
+  renderer.draw(scene, windowSize);
+}
+
+}  // namespace mb

@@ -1,0 +1,90 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/joystick/joystick.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+
+namespace mb {
+
+namespace {
+
+bool catches_pointer(const GameObject& o) {
+  for (Component* c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* b = dynamic_cast<Button*>(c); b && b->interactable) return true;
+    if (auto* s = dynamic_cast<Slider*>(c); s && s->interactable) return true;
+    if (dynamic_cast<Joystick*>(c)) return true;
+    if (auto* i = dynamic_cast<Image*>(c); i && i->raycast_target()) return true;
+  }
+  return false;
+}
+
+bool has_canvas_above(const GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (p->get<Canvas>()) return true;
+  return false;
+}
+
+// The object itself or its nearest ancestor with an enabled, interactable button.
+GameObject* button_object(GameObject* hit) {
+  for (GameObject* o = hit; o; o = o->parent())
+    for (Component* c : o->components())
+      if (auto* b = dynamic_cast<Button*>(c); b && b->enabled() && b->interactable) return o;
+  return nullptr;
+}
+
+}  // namespace
+
+void UiSystem::collect_drawn(const GameObject& canvasObject, std::vector<GameObject*>& out) {
+  if (canvasObject.destroyed() || !canvasObject.active_in_hierarchy()) return;
+  out.push_back(const_cast<GameObject*>(&canvasObject));
+  for (GameObject* child : canvasObject.children()) collect_drawn(*child, out);
+}
+
+std::vector<Canvas*> UiSystem::canvases_in_draw_order() const {
+  std::vector<Canvas*> out;
+  scene_.for_each_object([&](GameObject& o) {
+    if (!o.active_in_hierarchy() || has_canvas_above(o)) return;
+    if (Canvas* c = o.get<Canvas>(); c && c->enabled()) out.push_back(c);
+  });
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
+}
+
+GameObject* UiSystem::hit_test(glm::vec2 windowPoint) const {
+  std::vector<Canvas*> canvases = canvases_in_draw_order();
+  glm::vec2 window = scene_.input().screen_size();
+  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+    std::vector<GameObject*> drawn;
+    collect_drawn((*c)->object(), drawn);
+    for (auto o = drawn.rbegin(); o != drawn.rend(); ++o) {
+      RectTransform* rt = (*o)->get<RectTransform>();
+      if (rt && catches_pointer(**o) && rt->screen_rect(window).contains(windowPoint)) return *o;
+    }
+  }
+  return nullptr;
+}
+
+void UiSystem::update() {
+  Input& input = scene_.input();
+  if (input.pointer_down()) pressedButton_ = button_object(hit_test(input.pointer_position()));
+  if (!input.pointer_up()) return;
+  GameObject* released = button_object(hit_test(input.pointer_position()));
+  GameObject* pressed = pressedButton_.get();
+  pressedButton_ = ObjectRef();
+  if (!released || released != pressed) return;
+  std::vector<Button*> buttons;
+  for (Component* c : released->components())
+    if (auto* b = dynamic_cast<Button*>(c); b && b->enabled() && b->interactable) buttons.push_back(b);
+  // Handles, since an earlier binding may destroy a later one.
+  std::vector<ComponentRef<Button>> refs(buttons.begin(), buttons.end());
+  for (auto& ref : refs)
+    if (ref.valid() && ref->active_and_enabled()) ref->press();
+}
+
+}  // namespace mb
