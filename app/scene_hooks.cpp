@@ -13,9 +13,12 @@ void install_script_hooks(InputScript& script) {
     if (p.z <= 0.0f) return std::nullopt;  // behind the camera
     return glm::vec2(p.x, p.y);
   });
+  // Like a click: every enabled button binding on the object, in order.
   script.set_button_presser([](Scene&, GameObject& object) {
-    Button* button = object.get<Button>();
-    return button && button->press();
+    bool pressed = false;
+    for (Component* c : std::vector<Component*>(object.components()))
+      if (auto* button = dynamic_cast<Button*>(c); button && button->enabled()) pressed = button->press() || pressed;
+    return pressed;
   });
 }
 

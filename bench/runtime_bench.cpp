@@ -20,6 +20,10 @@ class Counter : public mb::Component {
 };
 MB_REGISTER_COMPONENT(Counter, [](mb::ClassBuilder<Counter>& c) { c.operation("bump", &Counter::bump); });
 
+}  // namespace
+
+// Outside the anonymous namespace and with two overriders, so the compiler
+// cannot prove the target and must make real virtual calls, as the runtime does.
 struct RawBase {
   virtual ~RawBase() = default;
   virtual void update() = 0;
@@ -28,6 +32,12 @@ struct RawCounter : RawBase {
   void update() override { value = value * 1.0001f + 1.0f; }
   float value = 0.0f;
 };
+struct RawTwin : RawBase {
+  void update() override { value = value * 0.9999f + 1.0f; }
+  float value = 0.0f;
+};
+
+namespace {
 
 mb::SceneOptions bench_options() {
   mb::SceneOptions o;
@@ -55,7 +65,9 @@ BENCHMARK(BM_ComponentFrameStep)->Arg(10000);
 
 void BM_RawVirtualCall(benchmark::State& state) {
   std::vector<std::unique_ptr<RawBase>> items;
-  for (int i = 0; i < state.range(0); ++i) items.push_back(std::make_unique<RawCounter>());
+  const bool twins = state.range(0) < 0;  // never: keeps RawTwin reachable
+  for (int i = 0; i < state.range(0); ++i)
+    items.push_back(twins ? std::unique_ptr<RawBase>(new RawTwin) : std::unique_ptr<RawBase>(new RawCounter));
   for (auto _ : state) {
     for (auto& item : items) item->update();
     benchmark::ClobberMemory();

@@ -10,9 +10,9 @@
 //   }
 // Keys are [time, x, y, z] (position, Euler degrees, scale) or [time, weight].
 //
-// Blend-shape weights reach the mesh through a BlendShapeWriter; the render
-// side installs one (set_blend_shape_writer). Without one that channel is
-// skipped quietly.
+// Blend-shape tracks set weights (0..100) on the SkinnedMeshRenderer of the
+// track's object; objects without one are skipped. A BlendShapeWriter, when
+// installed, takes their place (tests, other mesh kinds).
 
 #include <functional>
 #include <map>

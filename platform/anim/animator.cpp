@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/anim/animation_library.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -109,6 +110,17 @@ void Animator::fire_events(const AnimationClip& clip, double fromSeconds, double
   }
 }
 
+// Through the library's writer when one is installed, else straight to the
+// object's skinned mesh (objects without one are skipped).
+void Animator::write_blend_shape(GameObject& target, int index, float weight) {
+  const AnimationLibrary* library = scene().find_system<AnimationLibrary>();
+  if (library && library->blend_shape_writer()) {
+    library->blend_shape_writer()(target, index, weight);
+  } else if (auto* mesh = target.get<SkinnedMeshRenderer>()) {
+    mesh->set_blend_shape_weight(index, weight);
+  }
+}
+
 void Animator::apply(const AnimationClip& clip, double timeSeconds) {
   for (const AnimationTrack& track : clip.tracks) {
     GameObject* o = track.path.empty() ? &object() : object().find_child(track.path);
@@ -117,12 +129,7 @@ void Animator::apply(const AnimationClip& clip, double timeSeconds) {
       case AnimatedProperty::Position: o->set_local_position(track.sample(timeSeconds)); break;
       case AnimatedProperty::Rotation: o->set_local_rotation(track.sample_rotation(timeSeconds)); break;
       case AnimatedProperty::Scale: o->set_local_scale(track.sample(timeSeconds)); break;
-      case AnimatedProperty::BlendShape: {
-        const AnimationLibrary* library = scene().find_system<AnimationLibrary>();
-        if (library && library->blend_shape_writer())
-          library->blend_shape_writer()(*o, track.blendShapeIndex, track.sample(timeSeconds).x);
-        break;
-      }
+      case AnimatedProperty::BlendShape: write_blend_shape(*o, track.blendShapeIndex, track.sample(timeSeconds).x); break;
     }
   }
 }

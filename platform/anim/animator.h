@@ -38,6 +38,7 @@ class Animator : public Component {
   void advance(const AnimatorController& controller, const AnimationClip*& clip, double deltaSeconds);
   void fire_events(const AnimationClip& clip, double fromSeconds, double toSeconds);
   void apply(const AnimationClip& clip, double timeSeconds);
+  void write_blend_shape(GameObject& target, int index, float weight);
   void report(const std::string& problem);
   size_t clipIndex_ = 0;
   std::string clipName_;

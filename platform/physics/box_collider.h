@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
   static void describe(ClassBuilder<BoxCollider>& c);
 
  private:
+  void validate_fields() override;
   glm::vec3 size_{1.0f};
 };
 

@@ -22,6 +22,7 @@ class CapsuleCollider : public Collider {
   static void describe(ClassBuilder<CapsuleCollider>& c);
 
  private:
+  void validate_fields() override;
   float radius_ = 0.5f;
   float height_ = 2.0f;
   int axis_ = 1;

@@ -50,6 +50,7 @@ class Collider : public Component {
   // Whether the collider is currently in the physics world.
   bool in_world() const { return world_ != nullptr; }
 
+  void on_create() override;
   void on_enable() override;
   void on_disable() override;
 
@@ -62,6 +63,8 @@ class Collider : public Component {
  protected:
   // Called by derived classes when a size changes: the shape is rebuilt.
   void shape_changed();
+  // Makes scene-loaded sizes sane, logging what was wrong (on creation).
+  virtual void validate_fields() {}
 
  private:
   friend class PhysicsWorld;

@@ -23,6 +23,7 @@ namespace mb {
 
 struct ColliderRecord {
   Collider* collider = nullptr;  // null: free slot
+  uint64_t key = 0;              // the collider's handle, packed: pairs are keyed by it
   int body = -1;                 // owning body record, -1 for a static collider
   uint64_t joinOrder = 0;
   std::unique_ptr<btCollisionShape> shape;
@@ -38,6 +39,8 @@ struct BodyRecord {
   std::unique_ptr<btCompoundShape> compound;  // when the body is more than one centred shape
   std::unique_ptr<btSphereShape> placeholder;  // body without solid colliders (collides with nothing)
   std::vector<int> solids;                     // solid collider records in the body's shape
+  std::vector<int> triggers;                   // trigger collider records that belong to the body
+  bool kinematic = false;                      // as last configured
   bool hasChildColliders = false;              // a solid collider sits on a descendant object
   bool shapeDirty = false;
   bool inDynamicsWorld = false;
@@ -60,7 +63,7 @@ struct ColliderPairHash {
   size_t operator()(const ColliderPair& p) const { return std::hash<uint64_t>()(p.a * 0x9E3779B97F4A7C15ull ^ p.b); }
 };
 
-struct PhysicsWorld::State {
+struct PhysicsState {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
@@ -82,9 +85,22 @@ inline btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion to_bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::vec3 to_glm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
 inline glm::quat to_glm(const btQuaternion& q) { return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
-inline uint64_t handle_key(const Component& c) {
-  SlotId id = ComponentRefBase(const_cast<Component*>(&c)).id();
+inline uint64_t handle_key(Component& c) {
+  SlotId id = ComponentRefBase(&c).id();
   return (uint64_t(id.index) << 32) | id.generation;
+}
+
+// The collider record behind one side of a Bullet contact or hit (-1: none).
+inline int collider_of(const PhysicsState& s, const btCollisionObject* object, int childIndex) {
+  if (object->getUserIndex2() >= 0) return object->getUserIndex2();
+  int body = object->getUserIndex();
+  if (body < 0) return -1;
+  const BodyRecord& b = s.bodies[body];
+  if (b.compound)
+    return childIndex >= 0 && childIndex < b.compound->getNumChildShapes()
+               ? b.compound->getChildShape(childIndex)->getUserIndex()
+               : -1;
+  return object->getCollisionShape()->getUserIndex();
 }
 
 // The world-space transform of a collider's object (rotation and position;

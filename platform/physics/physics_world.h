@@ -18,10 +18,10 @@
 //      is reported again. Only begin/enter notices exist.
 //
 // Queries see the world as it is now: colliders switched off or destroyed
-// earlier in the frame are already gone; a collider moved by code since the
-// last step is found where the last step left it. Only colliders that are
-// enabled, on objects that are on, take part. Trigger colliders are skipped
-// unless `QueryTriggers::Include` is given.
+// earlier in the frame are already gone, and objects moved by code since the
+// last step are found where they are now. Only colliders that are enabled,
+// on objects that are on, take part. Trigger colliders are skipped unless
+// `QueryTriggers::Include` is given.
 
 #include <memory>
 #include <optional>
@@ -47,6 +47,8 @@ struct RaycastHit {
   glm::vec3 normal{0.0f};  // unit surface normal at the hit point
   float distance = 0.0f;   // from the ray origin, world units
 };
+
+struct PhysicsState;  // the Bullet side, internal to platform/physics
 
 constexpr float kUnlimitedDistance = 1.0e7f;  // a ray "without length limit"
 
@@ -76,7 +78,6 @@ class PhysicsWorld : public SceneSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
-  struct State;
 
   void add_collider(Collider& collider);
   void remove_collider(Collider& collider);
@@ -88,12 +89,27 @@ class PhysicsWorld : public SceneSystem {
   void get_body_velocity(const Rigidbody& body, glm::vec3& linear, glm::vec3& angular) const;
   void apply_body_force(Rigidbody& body, glm::vec3 force, glm::vec3 torque);
   void apply_body_impulse(Rigidbody& body, glm::vec3 impulse, glm::vec3 torqueImpulse);
-  glm::vec3 body_position(const Rigidbody& body) const;
+  glm::vec3 body_position(const Rigidbody& body);
   bool body_sleeping(const Rigidbody& body) const;
   void wake_body(Rigidbody& body);
+  Rigidbody* collider_body(const Collider& collider) const;
+
+  // Internal steps (physics_world.cpp, physics_notices.cpp).
+  Rigidbody* find_owner(GameObject& object) const;
+  void place_collider(int record);
+  void unplace_collider(int record, bool rebuildBody);
+  void make_standalone(int record);
+  void rebuild_body_shape(int body);
+  void configure_body(int body);
+  void link_body(int body, bool inWorld);
+  void sync_from_objects(bool forQuery);
+  void sync_body(int body, bool forQuery);
+  void sync_standalone(int record);
+  void write_back();
+  void deliver_new_contacts();
 
   Scene& scene_;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<PhysicsState> state_;
 };
 
 }  // namespace mb

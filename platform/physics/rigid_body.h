@@ -103,13 +103,16 @@ class Rigidbody : public Component {
   void wake_up();
   bool in_world() const { return world_ != nullptr; }
 
+  void on_create() override;
   void on_enable() override;
   void on_disable() override;
   static void describe(ClassBuilder<Rigidbody>& c);
 
  private:
   friend class PhysicsWorld;
-  void apply_velocity_change(glm::vec3 linear, glm::vec3 angular);
+  void validate_fields();
+  glm::vec3 linear_mask() const;
+  glm::vec3 angular_mask() const;
   float massKg_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
@@ -118,7 +121,7 @@ class Rigidbody : public Component {
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   // Kept while out of the world; the world's body holds the live values.
   glm::vec3 velocity_{0.0f}, angularVelocity_{0.0f};
-  glm::vec3 pendingForce_{0.0f}, pendingTorque_{0.0f};
+  glm::vec3 pendingForce_{0.0f}, pendingTorque_{0.0f}, pendingTorqueImpulse_{0.0f};
   PhysicsWorld* world_ = nullptr;
   int record_ = -1;
 };

@@ -15,6 +15,7 @@ class SphereCollider : public Collider {
   static void describe(ClassBuilder<SphereCollider>& c);
 
  private:
+  void validate_fields() override;
   float radius_ = 0.5f;
 };
 

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -94,6 +95,12 @@ glm::vec3 Camera::world_to_screen(glm::vec3 world) const {
   glm::vec2 ndc = glm::vec2(clip) / w;
   glm::vec2 pixel = (ndc * 0.5f + 0.5f) * screen_size();
   return {pixel, -view.z};
+}
+
+void Camera::on_enable() { scene().system<RenderSystem>().add(this); }
+
+void Camera::on_disable() {
+  if (auto* system = scene().find_system<RenderSystem>()) system->remove(this);
 }
 
 MB_REGISTER_COMPONENT(Camera, [](ClassBuilder<Camera>& c) {

@@ -58,6 +58,9 @@ class Camera : public Component {
   float aspect() const;
   glm::mat4 view_matrix() const;        // world to camera (rotation and position; scale ignored)
   glm::mat4 projection_matrix() const;  // camera to clip, OpenGL depth range -1..1
+
+  void on_enable() override;
+  void on_disable() override;
 };
 
 }  // namespace mb

@@ -10,8 +10,8 @@ Registry& Registry::instance() {
 }
 
 ComponentClass& Registry::add(std::string name, std::type_index type,
-                              std::function<std::unique_ptr<Component>()> factory) {
-  auto cls = std::make_unique<ComponentClass>(name, type, std::move(factory));
+                              ComponentClass::Layout layout) {
+  auto cls = std::make_unique<ComponentClass>(name, type, layout);
   ComponentClass& ref = *cls;
   byType_[type] = &ref;
   byName_[std::move(name)] = std::move(cls);
@@ -41,6 +41,12 @@ void Registry::add_asset_loader(std::string section, AssetLoader loader) {
 const AssetLoader* Registry::find_asset_loader(std::string_view section) const {
   auto it = assetLoaders_.find(section);
   return it == assetLoaders_.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<Component> ComponentClass::create() const {
+  // Plain operator new pairs with the `delete` of the unique_ptr (components
+  // need no more than the default alignment, checked at registration).
+  return std::unique_ptr<Component>(layout_.construct(::operator new(layout_.size)));
 }
 
 const FieldInfo* ComponentClass::find_field(std::string_view name) const {

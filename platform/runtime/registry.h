@@ -16,11 +16,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/component.h"
 #include "platform/runtime/field_codec.h"
 
 namespace mb {
@@ -42,16 +44,33 @@ struct OperationInfo {
 
 class ComponentClass {
  public:
-  ComponentClass(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory)
-      : name_(std::move(name)), type_(type), factory_(std::move(factory)) {}
+  // How to build an instance in memory the scene provides.
+  struct Layout {
+    size_t size;
+    size_t align;
+    Component* (*construct)(void* memory);
+  };
+
+  ComponentClass(std::string name, std::type_index type, Layout layout)
+      : name_(std::move(name)), type_(type), layout_(layout) {}
 
   const std::string& name() const { return name_; }
   std::type_index type() const { return type_; }
-  std::unique_ptr<Component> create() const { return factory_(); }
+  const Layout& layout() const { return layout_; }
+  // A free-standing instance (for defaults); scenes build theirs in place.
+  std::unique_ptr<Component> create() const;
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<OperationInfo>& operations() const { return operations_; }
   const FieldInfo* find_field(std::string_view name) const;
   const OperationInfo* find_operation(std::string_view name) const;
+
+  // Which per-frame steps the class overrides: the scene only walks
+  // components that have work in a step.
+  struct Steps {
+    bool fixed = true, update = true, late = true;
+  };
+  const Steps& steps() const { return steps_; }
+  void set_steps(Steps steps) { steps_ = steps; }
 
   void add_field(FieldInfo field) { fields_.push_back(std::move(field)); }
   void add_operation(OperationInfo op) { operations_.push_back(std::move(op)); }
@@ -59,10 +78,20 @@ class ComponentClass {
  private:
   std::string name_;
   std::type_index type_;
-  std::function<std::unique_ptr<Component>()> factory_;
+  Layout layout_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
+  Steps steps_;
 };
+
+// True when T (or a base between T and Component) overrides the step: the
+// inherited member's pointer type names the class that declares it.
+template <class T>
+ComponentClass::Steps overridden_steps() {
+  using Plain = void (Component::*)();
+  return {!std::is_same_v<decltype(&T::on_fixed_update), Plain>, !std::is_same_v<decltype(&T::on_update), Plain>,
+          !std::is_same_v<decltype(&T::on_late_update), Plain>};
+}
 
 // Loads one section of a scene file's "assets" (meshes, materials, ...).
 using AssetLoader = std::function<void(Scene&, const nlohmann::json&, LoadContext&)>;
@@ -72,7 +101,7 @@ using AssetLoader = std::function<void(Scene&, const nlohmann::json&, LoadContex
 class Registry {
  public:
   static Registry& instance();
-  ComponentClass& add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory);
+  ComponentClass& add(std::string name, std::type_index type, ComponentClass::Layout layout);
   const ComponentClass* find(std::string_view name) const;
   const ComponentClass* find(std::type_index type) const;
   std::vector<const ComponentClass*> all() const;  // sorted by name
@@ -125,7 +154,10 @@ class ClassBuilder {
 
 template <class T>
 bool register_component(const char* name, void (*describe)(ClassBuilder<T>&)) {
-  ComponentClass& cls = Registry::instance().add(name, typeid(T), [] { return std::make_unique<T>(); });
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned components are not supported");
+  ComponentClass& cls = Registry::instance().add(
+      name, typeid(T), {sizeof(T), alignof(T), [](void* memory) -> Component* { return new (memory) T(); }});
+  cls.set_steps(overridden_steps<T>());
   ClassBuilder<T> builder(cls);
   if (describe) describe(builder);
   return true;

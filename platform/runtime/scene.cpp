@@ -122,7 +122,9 @@ std::vector<GameObject*> Scene::find_objects_with_tag(std::string_view tag) cons
 Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
   uint32_t index = take_slot(componentSlots_, freeComponentSlots_);
   auto& slot = componentSlots_[index];
-  slot.owner = cls.create();
+  const ComponentClass::Layout& layout = cls.layout();
+  void* memory = componentMemory_.allocate(layout.size, layout.align);
+  slot.owner = std::unique_ptr<Component, PooledDelete>(layout.construct(memory), PooledDelete{&componentMemory_});
   Component& c = *slot.owner;
   c.object_ = &object;
   c.class_ = &cls;
@@ -131,6 +133,12 @@ Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
   orderDirty_ = true;
   if (object.active_in_hierarchy()) activate_component(c);
   return c;
+}
+
+void Scene::PooledDelete::operator()(Component* c) const {
+  const ComponentClass::Layout& layout = c->component_class().layout();
+  c->~Component();
+  pool->deallocate(c, layout.size, layout.align);
 }
 
 void Scene::activate_component(Component& c) {
@@ -178,8 +186,8 @@ void Scene::destroy_now(Component& component) {
 
 void Scene::mark_destroyed(GameObject& object) {
   if (object.destroyed_) return;
-  // Switch the subtree off first so every component sees on_disable before
-  // any on_destroy, as when an object is switched off.
+  object.destroyed_ = true;  // first, so a handler that destroys it again is a no-op
+  // Parents before children; each component gets on_disable, then on_destroy.
   std::vector<Component*> comps = object.components_;
   for (Component* c : comps) mark_destroyed(*c);
   std::vector<GameObject*> kids = object.children_;
@@ -235,7 +243,6 @@ void Scene::release_everything() {
   delayedDestroys_.clear();
   pendingStart_.clear();
   slots_.clear();
-  order_.clear();
   orderDirty_ = true;
   // Systems go last: components may talk to them while being destroyed.
   while (!systems_.empty()) systems_.pop_back();
@@ -246,12 +253,32 @@ void Scene::clear() { release_everything(); }
 // ---------------------------------------------------------------- [SECTION] frame loop
 
 void Scene::rebuild_order() {
-  order_.clear();
+  fixedOrder_.clear();
+  updateOrder_.clear();
+  lateOrder_.clear();
   for_each_object([&](GameObject& o) {
-    for (Component* c : o.components_)
-      if (!c->destroyed_) order_.push_back(c);
+    for (Component* c : o.components_) {
+      if (c->destroyed_) continue;
+      const ComponentClass::Steps& steps = c->class_->steps();
+      if (steps.fixed) fixedOrder_.push_back(c);
+      if (steps.update) updateOrder_.push_back(c);
+      if (steps.late) lateOrder_.push_back(c);
+    }
   });
   orderDirty_ = false;
+}
+
+// Walks a snapshot of the order: components added meanwhile are not started
+// yet, destroyed ones are no longer live, so the list need not change.
+template <class Step>
+void Scene::run_step(std::vector<Component*>& order, Step step) {
+  if (orderDirty_) rebuild_order();
+  constexpr size_t kPrefetchAhead = 8;  // components sit apart in memory: fetch early
+  for (size_t i = 0, n = order.size(); i < n; ++i) {
+    if (i + kPrefetchAhead < n) __builtin_prefetch(order[i + kPrefetchAhead]);
+    Component* c = order[i];
+    if (c->live_ && c->started_) step(*c);
+  }
 }
 
 void Scene::run_start_steps() {
@@ -273,11 +300,7 @@ void Scene::run_fixed_steps() {
   inFixedStep_ = true;
   while (fixedAccumulator_ >= kFixedStepSeconds - 1e-9) {
     fixedAccumulator_ -= kFixedStepSeconds;
-    if (orderDirty_) rebuild_order();
-    for (size_t i = 0, n = order_.size(); i < n; ++i) {
-      Component* c = order_[i];
-      if (c->live_ && c->started_) c->on_fixed_update();
-    }
+    run_step(fixedOrder_, [](Component& c) { c.on_fixed_update(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->fixed_step(kFixedStepSeconds);
   }
   inFixedStep_ = false;
@@ -299,21 +322,13 @@ void Scene::step(double unscaledDeltaSeconds) {
   run_start_steps();
   run_fixed_steps();
 
-  if (orderDirty_) rebuild_order();
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    Component* c = order_[i];
-    if (c->live_ && c->started_) c->on_update();
-  }
+  run_step(updateOrder_, [](Component& c) { c.on_update(); });
 
   run_timers();
   run_routines();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->update();
 
-  if (orderDirty_) rebuild_order();
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    Component* c = order_[i];
-    if (c->live_ && c->started_) c->on_late_update();
-  }
+  run_step(lateOrder_, [](Component& c) { c.on_late_update(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->render();
 

@@ -38,6 +38,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -187,10 +188,16 @@ class Scene {
   friend class SceneLoader;
   friend struct Routine::promise_type;
 
-  template <class T>
+  template <class T, class Delete = std::default_delete<T>>
   struct Slot {
-    std::unique_ptr<T> owner;
+    std::unique_ptr<T, Delete> owner;
     uint32_t generation = 1;
+  };
+  // Components live in a pool of their own so the frame steps walk dense
+  // memory instead of memory shared with objects, names and lists.
+  struct PooledDelete {
+    std::pmr::memory_resource* pool = nullptr;
+    void operator()(Component* c) const;
   };
 
   GameObject& new_object(std::string name, GameObject* parent, bool isTemplate);
@@ -202,6 +209,7 @@ class Scene {
   void destroy_now(GameObject& object);
   void destroy_now(Component& component);
   void rebuild_order();
+  template <class Step> void run_step(std::vector<Component*>& order, Step step);
   void run_start_steps();
   void run_fixed_steps();
   void run_timers();
@@ -222,13 +230,15 @@ class Scene {
   bool reloadRequested_ = false;
   bool loading_ = false;  // objects stay off until the whole file is read
 
+  std::pmr::unsynchronized_pool_resource componentMemory_;  // outlives the slots below
   std::vector<Slot<GameObject>> objectSlots_;
-  std::vector<Slot<Component>> componentSlots_;
+  std::vector<Slot<Component, PooledDelete>> componentSlots_;
   std::vector<uint32_t> freeObjectSlots_, freeComponentSlots_;
   std::vector<GameObject*> roots_, templates_;
   std::vector<GameObject*> doomedObjects_;
   std::vector<Component*> doomedComponents_;
-  std::vector<Component*> order_;
+  // Scene order of the components that have a fixed, frame or late step.
+  std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   std::vector<ComponentRefBase> pendingStart_;
   std::unordered_map<std::type_index, ComponentRefBase> slots_;

@@ -89,6 +89,7 @@ class Tween : public TweenHandle {
  private:
   friend class TweenService;
   using TweenHandle::TweenHandle;
+  template <class F> Tween& change(F&& apply);
 };
 
 namespace tween {

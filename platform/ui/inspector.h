@@ -32,8 +32,9 @@ class Inspector {
   bool visible() const;
   void set_visible(bool visible);
 
+  struct State;  // defined in inspector.cpp
+
  private:
-  struct State;
   std::unique_ptr<State> state_;
 };
 

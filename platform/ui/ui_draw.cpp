@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include <epoxy/gl.h>
 
+#include "platform/render/render_system.h"
+#include "platform/render/texture.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/font_atlas.h"
 #include "platform/ui/ui_geometry.h"
@@ -82,13 +86,68 @@ struct UiRenderer::State {
   std::string problems;  // reported once on the first draw
   bool reported = false;
 
+  // Scene textures uploaded for pictures, re-uploaded when their version changes.
+  struct Uploaded {
+    std::weak_ptr<Texture> source;
+    GLuint id = 0;
+    uint64_t version = 0;
+  };
+  std::map<const Texture*, Uploaded> uploaded;
+  std::set<std::string, std::less<>> unknownPictures;
+  Scene* scene = nullptr;
+
   void create();
+  void create_program();
+  void create_buffers();
+  void create_textures();  // a white pixel for plain colour, the font atlas
   void destroy();
   void upload();
   void draw_batches();
+  GLuint picture_texture(const std::string& name);
+  GLuint upload_texture(const TexturePtr& texture);
 };
 
+GLuint UiRenderer::State::upload_texture(const TexturePtr& texture) {
+  Uploaded& u = uploaded[texture.get()];
+  if (u.source.lock() != texture) {  // a new texture at a recycled address
+    if (u.id) glDeleteTextures(1, &u.id);
+    u = {texture, 0, 0};
+  }
+  if (!u.id) glGenTextures(1, &u.id);
+  glBindTexture(GL_TEXTURE_2D, u.id);
+  if (u.version != texture->version()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    GLint filter = texture->filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    GLint wrap = texture->wrap == TextureWrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    u.version = texture->version();
+  }
+  return u.id;
+}
+
+// The caller's lookup first, else the scene's render assets; an unknown name
+// is logged once and drawn as plain colour.
+GLuint UiRenderer::State::picture_texture(const std::string& name) {
+  if (lookup)
+    if (GLuint id = lookup(name)) return id;
+  RenderSystem* render = scene ? scene->find_system<RenderSystem>() : nullptr;
+  if (TexturePtr texture = render ? render->assets().find_texture(name) : nullptr) return upload_texture(texture);
+  if (scene && unknownPictures.insert(name).second) scene->log("ui: unknown picture \"" + name + "\"; drawn as plain colour");
+  return 0;
+}
+
 void UiRenderer::State::create() {
+  create_program();
+  create_buffers();
+  create_textures();
+}
+
+void UiRenderer::State::create_program() {
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, problems);
   GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, problems);
   program = glCreateProgram();
@@ -99,6 +158,9 @@ void UiRenderer::State::create() {
   glDeleteShader(fs);
   windowUniform = glGetUniformLocation(program, "uWindow");
   modeUniform = glGetUniformLocation(program, "uMode");
+}
+
+void UiRenderer::State::create_buffers() {
   glGenVertexArrays(1, &vao);
   glGenBuffers(1, &vbo);
   glBindVertexArray(vao);
@@ -111,7 +173,9 @@ void UiRenderer::State::create() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
+}
 
+void UiRenderer::State::create_textures() {
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &white);
   glBindTexture(GL_TEXTURE_2D, white);
@@ -134,6 +198,7 @@ void UiRenderer::State::create() {
 }
 
 void UiRenderer::State::destroy() {
+  for (auto& [key, u] : uploaded) glDeleteTextures(1, &u.id);
   glDeleteTextures(1, &white);
   if (fontTexture) glDeleteTextures(1, &fontTexture);
   glDeleteBuffers(1, &vbo);
@@ -159,8 +224,8 @@ void UiRenderer::State::draw_batches() {
     if (batch.kind == UiBatchKind::Text) {
       texture = fontTexture;
       mode = 2;
-    } else if (batch.kind == UiBatchKind::Picture && lookup) {
-      if (GLuint t = lookup(batch.picture)) {
+    } else if (batch.kind == UiBatchKind::Picture) {
+      if (GLuint t = picture_texture(batch.picture)) {
         texture = t;
         mode = 1;
       }
@@ -179,6 +244,7 @@ void UiRenderer::set_texture_lookup(UiTextureLookup lookup) { state_->lookup = s
 
 void UiRenderer::draw(Scene& scene, glm::ivec2 windowSize) {
   State& s = *state_;
+  s.scene = &scene;
   if (!s.reported && !s.problems.empty()) scene.log(s.problems);
   s.reported = true;
   if (windowSize.x <= 0 || windowSize.y <= 0) return;
@@ -199,6 +265,7 @@ void UiRenderer::draw(Scene& scene, glm::ivec2 windowSize) {
   s.draw_batches();
   glBindVertexArray(0);
   glUseProgram(0);
+  s.scene = nullptr;
   if (depth) glEnable(GL_DEPTH_TEST);
   if (cull) glEnable(GL_CULL_FACE);
   if (!blend) glDisable(GL_BLEND);

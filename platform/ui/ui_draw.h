@@ -4,9 +4,12 @@
 // current. Draws images (colour, picture, fill), slider and joystick parts
 // (through their images) and texts, back to front in tree order.
 //
-// Pictures: `lookup` turns a picture name into a GL texture id (0 = unknown:
-// drawn as plain colour). Fonts come from DejaVu Sans; when the font file is
-// missing this logs once and draws no text.
+// Pictures: an Image's picture names a texture of the scene's render assets
+// (uploaded here, again when the texture changes; v = 0 is the bottom row).
+// An optional `lookup` may supply GL texture ids first (0 = not known to it).
+// An unknown picture is logged once and drawn as plain colour. Fonts come
+// from DejaVu Sans; when the font file is missing this logs once and draws no
+// text.
 
 #include <cstdint>
 #include <functional>

@@ -51,7 +51,7 @@ void UiGeometry::add_radial(const UiRect& r, float fill, glm::vec4 color) {
   auto edge = [&](float a) {
     glm::vec2 d(std::sin(a), std::cos(a));
     float t = 1.0f / std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
-    glm::vec2 p = c + d * t;
+    glm::vec2 p = glm::clamp(c + d * t, r.min, r.max);  // rounding may step just outside
     return UiVertex{p, (p - r.min) / r.size(), color};
   };
   UiVertex centre{c, {0.5f, 0.5f}, color};

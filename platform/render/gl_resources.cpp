@@ -1,0 +1,219 @@
+#include "platform/render/gl_resources.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/render/procedural_textures.h"
+
+namespace mb {
+
+namespace {
+
+GLuint compile(GLenum stage, const char* source, const char* label) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("shader \"") + label + "\" does not compile: " + log);
+  }
+  return shader;
+}
+
+GLuint link(const ShaderSource& source, const char* label) {
+  GLuint vs = compile(GL_VERTEX_SHADER, source.vertex, label);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment, label);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    throw std::runtime_error(std::string("shader \"") + label + "\" does not link: " + log);
+  }
+  return program;
+}
+
+GpuProgram build_program(ShaderKind kind) {
+  const ShaderSource& source = shader_source(kind);
+  GpuProgram p;
+  p.id = link(source, std::string(Shader(kind).name()).c_str());
+  auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.model = at("uModel");
+  p.viewProjection = at("uViewProjection");
+  p.normalMatrix = at("uNormalMatrix");
+  p.cameraPosition = at("uCameraPosition");
+  p.fog = at("uFog");
+  p.fogColor = at("uFogColor");
+  p.fogDensity = at("uFogDensity");
+  p.ambient = at("uAmbient");
+  p.directionalCount = at("uDirectionalCount");
+  p.directionalDirection = at("uDirectionalDirection");
+  p.directionalColor = at("uDirectionalColor");
+  p.pointCount = at("uPointCount");
+  p.pointPosition = at("uPointPosition");
+  p.pointColor = at("uPointColor");
+  p.pointRange = at("uPointRange");
+  glUseProgram(p.id);
+  // Unit 0 is "_MainTex" of image passes; material textures take 1, 2, ...
+  GLint unit = Shader(kind).image_pass() ? 1 : 0;
+  for (const PropertySpec& spec : source.properties) {
+    GLint location = at(spec.name);
+    p.propertyLocations.push_back(location);
+    bool texture = spec.kind == PropertyKind::Texture;
+    p.textureUnits.push_back(texture ? unit : -1);
+    if (texture) glUniform1i(location, unit++);
+  }
+  if (Shader(kind).image_pass()) {
+    p.mainTexture = at("_MainTex");
+    glUniform1i(p.mainTexture, 0);
+  }
+  glUseProgram(0);
+  return p;
+}
+
+}  // namespace
+
+GlResources::GlResources() {
+  for (int k = 0; k < kShaderKindCount; ++k) programs_[static_cast<size_t>(k)] = build_program(static_cast<ShaderKind>(k));
+  builtinTextures_["White"] = make_solid_texture("White", Color(1, 1, 1, 1));
+  builtinTextures_["Black"] = make_solid_texture("Black", Color(0, 0, 0, 1));
+  builtinTextures_["Bump"] = make_solid_texture("Bump", Color(0.5f, 0.5f, 1.0f, 1.0f));
+}
+
+GlResources::~GlResources() {
+  for (auto& [key, gpu] : meshes_) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vertexBuffer);
+    glDeleteBuffers(1, &gpu.indexBuffer);
+  }
+  for (auto& [key, gpu] : textures_) glDeleteTextures(1, &gpu.id);
+  for (GpuProgram& p : programs_) glDeleteProgram(p.id);
+}
+
+const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
+  GpuMesh& gpu = meshes_[mesh.get()];
+  if (gpu.source.lock() != mesh) gpu.version = 0;  // new entry, or an address reused
+  if (gpu.version != mesh->version()) {
+    gpu.source = mesh;
+    upload(gpu, *mesh);
+  }
+  return gpu;
+}
+
+void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
+  if (mesh.normals_stale()) mesh.recalculate_normals();
+  if (!gpu.vao) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glGenBuffers(1, &gpu.indexBuffer);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  } else {
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  }
+  const size_t n = mesh.vertex_count();
+  vertexScratch_.resize(n * 8);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &vertexScratch_[i * 8];
+    std::memcpy(v, &mesh.vertices()[i], 3 * sizeof(float));
+    std::memcpy(v + 3, &mesh.normals()[i], 3 * sizeof(float));
+    std::memcpy(v + 6, &mesh.uvs()[i], 2 * sizeof(float));
+  }
+  const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float));
+  if (n > gpu.vertexCapacity) {
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertexScratch_.data(), GL_DYNAMIC_DRAW);
+    gpu.vertexCapacity = n;
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertexScratch_.data());
+  }
+  indexScratch_.clear();
+  gpu.subMeshes.clear();
+  for (size_t m = 0; m < mesh.sub_mesh_count(); ++m) {
+    const auto& list = mesh.triangles(m);
+    gpu.subMeshes.push_back({static_cast<GLsizei>(indexScratch_.size()), static_cast<GLsizei>(list.size())});
+    indexScratch_.insert(indexScratch_.end(), list.begin(), list.end());
+  }
+  const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t));
+  if (indexScratch_.size() > gpu.indexCapacity) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indexScratch_.data(), GL_DYNAMIC_DRAW);
+    gpu.indexCapacity = indexScratch_.size();
+  } else if (indexBytes > 0) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indexScratch_.data());
+  }
+  glBindVertexArray(0);
+  gpu.version = mesh.version();
+}
+
+GLuint GlResources::texture(const std::shared_ptr<Texture>& texture) {
+  GpuTexture& gpu = textures_[texture.get()];
+  if (gpu.source.lock() != texture) gpu.version = 0;
+  if (gpu.version != texture->version()) {
+    gpu.source = texture;
+    upload(gpu, *texture);
+  }
+  return gpu.id;
+}
+
+void GlResources::upload(GpuTexture& gpu, const Texture& texture) {
+  if (!gpu.id) glGenTextures(1, &gpu.id);
+  glBindTexture(GL_TEXTURE_2D, gpu.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture.pixels().data());
+  bool linear = texture.filter == TextureFilter::Linear;
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  gpu.version = texture.version();
+}
+
+GLuint GlResources::builtin_texture(const std::string& name) {
+  auto it = builtinTextures_.find(name);
+  return it == builtinTextures_.end() ? texture(builtinTextures_["White"]) : texture(it->second);
+}
+
+void GlResources::collect_garbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (!it->second.source.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vertexBuffer);
+    glDeleteBuffers(1, &it->second.indexBuffer);
+    it = meshes_.erase(it);
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (!it->second.source.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.id);
+    it = textures_.erase(it);
+  }
+}
+
+}  // namespace mb

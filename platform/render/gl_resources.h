@@ -1,0 +1,80 @@
+#pragma once
+// GPU copies of meshes and textures, and the compiled built-in programs.
+// Needs a current GL context from construction to destruction.
+//
+// Meshes and textures are looked up by address and re-uploaded when their
+// `version()` changes. A cached entry keeps a weak reference to its source,
+// so an address reused by a new mesh is noticed, and entries whose source
+// has gone are released by `collect_garbage()`.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/gl_shader_sources.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace mb {
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> source;
+  uint64_t version = 0;
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  size_t vertexCapacity = 0, indexCapacity = 0;
+  struct Range {
+    GLsizei first = 0;  // in indices
+    GLsizei count = 0;
+  };
+  std::vector<Range> subMeshes;
+};
+
+struct GpuProgram {
+  GLuint id = 0;
+  std::vector<GLint> propertyLocations;  // parallel to the shader's property list
+  std::vector<GLint> textureUnits;       // unit per property (-1: not a texture)
+  // Locations of the engine's own uniforms (-1 when the program lacks one).
+  GLint model = -1, viewProjection = -1, normalMatrix = -1, cameraPosition = -1;
+  GLint fog = -1, fogColor = -1, fogDensity = -1, ambient = -1;
+  GLint directionalCount = -1, directionalDirection = -1, directionalColor = -1;
+  GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointRange = -1;
+  GLint mainTexture = -1;  // "_MainTex" of image passes: the image so far
+};
+
+class GlResources {
+ public:
+  // Throws std::runtime_error with the compiler's log if a program fails.
+  GlResources();
+  ~GlResources();
+  GlResources(const GlResources&) = delete;
+  GlResources& operator=(const GlResources&) = delete;
+
+  const GpuMesh& mesh(const std::shared_ptr<Mesh>& mesh);
+  GLuint texture(const std::shared_ptr<Texture>& texture);
+  const GpuProgram& program(ShaderKind kind) const { return programs_[static_cast<int>(kind)]; }
+  GLuint builtin_texture(const std::string& name);  // "White", "Black", "Bump"
+  // Releases GPU copies whose source has gone.
+  void collect_garbage();
+
+ private:
+  struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    uint64_t version = 0;
+    GLuint id = 0;
+  };
+  void upload(GpuMesh& gpu, Mesh& mesh);
+  void upload(GpuTexture& gpu, const Texture& texture);
+
+  std::array<GpuProgram, kShaderKindCount> programs_;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::unordered_map<std::string, std::shared_ptr<Texture>> builtinTextures_;
+  std::vector<float> vertexScratch_;
+  std::vector<uint32_t> indexScratch_;
+};
+
+}  // namespace mb

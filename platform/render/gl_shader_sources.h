@@ -1,0 +1,32 @@
+#pragma once
+// GLSL 3.30 core source of the built-in shaders, compiled into the binary,
+// and the material properties each one reads (with the value used when the
+// material does not set it).
+
+#include <span>
+
+#include "platform/render/shader.h"
+
+namespace mb {
+
+enum class PropertyKind { Float, Color, Texture };
+
+struct PropertySpec {
+  const char* name;
+  PropertyKind kind;
+  float defaults[4];           // a float uses [0]; a colour all four
+  const char* defaultTexture;  // a built-in texture name ("White", "Black", "Bump")
+};
+
+struct ShaderSource {
+  const char* vertex;
+  const char* fragment;
+  std::span<const PropertySpec> properties;
+};
+
+const ShaderSource& shader_source(ShaderKind kind);
+
+constexpr int kMaxDirectionalLights = 4;
+constexpr int kMaxPointLights = 4;
+
+}  // namespace mb

@@ -1,0 +1,183 @@
+#include "platform/render/mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mb {
+
+void Mesh::set_vertices(std::span<const glm::vec3> positions) {
+  bool countChanged = positions.size() != positions_.size();
+  positions_.assign(positions.begin(), positions.end());
+  if (countChanged) {
+    normals_.resize(positions_.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    uvs_.resize(positions_.size(), glm::vec2(0.0f));
+    for (BlendShape& shape : blendShapes_) {
+      shape.positionDeltas.resize(positions_.size(), glm::vec3(0.0f));
+      shape.normalDeltas.resize(positions_.size(), glm::vec3(0.0f));
+    }
+    drop_out_of_range_triangles();
+    normalsStale_ = true;
+  }
+  touch();
+}
+
+void Mesh::set_normals(std::span<const glm::vec3> normals) {
+  normals_.assign(normals.begin(), normals.end());
+  normals_.resize(positions_.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+  normalsStale_ = false;
+  touch();
+}
+
+void Mesh::set_uvs(std::span<const glm::vec2> uvs) {
+  uvs_.assign(uvs.begin(), uvs.end());
+  uvs_.resize(positions_.size(), glm::vec2(0.0f));
+  touch();
+}
+
+void compute_normals(std::span<const glm::vec3> positions, const std::vector<std::vector<uint32_t>>& subMeshes,
+                     std::vector<glm::vec3>& normals) {
+  normals.resize(positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+  // Zero the vertices some triangle uses, sum the face normals (their length
+  // is twice the area, so bigger faces weigh more), then normalise. Unused
+  // vertices keep their normal (normalised); nothing is allocated.
+  for (const auto& indices : subMeshes)
+    for (uint32_t i : indices) normals[i] = glm::vec3(0.0f);
+  for (const auto& indices : subMeshes)
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+      uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+      glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+      normals[a] += face;
+      normals[b] += face;
+      normals[c] += face;
+    }
+  for (glm::vec3& n : normals) {
+    float lengthSquared = glm::dot(n, n);
+    n = lengthSquared > 1e-30f ? n / std::sqrt(lengthSquared) : glm::vec3(0.0f, 1.0f, 0.0f);
+  }
+}
+
+void Mesh::recalculate_normals() {
+  compute_normals(positions_, subMeshes_, normals_);
+  normalsStale_ = false;
+  touch();
+}
+
+void Mesh::set_sub_mesh_count(size_t count) {
+  subMeshes_.resize(count);
+  touch();
+}
+
+const std::vector<uint32_t>& Mesh::triangles(size_t subMesh) const {
+  static const std::vector<uint32_t> kNone;
+  return subMesh < subMeshes_.size() ? subMeshes_[subMesh] : kNone;
+}
+
+void Mesh::set_triangles(std::span<const uint32_t> indices, size_t subMesh) {
+  if (subMesh >= subMeshes_.size()) subMeshes_.resize(subMesh + 1);
+  std::vector<uint32_t>& list = subMeshes_[subMesh];
+  list.clear();
+  list.reserve(indices.size() - indices.size() % 3);
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+    if (a >= positions_.size() || b >= positions_.size() || c >= positions_.size()) continue;
+    list.insert(list.end(), {a, b, c});
+  }
+  touch();
+}
+
+size_t Mesh::index_count() const {
+  size_t n = 0;
+  for (const auto& list : subMeshes_) n += list.size();
+  return n;
+}
+
+void Mesh::drop_out_of_range_triangles() {
+  const size_t count = positions_.size();
+  for (auto& list : subMeshes_) {
+    std::vector<uint32_t> kept;
+    kept.reserve(list.size());
+    for (size_t t = 0; t + 2 < list.size(); t += 3)
+      if (list[t] < count && list[t + 1] < count && list[t + 2] < count)
+        kept.insert(kept.end(), {list[t], list[t + 1], list[t + 2]});
+    list = std::move(kept);
+  }
+}
+
+int Mesh::find_blend_shape(const std::string& name) const {
+  for (size_t i = 0; i < blendShapes_.size(); ++i)
+    if (blendShapes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int Mesh::add_blend_shape(std::string name, std::vector<glm::vec3> positionDeltas,
+                          std::vector<glm::vec3> normalDeltas) {
+  if (positionDeltas.size() != positions_.size()) return -1;
+  if (normalDeltas.size() != positions_.size()) {
+    // Derive the normal change from the shape applied in full.
+    std::vector<glm::vec3> shaped(positions_.size());
+    for (size_t i = 0; i < shaped.size(); ++i) shaped[i] = positions_[i] + positionDeltas[i];
+    std::vector<glm::vec3> shapedNormals = normals_;
+    compute_normals(shaped, subMeshes_, shapedNormals);
+    normalDeltas.resize(positions_.size());
+    for (size_t i = 0; i < shaped.size(); ++i) normalDeltas[i] = shapedNormals[i] - normals_[i];
+  }
+  blendShapes_.push_back({std::move(name), std::move(positionDeltas), std::move(normalDeltas)});
+  touch();
+  return static_cast<int>(blendShapes_.size()) - 1;
+}
+
+void Mesh::clear_blend_shapes() {
+  blendShapes_.clear();
+  touch();
+}
+
+void Mesh::apply_blend_shapes(std::span<const float> weights, std::vector<glm::vec3>& positions,
+                              std::vector<glm::vec3>& normals) const {
+  const size_t count = positions_.size();
+  positions.assign(positions_.begin(), positions_.end());
+  normals.assign(normals_.begin(), normals_.end());
+  bool anyShape = false;
+  size_t shapes = std::min(weights.size(), blendShapes_.size());
+  for (size_t s = 0; s < shapes; ++s) {
+    float w = weights[s] / 100.0f;
+    if (w == 0.0f) continue;
+    anyShape = true;
+    const glm::vec3* dp = blendShapes_[s].positionDeltas.data();
+    const glm::vec3* dn = blendShapes_[s].normalDeltas.data();
+    for (size_t i = 0; i < count; ++i) {
+      positions[i] += w * dp[i];
+      normals[i] += w * dn[i];
+    }
+  }
+  if (!anyShape) return;
+  for (glm::vec3& n : normals) {
+    float lengthSquared = glm::dot(n, n);
+    if (lengthSquared > 1e-20f) n *= 1.0f / std::sqrt(lengthSquared);
+  }
+}
+
+void Mesh::morph_from(const Mesh& base, std::span<const float> weights) {
+  base.apply_blend_shapes(weights, positions_, normals_);
+  uvs_.resize(positions_.size(), glm::vec2(0.0f));
+  touch();
+}
+
+Bounds Mesh::bounds() const {
+  if (positions_.empty()) return {};
+  Bounds b{positions_[0], positions_[0]};
+  for (const glm::vec3& p : positions_) {
+    b.min = glm::min(b.min, p);
+    b.max = glm::max(b.max, p);
+  }
+  return b;
+}
+
+std::shared_ptr<Mesh> Mesh::clone(std::string name) const {
+  auto copy = std::make_shared<Mesh>(*this);
+  copy->name_ = std::move(name);
+  copy->assetKey_.clear();
+  copy->version_ = 1;
+  return copy;
+}
+
+}  // namespace mb

@@ -1,0 +1,60 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+
+#include "platform/render/camera.h"
+
+namespace mb {
+
+const std::vector<Camera*>& RenderSystem::cameras_in_draw_order() {
+  drawOrder_.clear();
+  for (Camera* c : cameras_)
+    if (c->active_and_enabled()) drawOrder_.push_back(c);
+  // Cameras register in the order they come on; equal depths keep that order.
+  std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return drawOrder_;
+}
+
+void RenderSystem::update() {
+  // Texture names a material gave that no "textures" section defined.
+  if (checkedDeferred_) return;
+  checkedDeferred_ = true;
+  for (const auto& unknown : assets_.resolve_deferred_textures())
+    scene_.log("material " + unknown.where + ": unknown texture \"" + unknown.textureName + "\"");
+}
+
+void RenderSystem::render() {
+  stats_.frames++;
+  stats_.camerasDrawn = 0;
+  stats_.imagePasses = 0;
+  if (backend_) backend_->begin_frame(*this);
+  // Hooks may switch cameras on or off; walk a copy of the order.
+  renderOrder_ = cameras_in_draw_order();
+  for (Camera* camera : renderOrder_) {
+    if (!camera->active_and_enabled()) continue;
+    currentCamera_ = camera;
+    if (backend_) backend_->draw_camera(*this, *camera);
+    stats_.camerasDrawn++;
+    run_after_render(*camera);
+    currentCamera_ = nullptr;
+  }
+  if (backend_) backend_->end_frame(*this);
+}
+
+void RenderSystem::run_after_render(Camera& camera) {
+  hookScratch_.clear();
+  for (Component* c : camera.object().components()) hookScratch_.emplace_back(c);
+  for (const ComponentRefBase& ref : hookScratch_) {
+    Component* c = ref.get();
+    if (c && c->active_and_enabled()) c->on_after_render();
+    if (!camera.active_and_enabled()) break;
+  }
+}
+
+void RenderSystem::draw_image_pass(const Material& material) {
+  if (!currentCamera_) return;
+  stats_.imagePasses++;
+  if (backend_ && material.shader().image_pass()) backend_->image_pass(*this, material);
+}
+
+}  // namespace mb

@@ -1,0 +1,57 @@
+#pragma once
+// The windowed run: an SDL2 window with an OpenGL 3.3 core context, device
+// input (mouse and touch, arrow keys and WASD), the scene stepped once per
+// displayed frame and drawn by the GL renderer. Works under Xvfb with Mesa's
+// software GL.
+//
+// Frame time: the wall clock between frames (vsync, or paced to the scene's
+// target frame rate). With a screenshot requested the run is deterministic
+// instead: every frame is 1 / target frame rate long, frames are not paced,
+// and after the frame on which the unscaled game time reaches
+// `screenshotAtSeconds` the window's image (overlays included) is written
+// as a PNG and the run ends.
+
+#include <functional>
+#include <string>
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+namespace mb {
+
+class GlRenderer;
+class Scene;
+
+// Handed to the hooks; valid for the duration of the call.
+struct WindowFrame {
+  Scene& scene;
+  SDL_Window* window;
+  SDL_GLContext context;
+  GlRenderer& renderer;
+  glm::ivec2 drawableSize;
+};
+
+struct WindowOptions {
+  int width = 540;  // window size in screen points (portrait phone by default)
+  int height = 960;
+  bool resizable = true;
+  std::string title = "Mix & Blast";
+  bool vsync = true;  // false: paced to the scene's target frame rate
+  std::string screenshotPath;  // non-empty: write a PNG and exit
+  double screenshotAtSeconds = 1.0;
+  bool deviceInput = true;  // false: keep the scene's own input source
+
+  // Once the GL context exists (set up overlays), and before it goes.
+  std::function<void(WindowFrame&)> onStart;
+  std::function<void(WindowFrame&)> onStop;
+  // Every SDL event first; return true to keep it from the game.
+  std::function<bool(const SDL_Event&)> onEvent;
+  // After the scene has drawn, with the default framebuffer bound (UI, inspector).
+  std::function<void(WindowFrame&)> afterDraw;
+};
+
+// Runs until the window is closed (or the screenshot is written). Returns 0
+// on success; on failure prints the reason to stderr and returns 1.
+int run_windowed(Scene& scene, const WindowOptions& options);
+
+}  // namespace mb

@@ -1,0 +1,91 @@
+// The mixblast executable end to end: the headless run and its trace, the
+// component list, and a broken scene refused with a clear message.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/test_scene.h"
+
+namespace mb {
+namespace {
+
+struct Result {
+  int status;
+  std::string output;  // standard output and standard error
+};
+
+Result run(const std::string& arguments) {
+  const char* bin = std::getenv("MIXBLAST_BIN");
+  std::string command = std::string(bin ? bin : "build/app/mixblast") + " " + arguments + " 2>&1";
+  Result r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+  r.status = pclose(pipe);
+  return r;
+}
+
+std::vector<nlohmann::json> trace_lines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("{")) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TEST(Cli, ExampleRunTracesTheLevelRoundTripAndRepeatsExactly) {
+  test::TempDir dir;
+  std::string args = "run --scene scenes/example.json --seconds 10 --input scenes/scripts/example-complete.json"
+                     " --trace - --watch /Props/Level2 --settings-dir " + dir.path().string();
+  Result first = run(args);
+  ASSERT_EQ(first.status, 0) << first.output;
+  auto lines = trace_lines(first.output);
+  auto has = [&](const std::string& event, const std::string& key, const nlohmann::json& value) {
+    return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l["event"] == event && l[key] == value; });
+  };
+  EXPECT_TRUE(has("call", "operation", "level1_gameplay_on"));
+  EXPECT_TRUE(has("setting", "key", "currentlevel"));
+  EXPECT_TRUE(has("active", "object", "/Canvas/LevelComplete"));
+  EXPECT_TRUE(has("reload", "scene", "scenes/example.json"));
+  EXPECT_TRUE(has("call", "operation", "level2_gameplay_on")) << "after the reload the next level plays";
+  for (const auto& l : lines)
+    for (const char* key : {"frame", "time", "unscaled", "event"}) ASSERT_TRUE(l.contains(key)) << l.dump();
+
+  test::TempDir dir2;
+  std::string args2 = args.substr(0, args.find("--settings-dir")) + "--settings-dir " + dir2.path().string();
+  EXPECT_EQ(run(args2).output, first.output) << "same scene, seed and script: same trace";
+}
+
+TEST(Cli, ComponentsListsFieldsWithDefaultsAndOperations) {
+  Result r = run("components --json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto all = nlohmann::json::parse(r.output);
+  auto it = std::find_if(all.begin(), all.end(), [](auto& c) { return c["name"] == "Game_Controller"; });
+  ASSERT_NE(it, all.end());
+  auto& ops = (*it)["operations"];
+  EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [](auto& o) { return o["name"] == "LevelComplete"; }));
+  auto& fields = (*it)["fields"];
+  EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [](auto& f) { return f["name"] == "uiLC" && f["type"] == "object"; }));
+}
+
+TEST(Cli, BrokenSceneIsRefusedNamingFileObjectComponentAndField) {
+  test::TempDir dir;
+  auto path = dir.path() / "broken.json";
+  std::ofstream(path) << R"({"objects": [{"name": "Game", "components": [{"type": "Game_Controller", "uiLC": "/Nowhere"}]}]})";
+  Result r = run("run --scene " + path.string() + " --frames 1 --settings-dir " + dir.path().string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("broken.json: /Game: Game_Controller.uiLC: no object at path \"/Nowhere\""), std::string::npos)
+      << r.output;
+}
+
+}  // namespace
+}  // namespace mb
