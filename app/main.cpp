@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
 
   mb::app::PlayOptions play;
-  play.scenePath = "level.json";
+  play.scenePath = "example.json";
   CLI::App* playCmd = cli.add_subcommand("play", "play the game in a window");
   playCmd->add_option("--scene", play.scenePath, "scene file to play")->capture_default_str();
   playCmd->add_option("--width", play.width, "window width in pixels")->capture_default_str();

@@ -1,13 +1,48 @@
-// `mixblast play`: the windowed game.
+// `mixblast play`: the windowed game, with the UI drawn over the 3D view and
+// the inspector on F1.
 
 #include <iostream>
 
 #include "app/run_options.h"
+#include "platform/render/window_app.h"
+#include "platform/runtime/scene.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/ui_draw.h"
 
 namespace mb::app {
 
 int run_play(const PlayOptions& options) {
-  std::cerr << "mixblast: the window is not available in this build yet\n";
+  try {
+    Scene scene(scene_options(options));
+    auto traceFile = open_trace(scene, options.tracePath);
+    scene.load_file(find_scene(options.scenePath));
+
+    Inspector inspector;
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.screenshotPath = options.screenshotPath;
+    window.screenshotAtSeconds = options.screenshotAtSeconds;
+    window.onStart = [&](WindowFrame& frame) {
+      inspector.init(frame.window, frame.context);
+      inspector.set_visible(options.inspector);
+    };
+    window.onEvent = [&](const SDL_Event& event) { return inspector.process_event(event); };
+    window.afterDraw = [&](WindowFrame& frame) {
+      draw_ui(frame.scene, frame.drawableSize);
+      inspector.draw(frame.scene);
+    };
+    // GL objects held by the scene's systems must go while the context exists.
+    window.onStop = [&](WindowFrame& frame) {
+      inspector.shutdown();
+      frame.scene.clear();
+    };
+    return run_windowed(scene, window);
+  } catch (const SceneLoadError& e) {
+    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << "mixblast: " << e.what() << '\n';
+  }
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // Move tweens advanced by the tween service beside the same easing and
 // interpolation written as a plain loop over structs. Both write the new
-// position into the same scene objects. The "allocs_per_frame" counter
+// position into scene objects; the tweens loop back and forth without end,
+// so every frame has the same work. The "allocs_per_frame" counter
 // counts heap allocations made while frames run.
 
 // The operator new below allocates with malloc and pairs with the library's
@@ -52,10 +53,13 @@ void BM_TweenUpdate(benchmark::State& state) {
   std::vector<mb::GameObject*> objects = make_objects(scene, count);
   for (int i = 0; i < count; ++i)
     mb::tween::move(*objects[i], target_of(i), duration_of(i)).loop(-1, mb::LoopMode::PingPong);
-  scene.step(kFrameSeconds);  // the tweens start
+  scene.step(kFrameSeconds);  // the tweens start; the clock now holds one frame's time
+  // The service's own update, as the frame loop calls it in its timer phase;
+  // a whole scene.step adds the runtime's fixed cost per frame.
+  mb::TweenService& service = scene.system<mb::TweenService>();
   const long allocationsBefore = allocationCount.load();
   for (auto _ : state) {
-    scene.step(kFrameSeconds);
+    service.update();
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_frame"] =

@@ -48,10 +48,11 @@ void Game_Controller::LevelComplete() {
   if (!_gameStarted) return;
   _gameStarted = false;
   // The next index is stored in one write, already wrapped after the fourth
-  // level: the stored value is a playable index at every moment, even if the
-  // game dies right after the write. Comparing before adding cannot overflow.
+  // level, so a completion never leaves an index that no level plays, even if
+  // the game dies right after the write. A stored value outside 0..3 (a
+  // damaged file) restarts the cycle at 0. Comparing first cannot overflow.
   const int stored = scene().settings().get_int(kLevelKey, 0);
-  const int next = stored >= kLevelCount - 1 ? 0 : stored + 1;
+  const int next = stored >= 0 && stored < kLevelCount - 1 ? stored + 1 : 0;
   scene().settings().set_int(kLevelKey, next);
   start_routine(LevelCompleteDelay());
 }

@@ -83,7 +83,8 @@ void Shelf::pick(size_t k) {
     });
   }
   const std::vector<ObjectRef>& groups = level_groups();
-  for (size_t i = 0; i < groups.size(); ++i) set_entry_active_checked(*this, groups, i, false, layout().levelGroupsField);
+  const std::string_view groupsField = layout().levelGroupsField;
+  for (size_t i = 0; i < groups.size(); ++i) set_entry_active_checked(*this, groups, i, false, groupsField);
 }
 
 void Shelf::disable_colliders(size_t item) {

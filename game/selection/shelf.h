@@ -70,7 +70,6 @@ class Shelf : public Component {
   virtual void publish() = 0;
   virtual const Shelf* published() const = 0;
 
-
  private:
   void show_level_group();
   GameObject* tapped_body() const;

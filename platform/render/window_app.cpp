@@ -10,6 +10,7 @@
 
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_window.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/scene.h"
@@ -17,53 +18,6 @@
 namespace mb {
 
 namespace {
-
-// Owns the SDL video subsystem, the window and the GL context, in that order.
-class GlWindow {
- public:
-  ~GlWindow() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
-  bool open(const WindowOptions& o, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error, "cannot start SDL video");
-    videoUp_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
-                               std::max(o.height, 1), flags);
-    if (!window_) return fail(error, "cannot open a window");
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) return fail(error, "cannot create an OpenGL 3.3 core context");
-    SDL_GL_MakeCurrent(window_, context_);
-    return true;
-  }
-
-  glm::ivec2 drawable_size() const {
-    int w = 1, h = 1;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return glm::max(glm::ivec2(w, h), glm::ivec2(1));
-  }
-
-  SDL_Window* window() const { return window_; }
-  SDL_GLContext context() const { return context_; }
-
- private:
-  static bool fail(std::string& error, const char* what) {
-    error = std::string(what) + ": " + SDL_GetError();
-    return false;
-  }
-
-  bool videoUp_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
 
 bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& error) {
   std::vector<uint8_t> pixels(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
@@ -98,7 +52,7 @@ void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond)
 int run_windowed(Scene& scene, const WindowOptions& options) {
   GlWindow window;
   std::string error;
-  if (!window.open(options, error)) {
+  if (!window.open(options.title, {options.width, options.height}, options.resizable, error)) {
     std::cerr << "mixblast: " << error << "\n";
     return 1;
   }

@@ -34,13 +34,18 @@ std::vector<const ComponentClass*> Registry::all() const {
   return out;
 }
 
-void Registry::add_asset_loader(std::string section, AssetLoader loader) {
-  assetLoaders_[std::move(section)] = std::move(loader);
+void Registry::add_asset_loader(std::string section, AssetLoader loader, int order) {
+  assetLoaders_[std::move(section)] = {std::move(loader), order};
 }
 
 const AssetLoader* Registry::find_asset_loader(std::string_view section) const {
   auto it = assetLoaders_.find(section);
-  return it == assetLoaders_.end() ? nullptr : &it->second;
+  return it == assetLoaders_.end() ? nullptr : &it->second.load;
+}
+
+int Registry::asset_loader_order(std::string_view section) const {
+  auto it = assetLoaders_.find(section);
+  return it == assetLoaders_.end() ? 0 : it->second.order;
 }
 
 std::unique_ptr<Component> ComponentClass::create() const {

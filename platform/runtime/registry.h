@@ -106,13 +106,20 @@ class Registry {
   const ComponentClass* find(std::type_index type) const;
   std::vector<const ComponentClass*> all() const;  // sorted by name
 
-  void add_asset_loader(std::string section, AssetLoader loader);
+  // Sections load by `order` (lower first, then by name), so an asset can
+  // name assets of an earlier section (materials name textures).
+  void add_asset_loader(std::string section, AssetLoader loader, int order = 0);
   const AssetLoader* find_asset_loader(std::string_view section) const;
+  int asset_loader_order(std::string_view section) const;
 
  private:
   std::map<std::string, std::unique_ptr<ComponentClass>, std::less<>> byName_;
   std::map<std::type_index, ComponentClass*> byType_;
-  std::map<std::string, AssetLoader, std::less<>> assetLoaders_;
+  struct OrderedLoader {
+    AssetLoader load;
+    int order;
+  };
+  std::map<std::string, OrderedLoader, std::less<>> assetLoaders_;
 };
 
 template <class T>

@@ -309,7 +309,7 @@ void Scene::run_fixed_steps() {
 void Scene::step(double unscaledDeltaSeconds) {
   inFrame_ = true;
   double unscaled = std::clamp(unscaledDeltaSeconds, 0.0, kMaxFrameSeconds);
-  if (!(unscaled >= 0.0)) unscaled = 0.0;
+  if (!(unscaled >= 0.0)) unscaled = 0.0;  // NaN
   clock_.timeScale = pendingTimeScale_;
   clock_.unscaledDeltaSeconds = unscaled;
   clock_.deltaSeconds = unscaled * clock_.timeScale;

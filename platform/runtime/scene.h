@@ -4,10 +4,12 @@
 // stored settings, random source, trace, log).
 //
 // One frame (`step`), in this order:
-//   1. Input is read; the frame time is the unscaled time clamped to
-//      [0, kMaxFrameSeconds] (the first frame is given what the caller passes),
-//      then multiplied by the time scale. A time scale set during a frame
-//      applies from the next frame.
+//   1. The frame time is the unscaled time the caller passes, clamped to
+//      [0, kMaxFrameSeconds] (a long stall counts as kMaxFrameSeconds; the
+//      first frame is given what the caller passes, so with a fixed frame
+//      time dt frame k runs at time (k + 1) * dt), then multiplied by the
+//      time scale; game time advances by it. A time scale set during a frame
+//      applies from the next frame. Then input is read.
 //   2. Start steps of components that became live since the last frame, in
 //      the order they became live. Components that become live during these
 //      start steps are started in the same phase.

@@ -44,7 +44,14 @@ void SceneLoader::load_assets(const json& assets) {
     problem("assets", "expected an object of asset sections");
     return;
   }
-  for (const auto& [section, value] : assets.items()) {
+  std::vector<std::string> sections;
+  for (const auto& [section, value] : assets.items()) sections.push_back(section);
+  const Registry& registry = Registry::instance();
+  std::stable_sort(sections.begin(), sections.end(), [&](const std::string& a, const std::string& b) {
+    return registry.asset_loader_order(a) < registry.asset_loader_order(b);
+  });
+  for (const std::string& section : sections) {
+    const json& value = assets[section];
     const AssetLoader* loader = Registry::instance().find_asset_loader(section);
     if (!loader) {
       problem("assets", "unknown asset section \"" + section + "\"");

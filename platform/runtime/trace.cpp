@@ -1,5 +1,6 @@
 #include "platform/runtime/trace.h"
 
+#include <cmath>
 #include <ostream>
 
 namespace mb {
@@ -11,7 +12,9 @@ void Trace::write_to(std::ostream& out) {
 
 void Trace::emit(uint64_t frame, double time, double unscaled, std::string_view event, nlohmann::json fields) {
   if (!sink_) return;
-  nlohmann::json line = {{"frame", frame}, {"time", time}, {"unscaled", unscaled}, {"event", event}};
+  // Microseconds are plenty and hide the noise of summing frame times.
+  auto rounded = [](double t) { return std::round(t * 1e6) / 1e6; };
+  nlohmann::json line = {{"frame", frame}, {"time", rounded(time)}, {"unscaled", rounded(unscaled)}, {"event", event}};
   for (auto& [key, value] : fields.items()) line[key] = std::move(value);
   sink_(line);
 }

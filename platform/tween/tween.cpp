@@ -39,7 +39,7 @@ Tween& Tween::delay(float seconds) {
 }
 
 Tween& Tween::ease(Ease kind) {
-  return change([&](auto&, auto& state, auto&) { state.ease = kind; });
+  return change([&](auto&, auto& state, auto&) { state.ease = kind == Ease::Unset ? kDefaultEase : kind; });
 }
 
 Tween& Tween::loop(int count, LoopMode mode) {

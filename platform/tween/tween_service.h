@@ -73,7 +73,7 @@ class TweenService : public SceneSystem {
     bool fresh : 1 = false;          // made this frame before or during the update: does not advance yet
     bool hasUpdateStep : 1 = false;
     bool steady : 1 = false;         // playing, not fresh, no update step: may take the short path
-    Ease ease = Ease::Unset;
+    Ease ease = kDefaultEase;  // never Unset: resolved when set, which spares a dispatch per frame
   };
   static_assert(sizeof(State) == 64);
 

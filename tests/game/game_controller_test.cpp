@@ -20,6 +20,10 @@ struct StartCase {
   int playedIndex;  // -1: no level
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << "stored " << (c.stored ? std::to_string(*c.stored) : "none");
+}
+
 class GameControllerStart : public ::testing::TestWithParam<StartCase> {};
 
 std::vector<bool> expected_flags(int index) {
@@ -59,7 +63,12 @@ TEST_P(GameControllerStart, SetsTheFlagAtOnceAndSwitchesThePropsOnOneSecondLater
 INSTANTIATE_TEST_SUITE_P(StoredIndex, GameControllerStart,
                          ::testing::Values(StartCase{std::nullopt, 0}, StartCase{0, 0}, StartCase{1, 1},
                                            StartCase{2, 2}, StartCase{3, 3}, StartCase{7, -1},
-                                           StartCase{-1, -1}));
+                                           StartCase{-1, -1}),
+                         [](const auto& info) {
+                           const auto& s = info.param.stored;
+                           if (!s) return std::string("NoKey");
+                           return *s < 0 ? "StoredMinus" + std::to_string(-*s) : "Stored" + std::to_string(*s);
+                         });
 
 std::vector<nlohmann::json> setting_writes(const GameScene& g) { return g.events_of("setting"); }
 
@@ -67,6 +76,10 @@ struct CompleteCase {
   std::optional<int> stored;
   int next;
 };
+
+void PrintTo(const CompleteCase& c, std::ostream* os) {
+  *os << "stored " << (c.stored ? std::to_string(*c.stored) : "none");
+}
 
 class GameControllerCompleteWrite : public ::testing::TestWithParam<CompleteCase> {};
 
@@ -88,7 +101,13 @@ TEST_P(GameControllerCompleteWrite, StoresTheWrappedNextIndexInOneWrite) {
 
 INSTANTIATE_TEST_SUITE_P(StoredIndex, GameControllerCompleteWrite,
                          ::testing::Values(CompleteCase{std::nullopt, 1}, CompleteCase{0, 1}, CompleteCase{2, 3},
-                                           CompleteCase{3, 0}, CompleteCase{7, 0}));
+                                           CompleteCase{3, 0}, CompleteCase{7, 0},
+                                           CompleteCase{-5, 0}),
+                         [](const auto& info) {
+                           const auto& s = info.param.stored;
+                           if (!s) return std::string("NoKey");
+                           return *s < 0 ? "StoredMinus" + std::to_string(-*s) : "Stored" + std::to_string(*s);
+                         });
 
 TEST(GameControllerOutcome, CompleteThenFailShowsOnlyTheCompletePanelFiveSecondsLater) {
   GameScene g;

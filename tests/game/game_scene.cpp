@@ -1,5 +1,6 @@
 #include "tests/game/game_scene.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/render/camera.h"
@@ -31,7 +32,7 @@ GameScene::GameScene() { scene.set_input_source(&pointer); }
 
 void GameScene::load_scene(std::string_view name) {
   scene.load_file(std::string(MB_SOURCE_DIR) + "/tests/game/scenes/" + std::string(name));
-  firstFrameTime = scene.time() + 0.02;
+  firstFrameRun_ = false;
 }
 
 nlohmann::json GameScene::scene_document(std::string_view name) {
@@ -42,7 +43,19 @@ nlohmann::json GameScene::scene_document(std::string_view name) {
 
 void GameScene::load_document(const nlohmann::json& document, std::string_view name) {
   scene.load_json(document, std::string(name));
-  firstFrameTime = scene.time() + 0.02;
+  firstFrameRun_ = false;
+}
+
+void GameScene::run_frames(int frames, double dt) {
+  for (int i = 0; i < frames; ++i) {
+    scene.step(dt);
+    if (!firstFrameRun_) firstFrameTime = scene.time();
+    firstFrameRun_ = true;
+  }
+}
+
+void GameScene::run_seconds(double seconds, double dt) {
+  run_frames(static_cast<int>(std::llround(seconds / dt)), dt);
 }
 
 GameObject& GameScene::object(std::string_view path) const {

@@ -60,8 +60,14 @@ struct GameScene : SceneFixture {
   std::vector<nlohmann::json> tween_events(std::string_view objectPath, std::string_view kind,
                                            std::string_view phase) const;
   bool logged(std::string_view text) const;  // a "log" event containing `text`
-  // Time of the first frame (its start steps run at this game time).
+  // Frames and seconds as in SceneFixture, noting the game time of the first
+  // frame after a load (its start steps run at that time).
+  void run_frames(int frames, double dt = 0.02);
+  void run_seconds(double seconds, double dt = 0.02);
   double firstFrameTime = 0.0;
+
+ private:
+  bool firstFrameRun_ = false;
 };
 
 template <class T>

@@ -96,6 +96,8 @@ struct DropCase {
   int group;  // 0: none
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.tag; }
+
 class ListOffIntakeGroups : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(ListOffIntakeGroups, TheEnteringTagDecidesTheStep) {
@@ -154,6 +156,8 @@ struct VerdictCase {
   std::vector<std::array<int, 3>> picks;  // per pick set: the recipe of each shelf's flag
   int outcome;                            // recipe that completes, 0 = fail
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
 class ListOffVerdict : public ::testing::TestWithParam<VerdictCase> {};
 

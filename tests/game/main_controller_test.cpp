@@ -16,9 +16,12 @@ std::array<int, 4> counters(const GameScene& g) {
 }
 
 struct TallyCase {
+  const char* name;
   std::vector<const char*> taps;  // item paths
   std::array<int, 4> counts;
 };
+
+void PrintTo(const TallyCase& c, std::ostream* os) { *os << c.name; }
 
 class MainControllerCount : public ::testing::TestWithParam<TallyCase> {};
 
@@ -41,12 +44,12 @@ TEST_P(MainControllerCount, CountsEachRecipesPicks) {
 INSTANTIATE_TEST_SUITE_P(
     Picks, MainControllerCount,
     ::testing::Values(
-        TallyCase{{}, {0, 0, 0, 0}},
-        TallyCase{{"/Shelf1/Item1"}, {0, 0, 1, 0}},                                    // "Gun2"
-        TallyCase{{"/Shelf1/Item2", "/Shelf2/Item1", "/Shelf3/Item1"}, {0, 3, 0, 0}},  // "Gun3" "Orange2" "Tnt2"
-        TallyCase{{"/Shelf1/Item0", "/Shelf2/Item2", "/Shelf3/Item3"}, {1, 0, 1, 1}},  // "Gun1" "Orange3" "Banana"
-        TallyCase{{"/Shelf1/Item3", "/Shelf2/Item3", "/Shelf3/Item0"}, {1, 0, 0, 2}}   // "Gun4" "Feather" "Tnt1"
-        ));
+        TallyCase{"NoPick", {}, {0, 0, 0, 0}},
+        TallyCase{"Gun2", {"/Shelf1/Item1"}, {0, 0, 1, 0}},
+        TallyCase{"Gun3Orange2Tnt2", {"/Shelf1/Item2", "/Shelf2/Item1", "/Shelf3/Item1"}, {0, 3, 0, 0}},
+        TallyCase{"Gun1Orange3Banana", {"/Shelf1/Item0", "/Shelf2/Item2", "/Shelf3/Item3"}, {1, 0, 1, 1}},
+        TallyCase{"Gun4FeatherTnt1", {"/Shelf1/Item3", "/Shelf2/Item3", "/Shelf3/Item0"}, {1, 0, 0, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainController, AResetLastsOnlyUntilTheNextRecount) {
   GameScene g;

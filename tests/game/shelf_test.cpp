@@ -159,10 +159,13 @@ TEST(ShelfTaps, ATapOnNothingChangesNothing) {
 }
 
 struct GroupCase {
+  const char* name;
   std::optional<int> stored;
   std::vector<bool> sceneFlags;  // the controller's level array as the scene gives it
   std::vector<bool> groupsOn;
 };
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 class ShelfLevelGroups : public ::testing::TestWithParam<GroupCase> {};
 
@@ -187,11 +190,12 @@ const std::vector<bool> kAsAuthored = {true, true, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ShelfLevelGroups,
-    ::testing::Values(GroupCase{std::nullopt, kNoFlags, {true, false, false, false}},
-                      GroupCase{2, kNoFlags, {false, false, true, false}},
-                      GroupCase{3, kNoFlags, {false, false, false, true}},
-                      GroupCase{7, kNoFlags, kAsAuthored},                          // no flag: untouched
-                      GroupCase{7, {false, true, true, false}, {false, true, false, false}}));  // lowest wins
+    ::testing::Values(GroupCase{"FirstLaunch", std::nullopt, kNoFlags, {true, false, false, false}},
+                      GroupCase{"Stored2", 2, kNoFlags, {false, false, true, false}},
+                      GroupCase{"Stored3", 3, kNoFlags, {false, false, false, true}},
+                      GroupCase{"NoFlagLeavesThemAlone", 7, kNoFlags, kAsAuthored},
+                      GroupCase{"LowestFlagWins", 7, {false, true, true, false}, {false, true, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mb::test

@@ -1,0 +1,124 @@
+// Renderer benchmarks.
+//
+//   BM_BlendShapeMorph/N  one skinned renderer of N vertices and four blend
+//                         shapes whose weights change every frame: the CPU
+//                         morph of one frame.
+//   BM_RenderFrame/N      one frame (scene step plus drawing, finished with
+//                         glFinish) of N lit boxes in four materials under a
+//                         directional light. Needs a display (run under
+//                         xvfb-run); skipped without one. Informational only.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_system.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/runtime/scene.h"
+
+namespace {
+
+mb::SceneOptions bench_options() {
+  mb::SceneOptions options;
+  options.settingsDirectory = std::filesystem::temp_directory_path() / ("mixblast-bench-" + std::to_string(getpid()));
+  return options;
+}
+
+// A plane grid of about `vertices` vertices with four procedural shapes.
+mb::MeshPtr morph_mesh(int vertices) {
+  int side = std::max(2, static_cast<int>(std::sqrt(static_cast<double>(vertices))));
+  mb::MeshPtr mesh = mb::make_plane({10, 10}, side, std::max(2, vertices / side));
+  for (int s = 0; s < 4; ++s) {
+    std::vector<glm::vec3> deltas(mesh->vertex_count());
+    for (size_t i = 0; i < deltas.size(); ++i) deltas[i] = glm::vec3(0, std::sin(0.01f * static_cast<float>(i) + s), 0);
+    mesh->add_blend_shape("Shape" + std::to_string(s), std::move(deltas));
+  }
+  return mesh;
+}
+
+void BM_BlendShapeMorph(benchmark::State& state) {
+  mb::Scene scene(bench_options());
+  mb::GameObject& body = scene.create_object("Body");
+  auto* skinned = body.add<mb::SkinnedMeshRenderer>();
+  skinned->set_shared_mesh(morph_mesh(static_cast<int>(state.range(0))));
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.016f;
+    for (int s = 0; s < 4; ++s) skinned->set_blend_shape_weight(s, 50.0f + 50.0f * std::sin(t + s));
+    benchmark::DoNotOptimize(skinned->baked_mesh()->vertices().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(skinned->shared_mesh()->vertex_count()));
+}
+BENCHMARK(BM_BlendShapeMorph)->Arg(20000);
+
+void build_boxes(mb::Scene& scene, int count) {
+  mb::RenderAssets& assets = scene.system<mb::RenderSystem>().assets();
+  mb::MaterialPtr materials[4];
+  for (int m = 0; m < 4; ++m) {
+    materials[m] = assets.create_material(mb::Shader(), "Box" + std::to_string(m));
+    materials[m]->set_color(mb::Color(0.3f + 0.2f * m, 0.8f - 0.15f * m, 0.5f, 1.0f));
+  }
+  mb::MeshPtr cube = assets.find_mesh("Cube");
+  int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+  for (int i = 0; i < count; ++i) {
+    mb::GameObject& box = scene.create_object("Box" + std::to_string(i));
+    box.set_position({(i % side - side / 2) * 1.5f, (i / side - side / 2) * 1.5f, -20.0f});
+    box.set_euler_angles({15.0f * i, 7.0f * i, 0});
+    box.add<mb::MeshFilter>()->set_shared_mesh(cube);
+    box.add<mb::MeshRenderer>()->set_shared_material(materials[i % 4]);
+  }
+  mb::GameObject& eye = scene.create_object("Eye");
+  eye.set_tag("MainCamera");
+  eye.set_position({0, 0, 10});
+  eye.add<mb::Camera>();
+  mb::GameObject& sun = scene.create_object("Sun");
+  sun.set_euler_angles({-40, 30, 0});
+  sun.add<mb::Light>();
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run to measure GL frames");
+    return;
+  }
+  mb::GlWindow window;
+  std::string error;
+  if (!window.open("render bench", {540, 960}, false, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SDL_GL_SetSwapInterval(0);
+  {
+    mb::GlRenderer renderer;
+    mb::Scene scene(bench_options());
+    build_boxes(scene, static_cast<int>(state.range(0)));
+    glm::ivec2 size = window.drawable_size();
+    scene.input().set_screen_size(glm::vec2(size));
+    renderer.set_output_size(size);
+    scene.system<mb::RenderSystem>().set_backend(&renderer);
+    scene.step(1.0 / 60.0);  // uploads
+    glFinish();
+    for (auto _ : state) {
+      scene.step(1.0 / 60.0);
+      glFinish();
+    }
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    scene.system<mb::RenderSystem>().set_backend(nullptr);
+  }
+}
+BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

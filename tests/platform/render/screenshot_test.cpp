@@ -1,0 +1,242 @@
+// The real renderer under Xvfb: small scenes are drawn in a window and their
+// screenshots checked pixel by pixel (background, a box where the camera puts
+// it, lighting, fog on a far object, the frost pass).
+//
+// The screenshots come from `mixblast play --screenshot` (MIXBLAST_BIN) when
+// that works, else from this test binary re-run under xvfb-run with the
+// driver below.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/render/window_app.h"
+#include "tests/support/test_scene.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace mb {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+const char* kShotsVariable = "MB_RENDER_SHOTS";  // "scene.json=out.png;..."
+
+// ------------------------------------------------------------------ scenes
+
+nlohmann::json base_scene() {
+  return nlohmann::json::parse(R"({
+    "assets": {
+      "materials": {
+        "Red": {"shader": "Unlit", "_Color": [1, 0, 0, 1]},
+        "Green": {"shader": "Unlit", "_Color": [0, 1, 0, 1]},
+        "White": {"shader": "Standard", "_Color": [1, 1, 1, 1], "_Glossiness": 0}
+      },
+      "renderSettings": {"ambientLight": [0.1, 0.1, 0.1, 1]}
+    },
+    "objects": [
+      {"name": "Eye", "tag": "MainCamera", "position": [0, 0, 10],
+       "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.1, 0.2, 0.3, 1]}]},
+      {"name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "Light", "intensity": 1, "color": [1, 1, 1, 1]}]},
+      {"name": "Red", "scale": 2, "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                                 {"type": "MeshRenderer", "materials": ["Red"]}]},
+      {"name": "Lit", "position": [-2.5, 3, 0], "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                                               {"type": "MeshRenderer", "materials": ["White"]}]},
+      {"name": "Far", "position": [0, -8, -40], "scale": 8,
+       "components": [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": ["Green"]}]}
+    ]
+  })");
+}
+
+nlohmann::json fog_scene() {
+  nlohmann::json scene = base_scene();
+  scene["assets"]["renderSettings"] = {{"fog", true}, {"fogColor", {0.9, 0.9, 0.9, 1}}, {"fogDensity", 0.05}};
+  return scene;
+}
+
+// Frost over half the way: a sharp edge leaves the centre clear and frosts the rim.
+nlohmann::json frost_scene() {
+  nlohmann::json scene = base_scene();
+  scene["assets"]["textures"] = {{"Ice", {{"type", "solid"}, {"color", {0.8, 0.9, 1.0, 1}}}}};
+  scene["assets"]["materials"]["Frost"] = {{"shader", "FrostOverlay"}, {"_BlendTex", "Ice"}, {"_BumpMap", "Bump"},
+                                           {"_BlendAmount", 0.5},       {"_EdgeSharpness", 10}, {"_SeeThroughness", 0},
+                                           {"_Distortion", 0}};
+  scene["objects"][0]["components"].push_back({{"type", "ImagePass"}, {"material", "Frost"}});
+  return scene;
+}
+
+// ------------------------------------------------------------------ driver
+
+// Not a test by itself: RenderScreenshotTest runs it under xvfb-run.
+TEST(RenderScreenshotDriver, DISABLED_WriteShots) {
+  const char* shots = std::getenv(kShotsVariable);
+  ASSERT_NE(shots, nullptr) << kShotsVariable << " is not set";
+  std::stringstream list(shots);
+  std::string pair;
+  while (std::getline(list, pair, ';')) {
+    size_t eq = pair.find('=');
+    ASSERT_NE(eq, std::string::npos) << pair;
+    test::SceneFixture fx;
+    fx.scene.load_file(pair.substr(0, eq));
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.resizable = false;
+    options.screenshotPath = pair.substr(eq + 1);
+    options.screenshotAtSeconds = 0.5;
+    ASSERT_EQ(run_windowed(fx.scene, options), 0) << pair;
+  }
+}
+
+// ------------------------------------------------------------------ checks
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // top row first
+
+  // At a pixel with the origin at the bottom left, in 0..1.
+  glm::vec3 at(glm::vec2 p) const {
+    int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+    int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
+    const uint8_t* c = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return glm::vec3(c[0], c[1], c[2]) / 255.0f;
+  }
+};
+
+Image read_png(const std::filesystem::path& path) {
+  Image image;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &image.width, &image.height, &channels, 4);
+  if (data) {
+    image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
+    stbi_image_free(data);
+  }
+  return image;
+}
+
+bool file_exists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+std::string find_xvfb_run() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+    if (file_exists(std::filesystem::path(dir) / "xvfb-run")) return std::string(dir) + "/xvfb-run";
+  return "";
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+class RenderScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = find_xvfb_run();
+    if (xvfb_.empty()) GTEST_SKIP() << "xvfb-run is not installed: no screenshot test of the GL renderer";
+  }
+
+  // Writes the scenes, takes their screenshots, returns the images by name.
+  std::map<std::string, Image> shoot(const std::map<std::string, nlohmann::json>& scenes) {
+    std::string driverList;
+    for (const auto& [name, json] : scenes) {
+      std::ofstream(dir_.path() / (name + ".json")) << json.dump(2);
+      if (!shoot_with_mixblast(name)) driverList += (driverList.empty() ? "" : ";") + pair(name);
+    }
+    if (!driverList.empty()) shoot_with_driver(driverList);
+    std::map<std::string, Image> images;
+    for (const auto& [name, json] : scenes) images[name] = read_png(dir_.path() / (name + ".png"));
+    return images;
+  }
+
+  std::string pair(const std::string& name) const {
+    return (dir_.path() / (name + ".json")).string() + "=" + (dir_.path() / (name + ".png")).string();
+  }
+
+  bool shoot_with_mixblast(const std::string& name) {
+    const char* bin = std::getenv("MIXBLAST_BIN");
+    if (!bin || !file_exists(bin)) return false;
+    std::string command = xvfb_ + " -a -s '-screen 0 1024x1024x24' '" + bin + "' play --scene '" +
+                          (dir_.path() / (name + ".json")).string() + "' --width " + std::to_string(kWidth) +
+                          " --height " + std::to_string(kHeight) + " --screenshot '" +
+                          (dir_.path() / (name + ".png")).string() + "' --at 0.5 > '" +
+                          (dir_.path() / (name + ".mixblast.log")).string() + "' 2>&1";
+    return run(command) == 0 && file_exists(dir_.path() / (name + ".png"));
+  }
+
+  void shoot_with_driver(const std::string& list) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::filesystem::path log = dir_.path() / "driver.log";
+    std::string command = std::string(kShotsVariable) + "='" + list + "' " + xvfb_ +
+                          " -a -s '-screen 0 1024x1024x24' '" + self +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=RenderScreenshotDriver.DISABLED_WriteShots > '" +
+                          log.string() + "' 2>&1";
+    int status = run(command);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(status, 0) << "the screenshot driver failed:\n" << text;
+  }
+
+  // Where the main camera of `scene` draws a world point, at the shot's size.
+  glm::vec2 pixel_of(const nlohmann::json& scene, glm::vec3 world) {
+    test::SceneFixture fx;
+    fx.scene.load_json(scene, "shot.json");
+    fx.scene.input().set_screen_size({kWidth, kHeight});
+    return glm::vec2(Camera::main(fx.scene)->world_to_screen(world));
+  }
+
+  test::TempDir dir_;
+  std::string xvfb_;
+};
+
+void expect_colour(const Image& image, glm::vec2 pixel, glm::vec3 expected, float tolerance, const char* what) {
+  glm::vec3 got = image.at(pixel);
+  EXPECT_LT(glm::distance(got, expected), tolerance)
+      << what << " at (" << pixel.x << ", " << pixel.y << "): got (" << got.r << ", " << got.g << ", " << got.b
+      << "), expected (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+TEST_F(RenderScreenshotTest, BoxFogAndFrostShowInTheImage) {
+  auto images = shoot({{"plain", base_scene()}, {"fog", fog_scene()}, {"frost", frost_scene()}});
+  for (const auto& [name, image] : images) {
+    ASSERT_EQ(image.width, kWidth) << name;
+    ASSERT_EQ(image.height, kHeight) << name;
+  }
+  const Image& plain = images["plain"];
+  const Image& fog = images["fog"];
+  const Image& frost = images["frost"];
+  const glm::vec3 background(0.1f, 0.2f, 0.3f), red(1, 0, 0), green(0, 1, 0), fogColour(0.9f), ice(0.8f, 0.9f, 1.0f);
+  glm::vec2 centre = pixel_of(base_scene(), {0, 0, 0});
+  glm::vec2 far = pixel_of(base_scene(), {0, -8, -40 + 4});  // the far box's front face
+  glm::vec2 lit = pixel_of(base_scene(), {-2.5f, 3, 0.5f});
+  glm::vec2 corner(3, kHeight - 3);
+
+  expect_colour(plain, corner, background, 0.02f, "background");
+  expect_colour(plain, centre, red, 0.02f, "red box where the camera puts it");
+  expect_colour(plain, centre + glm::vec2(0, 70), background, 0.02f, "above the box");
+  expect_colour(plain, far, green, 0.02f, "far box without fog");
+  glm::vec3 litColour = plain.at(lit);
+  EXPECT_GT(litColour.r, 0.8f) << "the light faces the lit box's front";
+
+  expect_colour(fog, far, fogColour, 0.03f, "far box in thick fog");
+  EXPECT_GT(fog.at(centre).r, 0.9f) << "the near box stays mostly red";
+  EXPECT_GT(fog.at(centre).g, 0.05f) << "but fog tints it";
+  expect_colour(fog, corner, background, 0.02f, "the background is not fogged");
+
+  expect_colour(frost, centre, red, 0.02f, "the clear centre of half frost");
+  expect_colour(frost, corner, ice, 0.03f, "the frosted rim");
+}
+
+}  // namespace
+}  // namespace mb
