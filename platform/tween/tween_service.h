@@ -3,11 +3,13 @@
 // the timer phase of every frame. Gameplay normally uses the tween:: calls
 // of tween.h, which forward here.
 //
-// Storage: one vector of small per-tween states walked every frame, a
-// parallel store of the rest (callbacks, accessors, delay, loop mode), a
+// Storage: one vector of 64-byte per-tween states walked every frame, a
+// parallel store of the rest (callbacks, accessors, delay, destination), a
 // free list of ended slots and a list of live slots in the order they were
-// made. Nothing is allocated per frame once the vectors have grown; the
-// std::functions are built when a tween is made.
+// made, which is the order they are advanced in. Nothing is allocated per
+// frame once the vectors have grown; the std::functions are built when a
+// tween is made. A tween that stays inside its current play takes a short
+// path that touches only its state and its object.
 //
 // Trace: a "tween" event with "object", "kind", "duration" and "phase"
 // ("start", "complete", "stop") when a tween starts, completes, is stopped
@@ -121,7 +123,7 @@ class TweenService : public SceneSystem {
   std::deque<Detail> details_;
   std::vector<uint32_t> live_;  // slots in use, in the order they were made
   std::vector<uint32_t> free_;
-  uint64_t lastUpdatedFrame_ = std::numeric_limits<uint64_t>::max();
+  uint64_t lastUpdatedFrame_ = std::numeric_limits<uint64_t>::max();  // frame of the last update()
 };
 
 }  // namespace mb

@@ -86,6 +86,17 @@ TEST(Tween, CompletionStepsChainOnTheSameObject) {
                                                   "move:complete", "scale:stop"}));
 }
 
+TEST(Tween, TheTweenMadeLaterWinsEvenInAReusedSlot) {
+  TweenFixture f;
+  GameObject& other = f.scene.create_object("B");
+  tween::move(other, {1, 0, 0}, 0.0625f);  // ends first and frees the lower slot
+  tween::move(f.a, {100, 0, 0}, 10.0f);
+  f.run(0.25);
+  tween::move(f.a, {0, 5, 0}, 0.0625f);  // made later, placed in the freed slot
+  f.run(0.0625);
+  EXPECT_EQ(f.a.position(), glm::vec3(0, 5, 0));
+}
+
 struct LoopCase {
   int count;
   LoopMode mode;
