@@ -2,27 +2,29 @@
 
 namespace mb {
 
-glm::vec2 SdlInput::drawable_size() const {
-  int w = 1, h = 1;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-  return glm::max(glm::vec2(static_cast<float>(w), static_cast<float>(h)), glm::vec2(1.0f));
+void SdlInput::set_sizes(glm::vec2 windowPoints, glm::vec2 drawablePixels) {
+  windowSize_ = glm::max(windowPoints, glm::vec2(1.0f));
+  drawableSize_ = glm::max(drawablePixels, glm::vec2(1.0f));
+}
+
+void SdlInput::read_sizes() {
+  if (!window_) return;
+  int w = 1, h = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  if (pw <= 0 || ph <= 0) pw = w, ph = h;
+  set_sizes({static_cast<float>(w), static_cast<float>(h)}, {static_cast<float>(pw), static_cast<float>(ph)});
 }
 
 glm::vec2 SdlInput::from_window(int x, int y) const {
-  int w = 1, h = 1;
-  SDL_GetWindowSize(window_, &w, &h);
-  glm::vec2 scale = drawable_size() / glm::max(glm::vec2(static_cast<float>(w), static_cast<float>(h)), glm::vec2(1.0f));
-  glm::vec2 size = drawable_size();
-  return {static_cast<float>(x) * scale.x, size.y - static_cast<float>(y) * scale.y};
+  glm::vec2 scale = drawableSize_ / windowSize_;
+  return {static_cast<float>(x) * scale.x, drawableSize_.y - static_cast<float>(y) * scale.y};
 }
 
-glm::vec2 SdlInput::from_touch(float x, float y) const {
-  glm::vec2 size = drawable_size();
-  return {x * size.x, (1.0f - y) * size.y};
-}
+glm::vec2 SdlInput::from_touch(float x, float y) const { return {x * drawableSize_.x, (1.0f - y) * drawableSize_.y}; }
 
 void SdlInput::handle_event(const SDL_Event& e) {
+  read_sizes();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -52,7 +54,8 @@ void SdlInput::handle_event(const SDL_Event& e) {
 }
 
 void SdlInput::poll(Scene& scene, Input& input) {
-  input.set_screen_size(drawable_size());
+  read_sizes();
+  input.set_screen_size(drawableSize_);
   for (const PointerEvent& e : pending_) {
     if (e.kind == Kind::Press) input.press(e.position);
     else if (e.kind == Kind::Release) input.release(e.position);

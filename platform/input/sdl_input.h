@@ -23,7 +23,10 @@ namespace mb {
 
 class SdlInput : public InputSource {
  public:
+  // Sizes are read from `window` as events come; with no window (tests)
+  // they are the ones given to `set_sizes`.
   explicit SdlInput(SDL_Window* window) : window_(window) {}
+  void set_sizes(glm::vec2 windowPoints, glm::vec2 drawablePixels);
 
   void handle_event(const SDL_Event& event);
   void poll(Scene& scene, Input& input) override;
@@ -35,12 +38,14 @@ class SdlInput : public InputSource {
     glm::vec2 position;
   };
 
-  glm::vec2 drawable_size() const;
-  glm::vec2 from_window(int x, int y) const;           // window points, top-left origin
-  glm::vec2 from_touch(float x, float y) const;        // 0..1, top-left origin
+  void read_sizes();
+  glm::vec2 from_window(int x, int y) const;     // window points, top-left origin
+  glm::vec2 from_touch(float x, float y) const;  // 0..1, top-left origin
   void push(Kind kind, glm::vec2 position) { pending_.push_back({kind, position}); }
 
   SDL_Window* window_;
+  glm::vec2 windowSize_{540.0f, 960.0f};
+  glm::vec2 drawableSize_{540.0f, 960.0f};
   std::vector<PointerEvent> pending_;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;

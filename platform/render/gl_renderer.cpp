@@ -28,6 +28,7 @@ struct DrawItem {
   const Material* material;
   glm::mat4 model;
   float viewDepth;  // larger is farther
+  uint32_t order;   // collection order, to keep sorting stable without a buffer
 };
 
 struct LightSet {
@@ -284,18 +285,21 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
       if (gpu.subMeshes[m].count == 0) continue;
       const Material* material = renderer->material_for_sub_mesh(m).get();
       if (material->shader().image_pass()) continue;
-      DrawItem item{&gpu, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth};
-      (material->transparent() ? s.transparent : s.opaque).push_back(item);
+      auto& list = material->transparent() ? s.transparent : s.opaque;
+      list.push_back({&gpu, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth,
+                      static_cast<uint32_t>(list.size())});
     }
   }
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->shader().kind() != b.material->shader().kind())
       return a.material->shader().kind() < b.material->shader().kind();
     if (a.material != b.material) return a.material < b.material;
-    return a.mesh < b.mesh;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.order < b.order;
   });
-  std::stable_sort(s.transparent.begin(), s.transparent.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+  std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.viewDepth != b.viewDepth ? a.viewDepth > b.viewDepth : a.order < b.order;
+  });
 }
 
 static void draw_items(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items) {
@@ -369,7 +373,10 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
     if (ps->active_and_enabled() && !ps->particles().empty())
       s.emitters.emplace_back(-(s.view.view * glm::vec4(ps->object().position(), 1.0f)).z, ps);
   if (s.emitters.empty()) return;
-  std::stable_sort(s.emitters.begin(), s.emitters.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Far first; the address breaks ties so the order is the same every frame.
+  std::sort(s.emitters.begin(), s.emitters.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
   const GpuProgram& p = s.resources.program(ShaderKind::Particles);
   glUseProgram(p.id);
   set_view_uniforms(p, s.view, system.settings(), s.lights);

@@ -134,25 +134,39 @@ void Mesh::clear_blend_shapes() {
 void Mesh::apply_blend_shapes(std::span<const float> weights, std::vector<glm::vec3>& positions,
                               std::vector<glm::vec3>& normals) const {
   const size_t count = positions_.size();
-  positions.assign(positions_.begin(), positions_.end());
-  normals.assign(normals_.begin(), normals_.end());
-  bool anyShape = false;
+  positions.resize(count);
+  normals.resize(count);
+  // Shapes in use, a few at a time, so each vertex is read and written once
+  // per batch rather than once per shape. Normals are left unnormalised:
+  // the shaders normalise per pixel anyway.
+  constexpr size_t kBatch = 8;
+  struct Active {
+    float weight;
+    const glm::vec3* dp;
+    const glm::vec3* dn;
+  };
+  Active batch[kBatch];
   size_t shapes = std::min(weights.size(), blendShapes_.size());
-  for (size_t s = 0; s < shapes; ++s) {
-    float w = weights[s] / 100.0f;
-    if (w == 0.0f) continue;
-    anyShape = true;
-    const glm::vec3* dp = blendShapes_[s].positionDeltas.data();
-    const glm::vec3* dn = blendShapes_[s].normalDeltas.data();
+  size_t next = 0;
+  bool first = true;
+  while (first || next < shapes) {
+    size_t n = 0;
+    for (; next < shapes && n < kBatch; ++next)
+      if (weights[next] != 0.0f)
+        batch[n++] = {weights[next] / 100.0f, blendShapes_[next].positionDeltas.data(),
+                      blendShapes_[next].normalDeltas.data()};
+    const glm::vec3* fromP = first ? positions_.data() : positions.data();
+    const glm::vec3* fromN = first ? normals_.data() : normals.data();
     for (size_t i = 0; i < count; ++i) {
-      positions[i] += w * dp[i];
-      normals[i] += w * dn[i];
+      glm::vec3 p = fromP[i], q = fromN[i];
+      for (size_t k = 0; k < n; ++k) {
+        p += batch[k].weight * batch[k].dp[i];
+        q += batch[k].weight * batch[k].dn[i];
+      }
+      positions[i] = p;
+      normals[i] = q;
     }
-  }
-  if (!anyShape) return;
-  for (glm::vec3& n : normals) {
-    float lengthSquared = glm::dot(n, n);
-    if (lengthSquared > 1e-20f) n *= 1.0f / std::sqrt(lengthSquared);
+    first = false;
   }
 }
 

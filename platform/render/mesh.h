@@ -82,7 +82,8 @@ class Mesh {
   void clear_blend_shapes();
 
   // Writes base + sum(weight / 100 * delta) into `positions` and `normals`
-  // (resized to the vertex count). Weights past the shape count are ignored.
+  // (resized to the vertex count; normals are not renormalised). Weights
+  // past the shape count are ignored.
   void apply_blend_shapes(std::span<const float> weights, std::vector<glm::vec3>& positions,
                           std::vector<glm::vec3>& normals) const;
 

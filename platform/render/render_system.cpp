@@ -10,8 +10,11 @@ const std::vector<Camera*>& RenderSystem::cameras_in_draw_order() {
   drawOrder_.clear();
   for (Camera* c : cameras_)
     if (c->active_and_enabled()) drawOrder_.push_back(c);
-  // Cameras register in the order they come on; equal depths keep that order.
-  std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // Cameras register in the order they come on; equal depths keep that
+  // order. Insertion sort: a handful of cameras, and no buffer to allocate.
+  for (size_t i = 1; i < drawOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && drawOrder_[j - 1]->depth > drawOrder_[j]->depth; --j)
+      std::swap(drawOrder_[j - 1], drawOrder_[j]);
   return drawOrder_;
 }
 

@@ -4,7 +4,7 @@
 // renderers, lights and particle systems (they add themselves while on).
 //
 // Each frame's render phase, for every camera that is on, in ascending
-// `depth` (scene order among equals):
+// `depth` (among equals, in the order they were switched on):
 //   1. the backend, if one is attached (a GL context exists), draws the
 //      camera's view: opaque objects, then transparent ones back to front,
 //      then particles;

@@ -31,7 +31,9 @@ glm::vec3 euler_degrees_from_quat(glm::quat q) {
 }
 
 std::string GameObject::path() const {
-  std::string p = parent_ ? parent_->path() + "/" + name_ : (template_ ? "template:" + name_ : "/" + name_);
+  std::string p = parent_ ? parent_->path() : std::string(template_ ? "template:" : "");
+  if (parent_ || !template_) p.push_back('/');
+  p.append(name_);
   return p;
 }
 

@@ -190,15 +190,10 @@ void TweenService::update() {
   // Tweens made by the steps below are appended and reached in this loop;
   // ended ones are dropped from the list as it is walked.
   size_t kept = 0;
-  for (size_t k = 0; k < live_.size(); ++k) {
-    const uint32_t index = live_[k];
-    State& s = states_[index];
-    const float deltaSeconds = s.unscaled ? unscaledSeconds : scaledSeconds;
-    if (advance_within_play(s, index, deltaSeconds)) {  // still playing: nothing else to do
-      live_[kept++] = index;
-      continue;
-    }
-    run(index, deltaSeconds);
+  size_t k = 0;
+  while ((k = advance_steady(k, kept, scaledSeconds, unscaledSeconds)) < live_.size()) {
+    const uint32_t index = live_[k++];
+    run(index, states_[index].unscaled ? unscaledSeconds : scaledSeconds);
     if (states_[index].phase == Phase::Ended) release(index);
     else live_[kept++] = index;
   }
@@ -206,23 +201,29 @@ void TweenService::update() {
   lastUpdatedFrame_ = clock.frame;
 }
 
-// The common case, kept small for speed: a steady tween that stays inside
-// its current play. False leaves it to run().
-bool TweenService::advance_within_play(State& s, uint32_t index, float deltaSeconds) {
-  if (!s.steady) return false;
-  const float elapsedSeconds = s.elapsedSeconds + deltaSeconds;
-  if (!(elapsedSeconds < s.durationSeconds)) return false;
-  GameObject* object = object_of(s);
-  if (!object) return false;
-  s.elapsedSeconds = elapsedSeconds;
-  const float playTime = elapsedSeconds / s.durationSeconds;
-  if (s.kind == Kind::Move) {  // the bulk of the game's tweens
-    const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
-    object->set_position(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress));
-  } else {
-    apply(s, index, *object, playTime);
+// The common case, kept tight for speed: steady tweens that stay inside
+// their current play. Their writes run no gameplay code, so the vectors
+// cannot move meanwhile. Returns the position of the first tween in live_
+// that needs run().
+size_t TweenService::advance_steady(size_t k, size_t& kept, float scaledSeconds, float unscaledSeconds) {
+  uint32_t* const live = live_.data();
+  State* const states = states_.data();
+  const size_t count = live_.size();
+  size_t written = kept;  // a local, so the setter calls cannot be thought to change it
+  for (; k < count; ++k) {
+    const uint32_t index = live[k];
+    State& s = states[index];
+    if (!s.steady) break;
+    const float elapsedSeconds = s.elapsedSeconds + (s.unscaled ? unscaledSeconds : scaledSeconds);
+    if (!(elapsedSeconds < s.durationSeconds)) break;
+    GameObject* object = object_of(s);
+    if (!object) break;
+    s.elapsedSeconds = elapsedSeconds;
+    apply_transform(s, *object, elapsedSeconds / s.durationSeconds);
+    live[written++] = index;
   }
-  return true;
+  kept = written;
+  return k;
 }
 
 void TweenService::run(uint32_t index, float deltaSeconds) {
@@ -244,7 +245,7 @@ void TweenService::run(uint32_t index, float deltaSeconds) {
     advance(index, *object_of(states_[index]), deltaSeconds);
   }
   State& after = states_[index];
-  after.steady = after.phase == Phase::Playing && !after.hasUpdateStep;
+  after.steady = after.phase == Phase::Playing && !after.hasUpdateStep && after.kind <= Kind::Scale;
 }
 
 // Counts the delay down; when it is over, starts the tween and leaves in
@@ -262,32 +263,33 @@ bool TweenService::wait(uint32_t index, float& deltaSeconds) {
 // Reads the start values and the target, then runs the start step. False
 // if the tween ended instead (destination gone, or stopped by its own step).
 bool TweenService::begin(uint32_t index) {
-  State& s = states_[index];
   Detail& d = details_[index];
-  GameObject& object = *object_of(s);
+  GameObject& object = *object_of(states_[index]);
   const bool toDestination = !(d.destination == ObjectRef());
   if (toDestination && !read_destination(index, object)) return false;
+  // The accessor is gameplay code that may make tweens: read it before
+  // holding on to the state.
+  const glm::vec4 current = d.read ? d.read() : glm::vec4(0.0f);
+  State& s = states_[index];
   switch (s.kind) {
     case Kind::Move: s.from = pack(object.position()); break;
     case Kind::Rotate: s.from = pack(object.rotation()); break;
     case Kind::Scale: s.from = pack(object.local_scale()); break;
     case Kind::RotateLocal: {
-      glm::vec3 from = object.local_euler_angles();
+      const glm::vec3 from = object.local_euler_angles();
       s.from = pack(from);
       for (int axis = 0; axis < 3; ++axis) s.to[axis] = from[axis] + shortest_turn_degrees(from[axis], s.to[axis]);
       break;
     }
     case Kind::Value:
-      if (d.read) s.from = d.read();
+      if (d.read) s.from = current;
       break;
     case Kind::AnchoredPosition:
-    case Kind::Color: s.from = d.read(); break;
-    case Kind::Fade: {
-      glm::vec4 alpha = s.to;
-      s.from = d.read();
-      s.to = glm::vec4(glm::vec3(s.from), alpha.w);
+    case Kind::Color: s.from = current; break;
+    case Kind::Fade:
+      s.from = current;
+      s.to = glm::vec4(glm::vec3(current), s.to.a);
       break;
-    }
   }
   s.phase = Phase::Playing;
   trace(index, "start");
@@ -311,10 +313,9 @@ bool TweenService::read_destination(uint32_t index, GameObject& object) {
 
 void TweenService::advance(uint32_t index, GameObject& object, float deltaSeconds) {
   float playTime = 0.0f;
-  State& s = states_[index];
-  const bool done = step_plays(s, deltaSeconds, playTime);
-  apply(s, index, object, playTime);
-  if (s.hasUpdateStep) details_[index].onUpdate();  // may make tweens: `s` may be stale now
+  const bool done = step_plays(states_[index], deltaSeconds, playTime);
+  apply(states_[index], index, object, playTime);  // accessors are gameplay code: states_ may move
+  if (states_[index].hasUpdateStep) details_[index].onUpdate();
   if (!done) return;
   const State& after = states_[index];
   if (after.phase == Phase::Playing && object_of(after)) complete(index);
@@ -352,6 +353,16 @@ bool TweenService::step_plays(State& s, float deltaSeconds, float& playTime) {
 // ---------------------------------------------------------------- [SECTION] values
 
 void TweenService::apply(const State& s, uint32_t index, GameObject& object, float playTime) {
+  if (s.kind <= Kind::Scale) {
+    apply_transform(s, object, playTime);
+    return;
+  }
+  const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
+  apply_accessor(s.kind, details_[index], glm::mix(s.from, s.to, progress));
+}
+
+// The kinds that write the object's transform, and nothing else.
+void TweenService::apply_transform(const State& s, GameObject& object, float playTime) {
   const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
   switch (s.kind) {
     case Kind::Move: object.set_position(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress)); break;
@@ -360,7 +371,7 @@ void TweenService::apply(const State& s, uint32_t index, GameObject& object, flo
       object.set_local_euler_angles(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress));
       break;
     case Kind::Scale: object.set_local_scale(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress)); break;
-    default: apply_accessor(s.kind, details_[index], glm::mix(s.from, s.to, progress)); break;
+    default: break;
   }
 }
 

@@ -55,6 +55,7 @@ class TweenService : public SceneSystem {
   friend class TweenHandle;
   friend class Tween;
 
+  // The transform kinds come first: `kind <= Kind::Scale` tells them apart.
   enum class Kind : uint8_t { Move, Rotate, RotateLocal, Scale, Value, AnchoredPosition, Fade, Color };
   enum class Phase : uint8_t { Free, Waiting, Playing, Ended };
 
@@ -74,7 +75,7 @@ class TweenService : public SceneSystem {
     bool backward : 1 = false;       // ping-pong play going from `to` to `from`
     bool fresh : 1 = false;          // made this frame before or during the update: does not advance yet
     bool hasUpdateStep : 1 = false;
-    bool steady : 1 = false;         // playing, not fresh, no update step: may take the short path
+    bool steady : 1 = false;  // playing transform kind, not fresh, no update step: may take the short path
     Ease ease = kDefaultEase;  // never Unset: resolved when set, which spares a dispatch per frame
   };
   static_assert(sizeof(State) == 64);
@@ -104,11 +105,12 @@ class TweenService : public SceneSystem {
   bool begin(uint32_t index);
   bool read_destination(uint32_t index, GameObject& object);
   GameObject* object_of(const State& state) const { return scene_.object_at(state.object); }
-  bool advance_within_play(State& state, uint32_t index, float deltaSeconds);
+  size_t advance_steady(size_t k, size_t& kept, float scaledSeconds, float unscaledSeconds);
   void run(uint32_t index, float deltaSeconds);
   void advance(uint32_t index, GameObject& object, float deltaSeconds);
   static bool step_plays(State& state, float deltaSeconds, float& playTime);
   void apply(const State& state, uint32_t index, GameObject& object, float playTime);
+  static void apply_transform(const State& state, GameObject& object, float playTime);
   static void apply_accessor(Kind kind, const Detail& detail, glm::vec4 value);
   void complete(uint32_t index);
   void end(uint32_t index, const char* phase);

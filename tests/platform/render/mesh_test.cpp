@@ -15,6 +15,8 @@ struct PrimitiveCase {
   std::function<MeshPtr()> make;
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* out) { *out << c.name; }
+
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
 // Every triangle faces outwards (counter-clockwise seen from outside) and

@@ -152,7 +152,9 @@ class RenderScreenshotTest : public ::testing::Test {
     std::string driverList;
     for (const auto& [name, json] : scenes) {
       std::ofstream(dir_.path() / (name + ".json")) << json.dump(2);
-      if (!shoot_with_mixblast(name)) driverList += (driverList.empty() ? "" : ";") + pair(name);
+      if (shoot_with_mixblast(name)) continue;
+      if (!driverList.empty()) driverList += ';';
+      driverList += pair(name);
     }
     if (!driverList.empty()) shoot_with_driver(driverList);
     std::map<std::string, Image> images;

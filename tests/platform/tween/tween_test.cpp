@@ -98,12 +98,15 @@ TEST(Tween, TheTweenMadeLaterWinsEvenInAReusedSlot) {
 }
 
 struct LoopCase {
+  const char* name;
   int count;
   LoopMode mode;
   double atSeconds;
   float expectedX;
   int expectedCompletions;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 
 class TweenLoops : public ::testing::TestWithParam<LoopCase> {};
 
@@ -121,13 +124,14 @@ TEST_P(TweenLoops, PlaysAndEndsWhereTheModeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TweenLoops,
-                         ::testing::Values(LoopCase{2, LoopMode::Restart, 1.25, 2.0f, 0},
-                                           LoopCase{2, LoopMode::Restart, 3.0, 8.0f, 1},
-                                           LoopCase{2, LoopMode::PingPong, 1.25, 6.0f, 0},
-                                           LoopCase{2, LoopMode::PingPong, 3.0, 0.0f, 1},
-                                           LoopCase{3, LoopMode::PingPong, 3.0, 8.0f, 1},
-                                           LoopCase{-1, LoopMode::PingPong, 9.25, 6.0f, 0},
-                                           LoopCase{-1, LoopMode::Restart, 9.25, 2.0f, 0}));
+                         ::testing::Values(LoopCase{"RestartSecondPlay", 2, LoopMode::Restart, 1.25, 2.0f, 0},
+                                           LoopCase{"RestartEnd", 2, LoopMode::Restart, 3.0, 8.0f, 1},
+                                           LoopCase{"PingPongWayBack", 2, LoopMode::PingPong, 1.25, 6.0f, 0},
+                                           LoopCase{"PingPongEvenEndsAtStart", 2, LoopMode::PingPong, 3.0, 0.0f, 1},
+                                           LoopCase{"PingPongOddEndsAtTarget", 3, LoopMode::PingPong, 3.0, 8.0f, 1},
+                                           LoopCase{"PingPongEndless", -1, LoopMode::PingPong, 9.25, 6.0f, 0},
+                                           LoopCase{"RestartEndless", -1, LoopMode::Restart, 9.25, 2.0f, 0}),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 TEST(Tween, StopEndsWithoutCompletion) {
   TweenFixture f;
