@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "app/run_options.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/render/window_app.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/inspector.h"
@@ -29,7 +31,10 @@ int run_play(const PlayOptions& options) {
     };
     window.onEvent = [&](const SDL_Event& event) { return inspector.process_event(event); };
     window.afterDraw = [&](WindowFrame& frame) {
-      draw_ui(frame.scene, frame.drawableSize);
+      // UI pictures are the scene's textures, uploaded by the 3D renderer.
+      draw_ui(frame.scene, frame.drawableSize, [&frame](const std::string& name) {
+        return frame.renderer.texture_id(frame.scene.system<RenderSystem>(), name);
+      });
       inspector.draw(frame.scene);
     };
     // GL objects held by the scene's systems must go while the context exists.

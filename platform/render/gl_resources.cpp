@@ -103,7 +103,7 @@ GlResources::~GlResources() {
 
 const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
   GpuMesh& gpu = meshes_[mesh.get()];
-  if (gpu.source.lock() != mesh) gpu.version = 0;  // new entry, or an address reused
+  if (gpu.source.lock() != mesh) gpu.version = gpu.topologyVersion = 0;  // new entry, or an address reused
   if (gpu.version != mesh->version()) {
     gpu.source = mesh;
     upload(gpu, *mesh);
@@ -111,26 +111,28 @@ const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
   return gpu;
 }
 
+// Position, normal and uv interleaved: 8 floats per vertex.
+static void create_vertex_array(GpuMesh& gpu) {
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vertexBuffer);
+  glGenBuffers(1, &gpu.indexBuffer);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+}
+
 void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
   if (mesh.normals_stale()) mesh.recalculate_normals();
-  if (!gpu.vao) {
-    glGenVertexArrays(1, &gpu.vao);
-    glGenBuffers(1, &gpu.vertexBuffer);
-    glGenBuffers(1, &gpu.indexBuffer);
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-  } else {
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-  }
+  if (!gpu.vao) create_vertex_array(gpu);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
   const size_t n = mesh.vertex_count();
   vertexScratch_.resize(n * 8);
   for (size_t i = 0; i < n; ++i) {
@@ -146,6 +148,12 @@ void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
   } else {
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertexScratch_.data());
   }
+  if (gpu.topologyVersion != mesh.topology_version()) upload_indices(gpu, mesh);
+  glBindVertexArray(0);
+  gpu.version = mesh.version();
+}
+
+void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh) {
   indexScratch_.clear();
   gpu.subMeshes.clear();
   for (size_t m = 0; m < mesh.sub_mesh_count(); ++m) {
@@ -160,8 +168,7 @@ void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
   } else if (indexBytes > 0) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indexScratch_.data());
   }
-  glBindVertexArray(0);
-  gpu.version = mesh.version();
+  gpu.topologyVersion = mesh.topology_version();
 }
 
 GLuint GlResources::texture(const std::shared_ptr<Texture>& texture) {

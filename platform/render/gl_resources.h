@@ -24,6 +24,7 @@ namespace mb {
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
   uint64_t version = 0;
+  uint64_t topologyVersion = 0;
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
   size_t vertexCapacity = 0, indexCapacity = 0;
   struct Range {
@@ -67,6 +68,7 @@ class GlResources {
     GLuint id = 0;
   };
   void upload(GpuMesh& gpu, Mesh& mesh);
+  void upload_indices(GpuMesh& gpu, const Mesh& mesh);  // the mesh's VAO bound
   void upload(GpuTexture& gpu, const Texture& texture);
 
   std::array<GpuProgram, kShaderKindCount> programs_;

@@ -9,7 +9,8 @@
 //
 // Keys starting with "_" are properties: a number is a float, [r, g, b(, a)]
 // or "#rrggbb(aa)" a colour, any other string the name of a texture.
-// "shader" defaults to "Standard".
+// "shader" defaults to "Standard". Textures come from the "textures" section
+// (loaded first) or the built-ins.
 //
 //   "renderSettings": {"fog": true, "fogColor": [0.6, 0.7, 0.8, 1], "fogDensity": 0.01,
 //                      "ambientLight": [0.4, 0.4, 0.45, 1]}
@@ -27,7 +28,7 @@ namespace {
 using nlohmann::json;
 
 bool read_property(const AssetReader& r, const std::string& key, const json& value, Material& material,
-                   RenderAssets& assets, const MaterialPtr& self) {
+                   RenderAssets& assets) {
   if (value.is_number()) {
     float f = 0.0f;
     if (!r.read_value(key, value, f)) return false;
@@ -38,8 +39,9 @@ bool read_property(const AssetReader& r, const std::string& key, const json& val
     material.set_color(key, c);
   } else if (value.is_string()) {
     std::string textureName = value.get<std::string>();
-    if (TexturePtr texture = assets.find_texture(textureName)) material.set_texture(key, texture);
-    else assets.defer_texture({self, key, textureName, r.name() + "." + key});
+    TexturePtr texture = assets.find_texture(textureName);
+    if (!texture) return r.error(key, "unknown texture \"" + textureName + "\"");
+    material.set_texture(key, texture);
   } else {
     return r.error(key, "expected a number, a colour or a texture name, got " + value.dump());
   }
@@ -55,7 +57,7 @@ MaterialPtr read_material(const AssetReader& r, RenderAssets& assets) {
   for (const auto& [key, value] : r.spec().items()) {
     if (key == "shader") continue;
     if (!key.starts_with("_")) ok = r.error(key, "unknown key (properties start with \"_\")");
-    else ok = read_property(r, key, value, *material, assets, material) && ok;
+    else ok = read_property(r, key, value, *material, assets) && ok;
   }
   return ok ? material : nullptr;
 }
@@ -88,8 +90,8 @@ void load_render_settings(Scene& scene, const json& section, LoadContext& ctx) {
 }
 
 [[maybe_unused]] const bool kRegistered =
-    (Registry::instance().add_asset_loader("materials", load_materials),
-     Registry::instance().add_asset_loader("renderSettings", load_render_settings), true);
+    (Registry::instance().add_asset_loader("materials", load_materials, 2),
+     Registry::instance().add_asset_loader("renderSettings", load_render_settings, 3), true);
 
 }  // namespace
 

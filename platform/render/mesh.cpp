@@ -17,6 +17,7 @@ void Mesh::set_vertices(std::span<const glm::vec3> positions) {
     }
     drop_out_of_range_triangles();
     normalsStale_ = true;
+    ++topologyVersion_;
   }
   touch();
 }
@@ -64,6 +65,7 @@ void Mesh::recalculate_normals() {
 
 void Mesh::set_sub_mesh_count(size_t count) {
   subMeshes_.resize(count);
+  ++topologyVersion_;
   touch();
 }
 
@@ -82,6 +84,7 @@ void Mesh::set_triangles(std::span<const uint32_t> indices, size_t subMesh) {
     if (a >= positions_.size() || b >= positions_.size() || c >= positions_.size()) continue;
     list.insert(list.end(), {a, b, c});
   }
+  ++topologyVersion_;
   touch();
 }
 
@@ -191,6 +194,7 @@ std::shared_ptr<Mesh> Mesh::clone(std::string name) const {
   copy->name_ = std::move(name);
   copy->assetKey_.clear();
   copy->version_ = 1;
+  copy->topologyVersion_ = 1;
   return copy;
 }
 

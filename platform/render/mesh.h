@@ -93,6 +93,8 @@ class Mesh {
 
   Bounds bounds() const;
   uint64_t version() const { return version_; }
+  // Bumped only when the triangle lists (or the vertex count) change.
+  uint64_t topology_version() const { return topologyVersion_; }
   void touch() { ++version_; }
 
   // A deep copy (vertices, sub-meshes, blend shapes), not registered anywhere.
@@ -109,6 +111,7 @@ class Mesh {
   std::vector<std::vector<uint32_t>> subMeshes_;
   std::vector<BlendShape> blendShapes_;
   uint64_t version_ = 1;
+  uint64_t topologyVersion_ = 1;
   bool normalsStale_ = false;
 };
 

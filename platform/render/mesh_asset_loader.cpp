@@ -278,7 +278,7 @@ void load_meshes(Scene& scene, const json& section, LoadContext& ctx) {
   }
 }
 
-[[maybe_unused]] const bool kRegistered = (Registry::instance().add_asset_loader("meshes", load_meshes), true);
+[[maybe_unused]] const bool kRegistered = (Registry::instance().add_asset_loader("meshes", load_meshes, 1), true);
 
 }  // namespace
 

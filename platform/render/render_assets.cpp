@@ -38,16 +38,6 @@ MaterialPtr RenderAssets::create_material(Shader shader, std::string name) {
   return material;
 }
 
-std::vector<RenderAssets::DeferredTexture> RenderAssets::resolve_deferred_textures() {
-  std::vector<DeferredTexture> unknown;
-  for (DeferredTexture& entry : deferredTextures_) {
-    if (TexturePtr texture = find_texture(entry.textureName)) entry.material->set_texture(entry.property, texture);
-    else unknown.push_back(std::move(entry));
-  }
-  deferredTextures_.clear();
-  return unknown;
-}
-
 MeshPtr RenderAssets::builtin_mesh(std::string_view name) {
   MeshPtr mesh;
   if (name == "Cube") mesh = make_box();

@@ -45,18 +45,6 @@ class RenderAssets {
 
   MaterialPtr default_material() { return find_material("Default"); }
 
-  // A material property naming a texture that is not known yet (the
-  // "textures" section may load after "materials").
-  struct DeferredTexture {
-    MaterialPtr material;
-    std::string property;
-    std::string textureName;
-    std::string where;  // "Material._Property", for messages
-  };
-  void defer_texture(DeferredTexture entry) { deferredTextures_.push_back(std::move(entry)); }
-  // Sets every deferred texture that is now known; returns (and forgets) the rest.
-  std::vector<DeferredTexture> resolve_deferred_textures();
-
  private:
   MeshPtr builtin_mesh(std::string_view name);
   MaterialPtr builtin_material(std::string_view name);
@@ -65,7 +53,6 @@ class RenderAssets {
   AssetTable<Mesh> meshes_;
   AssetTable<Material> materials_;
   AssetTable<Texture> textures_;
-  std::vector<DeferredTexture> deferredTextures_;
 };
 
 }  // namespace mb

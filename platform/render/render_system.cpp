@@ -18,14 +18,6 @@ const std::vector<Camera*>& RenderSystem::cameras_in_draw_order() {
   return drawOrder_;
 }
 
-void RenderSystem::update() {
-  // Texture names a material gave that no "textures" section defined.
-  if (checkedDeferred_) return;
-  checkedDeferred_ = true;
-  for (const auto& unknown : assets_.resolve_deferred_textures())
-    scene_.log("material " + unknown.where + ": unknown texture \"" + unknown.textureName + "\"");
-}
-
 void RenderSystem::render() {
   stats_.frames++;
   stats_.camerasDrawn = 0;

@@ -13,6 +13,7 @@
 // Step 2 runs headless too, so a headless run does the same game work as a
 // windowed one; only the drawing is left out.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/render/render_assets.h"
@@ -41,7 +42,6 @@ class RenderSystem : public SceneSystem {
   RenderSettings& settings() { return settings_; }
   RenderAssets& assets() { return assets_; }
 
-  void update() override;
   void render() override;
 
   // From on_after_render of a component on the camera's object: draws the
@@ -91,7 +91,6 @@ class RenderSystem : public SceneSystem {
   std::vector<Camera*> renderOrder_;
   std::vector<ComponentRefBase> hookScratch_;
   RenderStats stats_;
-  bool checkedDeferred_ = false;
 };
 
 }  // namespace mb

@@ -12,8 +12,6 @@
 // Every texture may also give "filter" ("linear", "nearest") and "wrap"
 // ("repeat", "clamp").
 
-#include <fmt/format.h>
-
 #include "platform/render/asset_json.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_system.h"
@@ -100,17 +98,15 @@ void load_textures(Scene& scene, const json& section, LoadContext& ctx) {
   RenderAssets& assets = scene.system<RenderSystem>().assets();
   if (!section.is_object()) {
     ctx.error("expected an object of textures by name");
-  } else {
-    for (const auto& [name, spec] : section.items()) {
-      TexturePtr texture = read_texture(AssetReader(spec, name, ctx));
-      if (texture && !assets.add_texture(name, texture)) ctx.error(name + ": a texture of this name already exists");
-    }
+    return;
   }
-  for (const auto& unknown : assets.resolve_deferred_textures())
-    ctx.error(fmt::format("material {}: unknown texture \"{}\"", unknown.where, unknown.textureName));
+  for (const auto& [name, spec] : section.items()) {
+    TexturePtr texture = read_texture(AssetReader(spec, name, ctx));
+    if (texture && !assets.add_texture(name, texture)) ctx.error(name + ": a texture of this name already exists");
+  }
 }
 
-[[maybe_unused]] const bool kRegistered = (Registry::instance().add_asset_loader("textures", load_textures), true);
+[[maybe_unused]] const bool kRegistered = (Registry::instance().add_asset_loader("textures", load_textures, 0), true);
 
 }  // namespace
 

@@ -10,9 +10,11 @@
 //     first timer phase after its delay is over, not when it is created.
 //   - A tween runs on scaled game time (at time scale 0 it holds) unless
 //     given `.unscaled()`; its delay runs on the same clock.
-//   - A tween made during a frame starts at that frame's timer phase and
-//     first advances in the next frame, so it ends `delay + duration` after
-//     the game time at which it was made.
+//   - Tweens advance in the timer phase. One made in a frame up to and
+//     during that phase starts there (targets read) and first advances in
+//     the next frame; one made later in the frame, or between frames,
+//     starts and advances in the next timer phase. Either way it ends
+//     `delay + duration` of its clock after the time at which it was made.
 //   - Several tweens on one object run side by side; none stops another.
 //     When two write the same value, the one made later wins.
 //   - When its object is destroyed a tween ends quietly: no completion step.

@@ -219,7 +219,13 @@ size_t TweenService::advance_steady(size_t k, size_t& kept, float scaledSeconds,
     GameObject* object = object_of(s);
     if (!object) break;
     s.elapsedSeconds = elapsedSeconds;
-    apply_transform(s, *object, elapsedSeconds / s.durationSeconds);
+    const float playTime = elapsedSeconds / s.durationSeconds;
+    if (s.kind == Kind::Move) {  // the bulk of the game's tweens, spelled out
+      const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
+      object->set_position(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress));
+    } else {
+      apply_transform(s, *object, playTime);
+    }
     live[written++] = index;
   }
   kept = written;

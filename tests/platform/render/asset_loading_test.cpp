@@ -69,7 +69,7 @@ TEST(AssetLoadingTest, BadAssetsNameTheAssetAndKey) {
       {R"({"meshes": {"M": {"primitive": "box", "blendShapes": [{"name": "S", "deltas": [[0,0,0]]}]}}})",
        "M.blendShapes[0].deltas: needs 24 offsets"},
       {R"({"materials": {"X": {"shader": "Glow"}}})", "X.shader: unknown shader \"Glow\""},
-      {R"({"materials": {"X": {"_MainTex": "Nowhere"}}, "textures": {}})", "material X._MainTex: unknown texture \"Nowhere\""},
+      {R"({"materials": {"X": {"_MainTex": "Nowhere"}}})", "assets.materials: X._MainTex: unknown texture \"Nowhere\""},
       {R"({"materials": {"X": {"color": [1, 0, 0]}}})", "X.color: unknown key"},
       {R"({"textures": {"T": {"type": "noise", "octaves": 40}}})", "T.octaves: 40 is out of range"},
       {R"({"renderSettings": {"fogDensity": -1}})", "renderSettings.fogDensity: must not be negative"},

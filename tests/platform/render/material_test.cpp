@@ -65,7 +65,7 @@ TEST(MaterialTest, SceneMaterialsGetTheirPropertiesAndTextures) {
   MaterialPtr frost = assets.find_material("Frost");
   ASSERT_TRUE(frost);
   EXPECT_EQ(frost->shader().kind(), ShaderKind::FrostOverlay);
-  EXPECT_EQ(frost->get_texture("_BlendTex"), assets.find_texture("Ice"));  // defined after the materials
+  EXPECT_EQ(frost->get_texture("_BlendTex"), assets.find_texture("Ice"));
   EXPECT_EQ(frost->get_texture("_BumpMap"), assets.find_texture("Bump"));  // a built-in
   EXPECT_EQ(frost->get_float("_BlendAmount"), 0.25f);
   EXPECT_TRUE(frost->has_property("_BumpMap"));

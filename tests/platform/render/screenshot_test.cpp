@@ -132,9 +132,13 @@ bool file_exists(const std::filesystem::path& p) {
   return std::filesystem::exists(p, ec);
 }
 
+// xvfb-run on the PATH, or empty.
 std::string find_xvfb_run() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
-    if (file_exists(std::filesystem::path(dir) / "xvfb-run")) return std::string(dir) + "/xvfb-run";
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':'))
+    if (!dir.empty() && file_exists(std::filesystem::path(dir) / "xvfb-run")) return dir + "/xvfb-run";
   return "";
 }
 

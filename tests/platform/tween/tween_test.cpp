@@ -63,8 +63,12 @@ TEST(Tween, ReadsItsTargetsWhenItStartsAfterTheDelay) {
 TEST(Tween, CompletionStepsChainOnTheSameObject) {
   TweenFixture f;
   TweenHandle second;
+  float endY = 0.0f;
   tween::move(f.a, {1, 0, 0}, 1.0f).on_complete([&] {
-    second = tween::move(f.a, {1, 2, 0}, 0.5f).on_complete([&] { f.scene.destroy(f.a); });
+    second = tween::move(f.a, {1, 2, 0}, 0.5f).on_complete([&] {
+      endY = f.a.position().y;
+      f.scene.destroy(f.a);
+    });
   });
   tween::scale(f.a, 3.0f, 2.0f);  // side by side: not stopped by the others
   f.run(1.0);
@@ -72,7 +76,7 @@ TEST(Tween, CompletionStepsChainOnTheSameObject) {
   EXPECT_NEAR(f.x(), 1.0f, kTolerance);
   f.run(0.5);
   EXPECT_FALSE(second.running());
-  EXPECT_NEAR(f.a.position().y, 2.0f, kTolerance);
+  EXPECT_NEAR(endY, 2.0f, kTolerance);
   f.run(1.0);  // the scale tween loses its object: no crash, no completion
   const auto tweens = f.events_of("tween");
   ASSERT_EQ(tweens.size(), 6u);
