@@ -14,7 +14,7 @@
 namespace mb::app {
 
 int run_play(const PlayOptions& options) {
-  try {
+  return report_failures([&] {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
     scene.load_file(find_scene(options.scenePath));
@@ -43,12 +43,7 @@ int run_play(const PlayOptions& options) {
       frame.scene.clear();
     };
     return run_windowed(scene, window);
-  } catch (const SceneLoadError& e) {
-    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
-  } catch (const std::exception& e) {
-    std::cerr << "mixblast: " << e.what() << '\n';
-  }
-  return 1;
+  });
 }
 
 }  // namespace mb::app

@@ -34,6 +34,17 @@ std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path) 
   return out;
 }
 
+int report_failures(const std::function<int()>& command) {
+  try {
+    return command();
+  } catch (const SceneLoadError& e) {
+    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << "mixblast: " << e.what() << '\n';
+  }
+  return 1;
+}
+
 static long frame_count(const RunOptions& o) {
   if (o.frames) return std::max(0L, *o.frames);
   double seconds = o.seconds.value_or(10.0);
@@ -41,7 +52,7 @@ static long frame_count(const RunOptions& o) {
 }
 
 int run_headless(const RunOptions& options) {
-  try {
+  return report_failures([&] {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
     std::optional<InputScript> script;
@@ -58,12 +69,7 @@ int run_headless(const RunOptions& options) {
       for (Watch& w : watches) w.check(scene);
     }
     return 0;
-  } catch (const SceneLoadError& e) {
-    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
-  } catch (const std::exception& e) {
-    std::cerr << "mixblast: " << e.what() << '\n';
-  }
-  return 1;
+  });
 }
 
 }  // namespace mb::app

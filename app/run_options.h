@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -48,6 +49,10 @@ SceneOptions scene_options(const CommonOptions& options);
 // Points the scene's trace at the file (or standard output for "-"); the
 // returned stream must live as long as the scene traces.
 std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path);
+
+// Runs a command; a scene that cannot load or any other error is printed
+// and gives exit status 1.
+int report_failures(const std::function<int()>& command);
 
 // Resolves a scene path: as given, else relative to the project's scenes/.
 std::filesystem::path find_scene(const std::string& path);
