@@ -101,6 +101,7 @@ class GameObject {
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;
   bool template_ = false;
+  bool sweepChildren_ = false;  // marks a parent already swept this frame
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

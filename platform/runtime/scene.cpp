@@ -49,18 +49,6 @@ void Scene::set_time_scale(double scale) {
 GameObject* resolve_object(const Scene* scene, SlotId id) { return scene->object_at(id); }
 Component* resolve_component(const Scene* scene, SlotId id) { return scene->component_at(id); }
 
-GameObject* Scene::object_at(SlotId id) const {
-  if (id.index == 0 || id.index >= objectSlots_.size()) return nullptr;
-  const auto& slot = objectSlots_[id.index];
-  return slot.generation == id.generation ? slot.owner.get() : nullptr;
-}
-
-Component* Scene::component_at(SlotId id) const {
-  if (id.index == 0 || id.index >= componentSlots_.size()) return nullptr;
-  const auto& slot = componentSlots_[id.index];
-  return slot.generation == id.generation ? slot.owner.get() : nullptr;
-}
-
 template <class T>
 static uint32_t take_slot(std::vector<T>& slots, std::vector<uint32_t>& freeList) {
   if (!freeList.empty()) {
@@ -220,9 +208,21 @@ void Scene::sweep() {
     freeComponentSlots_.push_back(index);
   }
   doomedComponents_.clear();
+  // One pass per list that lost objects, so freeing many at once stays linear.
+  auto gone = [](const GameObject* o) { return o->destroyed_; };
+  bool rootsLost = false;
   for (GameObject* o : doomedObjects_) {
-    if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
-    else if (!o->parent_) std::erase(o->template_ ? templates_ : roots_, o);
+    if (!o->parent_) rootsLost = true;
+    else if (!o->parent_->destroyed_ && !o->parent_->sweepChildren_) {
+      o->parent_->sweepChildren_ = true;
+      std::erase_if(o->parent_->children_, gone);
+    }
+  }
+  for (GameObject* o : doomedObjects_)
+    if (o->parent_) o->parent_->sweepChildren_ = false;
+  if (rootsLost) {
+    std::erase_if(roots_, gone);
+    std::erase_if(templates_, gone);
   }
   for (GameObject* o : doomedObjects_) {
     uint32_t index = o->slot_.index;

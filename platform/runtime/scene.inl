@@ -3,6 +3,19 @@
 
 namespace mb {
 
+// Inline: tweens and handles test objects every frame.
+inline GameObject* Scene::object_at(SlotId id) const {
+  if (id.index == 0 || id.index >= objectSlots_.size()) return nullptr;
+  const auto& slot = objectSlots_[id.index];
+  return slot.generation == id.generation ? slot.owner.get() : nullptr;
+}
+
+inline Component* Scene::component_at(SlotId id) const {
+  if (id.index == 0 || id.index >= componentSlots_.size()) return nullptr;
+  const auto& slot = componentSlots_[id.index];
+  return slot.generation == id.generation ? slot.owner.get() : nullptr;
+}
+
 template <class F>
 void Scene::for_each_object(F&& visit) const {
   std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());

@@ -56,7 +56,7 @@ struct TweenAccess {
 };
 
 // A checked handle to a tween. Cheap to copy; stale handles are harmless.
-// A handle belongs to one run of its scene (it is dead after a reload).
+// A handle belongs to one run of its scene: do not keep one across a reload.
 class TweenHandle {
  public:
   TweenHandle() = default;

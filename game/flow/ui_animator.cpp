@@ -1,0 +1,220 @@
+#include "game/flow/ui_animator.h"
+
+#include <fmt/format.h>
+
+#include "game/flow/scene_refs.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+#include "platform/tween/easing.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tweens.h"
+
+namespace mb {
+
+namespace {
+Ease easing(int kind) { return ease_from_int(kind); }  // out of range: unset (reported on creation)
+}  // namespace
+
+// ---------------------------------------------------------------- switching on and off
+
+// Easing kinds outside the known set fall back to the tween default.
+void UIAnimator::on_create() {
+  const std::pair<const char*, int> kinds[] = {
+      {"XEasy", XEasy}, {"YEasy", YEasy}, {"ScaleEase", ScaleEase}, {"AlphaEase", AlphaEase}, {"ColorEase", ColorEase}};
+  for (const auto& [field, kind] : kinds)
+    if (!is_valid_ease(kind))
+      report_scene_fault(*this, field,
+                         fmt::format("{} is not an easing kind (0..{}); the default easing is used", kind, kMaxEaseKind));
+}
+
+void UIAnimator::on_enable() {
+  fetch_parts();
+  if (!faultsReported_) report_missing_parts();
+  faultsReported_ = true;
+  if (StartOnEnable) DoAnimate();
+  if (!Repeating) return;
+  // A repeat rate of 0 or less would repeat every frame; such a scene value is
+  // reported and the animation runs once.
+  if (RepeatingTime > 0.0f) invoke_repeating("RepeatMethod", RepeatingTime, RepeatingTime);
+  else report_scene_fault(*this, "RepeatingTime", fmt::format("{} s is not a repeat interval; not repeating", RepeatingTime));
+}
+
+void UIAnimator::on_disable() {
+  stop_routines();
+  cancel_invoke();
+}
+
+void UIAnimator::fetch_parts() {
+  _image = isImage ? object().get<Image>() : nullptr;
+  _text = isText ? object().get<Text>() : nullptr;
+  _thisRect = object().get<RectTransform>();
+}
+
+// Each missing part is skipped by the steps that would use it.
+void UIAnimator::report_missing_parts() {
+  if ((MoveInX || MoveInY) && !_thisRect.valid())
+    report_scene_fault(*this, "_thisRect", "the element has no RectTransform to slide");
+  if (DoFade && !isImage) report_scene_fault(*this, "DoFade", "fades the image but isImage is off; no fade");
+  if ((DoFade || DoColorTween) && isImage && !_image.valid())
+    report_scene_fault(*this, "isImage", "the element has no Image to animate");
+  if (DoColorTween && isText && !_text.valid())
+    report_scene_fault(*this, "isText", "the element has no Text to animate");
+}
+
+// ---------------------------------------------------------------- the animation
+
+RoutineHandle UIAnimator::DoAnimate() { return start_routine(animate()); }
+
+void UIAnimator::RepeatMethod() { DoAnimate(); }
+
+Routine UIAnimator::animate() {
+  apply_start_state();
+  co_await wait_seconds(delay);
+  start_slide();
+  start_fade_in();
+  start_color_tweens();
+  start_scale();
+}
+
+void UIAnimator::apply_start_state() {
+  if (RectTransform* rect = _thisRect.get()) {
+    if (MoveInX) rect->set_anchored_x(StartX);
+    if (MoveInY) rect->set_anchored_y(StartY);
+  }
+  Image* image = _image.get();
+  if (DoFade && image) {
+    Color c = image->color();
+    c.a = StartAlpha;
+    image->set_color(c);
+  }
+  // After the fade's start alpha: with both on, the start colour wins.
+  if (DoColorTween) {
+    if (image) image->set_color(StartColor);
+    if (Text* text = _text.get()) text->set_color(StartColor);
+  }
+  if (ScaleXY) object().set_local_scale(glm::vec3(StartScale));
+}
+
+Tween& UIAnimator::timed(Tween& tween) const { return tween.unscaled(IgnoreTimescale); }
+
+// Completion steps reach this component by name and only while it exists:
+// tweens outlive a switch-off and may outlive the component.
+void UIAnimator::call_when_done(Tween& tween, const char* operation) {
+  ComponentRef<UIAnimator> self(this);
+  tween.on_complete([self, operation] {
+    if (UIAnimator* animator = self.get()) animator->scene().call_operation(*animator, operation);
+  });
+}
+
+void UIAnimator::start_slide() {
+  RectTransform* rect = _thisRect.get();
+  if (!rect) return;
+  if (MoveInX && MoveInY) {
+    Tween t = ui_tween::anchored_position(*rect, {EndX, EndY}, time);
+    timed(t.ease(easing(YEasy)));
+  } else if (MoveInX) {
+    Tween t = ui_tween::anchored_x(*rect, EndX, time);
+    timed(t.ease(easing(XEasy)));
+  } else if (MoveInY) {
+    Tween t = ui_tween::anchored_y(*rect, EndY, time);
+    timed(t.ease(easing(YEasy)));
+  }
+}
+
+void UIAnimator::start_fade_in() {
+  Image* image = _image.get();
+  if (!DoFade || !image) return;
+  Tween t = ui_tween::fade(*image, 1.0f, time * 0.5f);
+  timed(t.ease(easing(AlphaEase)));
+  call_when_done(t, "OnCompleteFade");
+}
+
+// The fade-out runs on game time whatever IgnoreTimescale says.
+void UIAnimator::OnCompleteFade() {
+  if (Image* image = _image.get()) ui_tween::fade(*image, 0.0f, time * 0.5f);
+}
+
+void UIAnimator::start_color_tweens() {
+  if (!DoColorTween) return;
+  if (Image* image = _image.get()) {
+    Tween t = ui_tween::color(*image, EndColor, DoColorTime);
+    timed(t.ease(easing(ColorEase)));
+  }
+  if (Text* text = _text.get()) {
+    Tween t = ui_tween::color(*text, EndColor, DoColorTime);
+    timed(t.ease(easing(ColorEase)));
+  }
+}
+
+void UIAnimator::start_scale() {
+  if (!ScaleXY) return;
+  Tween t = tween::scale(object(), EndScale, PopingEffect ? ScaleTime * 0.5f : ScaleTime);
+  timed(t.ease(easing(ScaleEase)));
+  if (PopingEffect) call_when_done(t, "popingEffect");
+}
+
+void UIAnimator::popingEffect() {
+  Tween t = tween::scale(object(), StartScale, ScaleTime * 0.5f);
+  timed(t);
+}
+
+// ---------------------------------------------------------------- UI events
+
+void UIAnimator::MoveXInOut(bool status) {
+  RectTransform* rect = _thisRect.get();
+  if (!rect) {
+    report_scene_fault(*this, "_thisRect", "MoveXInOut: the element has no RectTransform to slide");
+    return;
+  }
+  rect->set_anchored_x(status ? StartX : EndX);
+  Tween t = ui_tween::anchored_x(*rect, status ? EndX : StartX, time);
+  timed(t);
+}
+
+void UIAnimator::OnCompleteDisable() {
+  if (DisableOnComplete) set_active_checked(*this, DisableObject, false, "DisableObject");
+}
+
+MB_REGISTER_COMPONENT(UIAnimator, [](ClassBuilder<UIAnimator>& c) {
+  c.field("MoveInX", &UIAnimator::MoveInX);
+  c.field("StartX", &UIAnimator::StartX);
+  c.field("EndX", &UIAnimator::EndX);
+  c.field("XEasy", &UIAnimator::XEasy);
+  c.field("MoveInY", &UIAnimator::MoveInY);
+  c.field("StartY", &UIAnimator::StartY);
+  c.field("EndY", &UIAnimator::EndY);
+  c.field("YEasy", &UIAnimator::YEasy);
+  c.field("ScaleXY", &UIAnimator::ScaleXY);
+  c.field("PopingEffect", &UIAnimator::PopingEffect);
+  c.field("StartScale", &UIAnimator::StartScale);
+  c.field("EndScale", &UIAnimator::EndScale);
+  c.field("ScaleEase", &UIAnimator::ScaleEase);
+  c.field("ScaleTime", &UIAnimator::ScaleTime);
+  c.field("DoFade", &UIAnimator::DoFade);
+  c.field("StartAlpha", &UIAnimator::StartAlpha);
+  c.field("AlphaEase", &UIAnimator::AlphaEase);
+  c.field("isImage", &UIAnimator::isImage);
+  c.field("isText", &UIAnimator::isText);
+  c.field("DoColorTween", &UIAnimator::DoColorTween);
+  c.field("StartColor", &UIAnimator::StartColor);
+  c.field("EndColor", &UIAnimator::EndColor);
+  c.field("DoColorTime", &UIAnimator::DoColorTime);
+  c.field("ColorEase", &UIAnimator::ColorEase);
+  c.field("time", &UIAnimator::time);
+  c.field("delay", &UIAnimator::delay);
+  c.field("IgnoreTimescale", &UIAnimator::IgnoreTimescale);
+  c.field("StartOnEnable", &UIAnimator::StartOnEnable);
+  c.field("Repeating", &UIAnimator::Repeating);
+  c.field("RepeatingTime", &UIAnimator::RepeatingTime);
+  c.field("DisableOnComplete", &UIAnimator::DisableOnComplete);
+  c.field("DisableObject", &UIAnimator::DisableObject);
+  c.operation("RepeatMethod", &UIAnimator::RepeatMethod);
+  c.operation("popingEffect", &UIAnimator::popingEffect);
+  c.operation("OnCompleteFade", &UIAnimator::OnCompleteFade);
+  c.operation("MoveXInOut", &UIAnimator::MoveXInOut);
+  c.operation("OnCompleteDisable", &UIAnimator::OnCompleteDisable);
+});
+
+}  // namespace mb
