@@ -11,6 +11,7 @@ void add_common(CLI::App& cmd, mb::app::CommonOptions& o) {
   cmd.add_option("--seed", o.seed, "seed of the run's random source");
   cmd.add_option("--settings-dir", o.settingsDir, "directory of the stored settings (default: the user's data directory)");
   cmd.add_option("--trace", o.tracePath, "write the run trace (JSON lines) to FILE, or - for standard output");
+  cmd.add_option("--input", o.inputScript, "input script (JSON, see docs/input-script.md) instead of the devices");
   cmd.add_flag("--mobile", o.mobile, "behave as on a phone (the mobile-platform test answers yes)");
 }
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
 
   mb::app::PlayOptions play;
-  play.scenePath = "example.json";
+  play.scenePath = "level.json";
   CLI::App* playCmd = cli.add_subcommand("play", "play the game in a window");
   playCmd->add_option("--scene", play.scenePath, "scene file to play")->capture_default_str();
   playCmd->add_option("--width", play.width, "window width in pixels")->capture_default_str();
@@ -37,7 +38,6 @@ int main(int argc, char** argv) {
   runCmd->add_option("--dt", run.frameSeconds, "frame time in seconds")->capture_default_str()->check(CLI::PositiveNumber);
   auto* frames = runCmd->add_option("--frames", run.frames, "number of frames to run");
   runCmd->add_option("--seconds", run.seconds, "run time in (unscaled) seconds")->excludes(frames);
-  runCmd->add_option("--input", run.inputScript, "input script (JSON, see docs/input-script.md)");
   runCmd->add_option("--watch", run.watches, "trace a value when it changes: PATH or PATH#Component.field");
   add_common(*runCmd, run);
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/run_options.h"
+#include "platform/input/input_script.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window_app.h"
@@ -17,6 +18,7 @@ int run_play(const PlayOptions& options) {
   return report_failures([&] {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
+    auto script = attach_input_script(scene, options);
     scene.load_file(find_scene(options.scenePath));
 
     Inspector inspector;
@@ -25,6 +27,7 @@ int run_play(const PlayOptions& options) {
     window.height = options.height;
     window.screenshotPath = options.screenshotPath;
     window.screenshotAtSeconds = options.screenshotAtSeconds;
+    window.deviceInput = !script;
     window.onStart = [&](WindowFrame& frame) {
       inspector.init(frame.window, frame.context);
       inspector.set_visible(options.inspector);

@@ -45,6 +45,14 @@ int report_failures(const std::function<int()>& command) {
   return 1;
 }
 
+std::unique_ptr<InputScript> attach_input_script(Scene& scene, const CommonOptions& options) {
+  if (options.inputScript.empty()) return nullptr;
+  auto script = std::make_unique<InputScript>(InputScript::from_file(options.inputScript));
+  install_script_hooks(*script);
+  scene.set_input_source(script.get());
+  return script;
+}
+
 static long frame_count(const RunOptions& o) {
   if (o.frames) return std::max(0L, *o.frames);
   double seconds = o.seconds.value_or(10.0);
@@ -55,12 +63,7 @@ int run_headless(const RunOptions& options) {
   return report_failures([&] {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
-    std::optional<InputScript> script;
-    if (!options.inputScript.empty()) {
-      script = InputScript::from_file(options.inputScript);
-      install_script_hooks(*script);
-      scene.set_input_source(&*script);
-    }
+    auto script = attach_input_script(scene, options);
     scene.load_file(find_scene(options.scenePath));
     std::vector<Watch> watches(options.watches.begin(), options.watches.end());
     for (Watch& w : watches) w.check(scene);

@@ -17,6 +17,7 @@ struct CommonOptions {
   uint64_t seed = 1;
   std::string settingsDir;  // empty: the user's data directory
   std::string tracePath;    // empty: no trace; "-": standard output
+  std::string inputScript;  // empty: device input (play) or none (run)
   bool mobile = false;
 };
 
@@ -24,7 +25,6 @@ struct RunOptions : CommonOptions {
   double frameSeconds = 0.02;
   std::optional<long> frames;
   std::optional<double> seconds;  // run time (unscaled seconds)
-  std::string inputScript;
   std::vector<std::string> watches;
 };
 
@@ -39,6 +39,7 @@ struct PlayOptions : CommonOptions {
 }  // namespace mb::app
 
 namespace mb {
+class InputScript;
 class Scene;
 struct SceneOptions;
 }
@@ -46,6 +47,8 @@ struct SceneOptions;
 namespace mb::app {
 
 SceneOptions scene_options(const CommonOptions& options);
+// Loads the input script of the options, if any, and makes it the scene's input.
+std::unique_ptr<InputScript> attach_input_script(Scene& scene, const CommonOptions& options);
 // Points the scene's trace at the file (or standard output for "-"); the
 // returned stream must live as long as the scene traces.
 std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path);

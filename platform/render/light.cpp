@@ -24,7 +24,7 @@ void Light::on_disable() {
 }
 
 MB_REGISTER_COMPONENT(Light, [](ClassBuilder<Light>& c) {
-  c.field("type", &Light::type);
+  c.field("lightType", &Light::type);  // "type" names the class in scene files
   c.field("color", &Light::color);
   c.field("intensity", &Light::intensity);
   c.field("range", &Light::range);

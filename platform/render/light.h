@@ -4,7 +4,7 @@
 // nothing at `range`. The Standard shader takes the first four of each kind
 // (in the order they were switched on) and ignores the rest.
 //
-// Scene fields: "type" ("Directional" or "Point"), "color", "intensity",
+// Scene fields: "lightType" ("Directional" or "Point"), "color", "intensity",
 // "range".
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
@@ -127,8 +128,10 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
 
+  // "type" and "enabled" are the scene file's own keys of a component.
   template <class F>
   ClassBuilder& field(std::string name, F T::*member) {
+    if (name == "type" || name == "enabled") throw std::logic_error(cls_.name() + ": field name \"" + name + "\" is reserved");
     cls_.add_field({std::move(name), FieldCodec<F>::type_name(),
                     [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                       return FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);

@@ -15,6 +15,11 @@ void QueuedPointer::poll(Scene&, Input& input) {
 
 EffectScene::EffectScene() { scene.set_input_source(&pointer); }
 
+EffectScene::~EffectScene() {
+  scene.trace().set_sink({});
+  scene.set_input_source(nullptr);
+}
+
 GameObject& EffectScene::object(std::string_view path) const {
   GameObject* o = scene.find(path);
   if (!o) throw std::runtime_error("no object at " + std::string(path));

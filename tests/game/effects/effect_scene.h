@@ -33,6 +33,9 @@ struct EffectScene : SceneFixture {
 
   EffectScene();
   explicit EffectScene(const std::string& json) : EffectScene() { load(json); }
+  // Components that stop tweens when torn down write trace events from the
+  // scene's destructor; `events` is gone by then, so the sink goes first.
+  ~EffectScene();
   GameObject& object(std::string_view path) const;
   template <class T>
   T& component(std::string_view path) const;

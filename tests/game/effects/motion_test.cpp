@@ -117,7 +117,9 @@ TEST(ObjectMovementAndDestroy, RemovalAndEndlessMotionByCase) {
     ObjectRef box = &f.object("/Box");
     f.run_frames(c.frames);
     EXPECT_EQ(!box.valid(), c.removed) << c.name;
-    if (!c.removed && c.expectedY != 0.0f) EXPECT_NEAR(box->position().y, c.expectedY, 1e-2f) << c.name;
+    if (!c.removed && c.expectedY != 0.0f) {
+      EXPECT_NEAR(box->position().y, c.expectedY, 1e-2f) << c.name;
+    }
   }
 }
 
