@@ -109,12 +109,15 @@ void list_off::take_second_shelf_item(animation_controller* presenter) {
   set_prompt(presenter, 2, true);
 }
 
-// No once-only guard: a second third-shelf item schedules the hand-over
-// again, and the staging copes with shelves that are already gone.
+// The hand-over to the staging happens once: a basket drops several pieces
+// of the third group in the same moment, and each would otherwise start the
+// whole mixing show again.
 void list_off::take_third_shelf_item(animation_controller* presenter) {
   switch_shelves_off();
   set_prompt(presenter, 2, false);
   if (presenter) set_active_checked(*presenter, presenter->selection_bar, false, "selection_bar");
+  if (_handedOver) return;
+  _handedOver = true;
   invoke("laser_guns_on", kStagingDelaySeconds);
 }
 

@@ -67,6 +67,7 @@ class list_off : public Component {
   void on_trigger_enter(Collider& other) override;
 
  private:
+  bool _handedOver = false;  // laser_guns_on has been scheduled
   void publish_shelves();
   void switch_shelves_off();
   void switch_shelf_on(size_t index);

@@ -114,6 +114,20 @@ TEST_P(ListOffIntakeGroups, TheEnteringTagDecidesTheStep) {
   EXPECT_EQ(g.call_events("laser_guns_on").size(), c.group == 3 ? 1u : 0u);
 }
 
+// Several third-group pieces (a basket's load) land together: one hand-over.
+TEST(ListOffIntake, ThirdGroupHandsOverToTheStagingOnce) {
+  GameScene g;
+  g.load_scene("mixing.json");
+  g.run_frames(1);
+  GameObject& drop = g.object("/Drop");
+  drop.set_tag("Ice");
+  g.scene.instantiate(drop, drop.position(), drop.rotation()).set_active(true);
+  g.scene.instantiate(drop, drop.position() + glm::vec3(0.05f, 0, 0), drop.rotation()).set_active(true);
+  g.run_seconds(2.0);
+  EXPECT_EQ(view(g), kThirdGroupFirst);
+  EXPECT_EQ(g.call_events("laser_guns_on").size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tags, ListOffIntakeGroups,
     ::testing::Values(DropCase{"Gun1", 1}, DropCase{"Gun2", 1}, DropCase{"Gun3", 1}, DropCase{"Gun4", 1},
