@@ -34,11 +34,8 @@ void UIAnimator::on_enable() {
   if (!faultsReported_) report_missing_parts();
   faultsReported_ = true;
   if (StartOnEnable) DoAnimate();
-  if (!Repeating) return;
-  // A repeat rate of 0 or less would repeat every frame; such a scene value is
-  // reported and the animation runs once.
-  if (RepeatingTime > 0.0f) invoke_repeating("RepeatMethod", RepeatingTime, RepeatingTime);
-  else report_scene_fault(*this, "RepeatingTime", fmt::format("{} s is not a repeat interval; not repeating", RepeatingTime));
+  // A repeat interval of 0 or less would repeat every frame: not repeating.
+  if (Repeating && RepeatingTime > 0.0f) invoke_repeating("RepeatMethod", RepeatingTime, RepeatingTime);
 }
 
 void UIAnimator::on_disable() {
@@ -61,6 +58,9 @@ void UIAnimator::report_missing_parts() {
     report_scene_fault(*this, "isImage", "the element has no Image to animate");
   if (DoColorTween && isText && !_text.valid())
     report_scene_fault(*this, "isText", "the element has no Text to animate");
+  if (Repeating && !(RepeatingTime > 0.0f))
+    report_scene_fault(*this, "RepeatingTime",
+                       fmt::format("{} s is not a repeat interval; the animation runs once per switch-on", RepeatingTime));
 }
 
 // ---------------------------------------------------------------- the animation

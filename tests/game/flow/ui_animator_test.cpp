@@ -116,8 +116,7 @@ TEST(UIAnimator, SwitchingOnSetsTheStartStateAtOnceAndTweensToTheEndState) {
        {{10, 40}, kUntouched.image, kUntouched.text, 0.3f}, Look{{10, 40}, kUntouched.image, kUntouched.text, 0.3f}},
   };
   for (const Case& c : cases) {
-    EffectScene f(ui_scene(std::string(", ") + c.fields));
-    if (std::string_view(c.fields).empty()) f.load(ui_scene(""));
+    EffectScene f(ui_scene(*c.fields ? std::string(", ") + c.fields : ""));
     f.run_frames(1);
     f.object(kPanel).set_active(true);
     expect_look(look(f), c.start, std::string(c.name) + " at once");
@@ -136,7 +135,7 @@ TEST(UIAnimator, FadeFlashRisesInHalfTheTimeAndFallsInTheOtherHalf) {
   const double on = f.scene.time();
   run_until(f, on + 0.1);
   EXPECT_EQ(look(f).image.a, 0.0f);  // still waiting out the delay
-  run_until(f, on + 0.5);
+  run_until(f, on + 0.2);
   const double t0 = tween_start(f, "fade");
   EXPECT_NEAR(t0 - on, 0.2, 0.021);
   for (double u : {0.2, 0.5, 0.8}) {  // fade-in, linear
@@ -150,18 +149,19 @@ TEST(UIAnimator, FadeFlashRisesInHalfTheTimeAndFallsInTheOtherHalf) {
   expect_color(look(f).image, Color(0.2f, 0.4f, 0.6f, 0.0f), "rgb kept");
 }
 
+// Halves of 0.3 s end on frame boundaries of 0.02 s, so each ends exactly on time.
 TEST(UIAnimator, PopGrowsWithTheScaleEasingAndShrinksBackInHalfTheTimeEach) {
-  EffectScene f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "ScaleTime": 0.5)"));
+  EffectScene f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "ScaleTime": 0.6)"));
   f.object(kPanel).set_active(true);
   EXPECT_EQ(f.object(kPanel).local_scale(), glm::vec3(0.0f));
   f.run_frames(2);
   const double t0 = tween_start(f, "scale");
-  for (double u : {0.32, 0.48, 0.8, 1.0}) {
-    run_until(f, t0 + 0.25 * u);
+  for (double u : {0.2, 0.4, 0.8, 1.0}) {
+    run_until(f, t0 + 0.3 * u);
     EXPECT_NEAR(look(f).scale, evaluate_ease(Ease::InOutBounce, float(u)), 1e-3) << "out at " << u;
   }
   for (double u : {0.4, 1.0}) {
-    run_until(f, t0 + 0.25 + 0.25 * u);
+    run_until(f, t0 + 0.3 + 0.3 * u);
     EXPECT_NEAR(look(f).scale, 1.0 - evaluate_ease(kDefaultEase, float(u)), 1e-3) << "back at " << u;
   }
   EXPECT_EQ(f.object(kPanel).local_scale(), glm::vec3(0.0f));
