@@ -1,5 +1,7 @@
 #include "game/flow/ui_animator.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "game/flow/scene_refs.h"
@@ -13,13 +15,10 @@
 
 namespace mb {
 
-namespace {
-Ease easing(int kind) { return ease_from_int(kind); }  // out of range: unset (reported on creation)
-}  // namespace
-
 // ---------------------------------------------------------------- switching on and off
 
-// Easing kinds outside the known set fall back to the tween default.
+// Easing kinds outside the known set fall back to the tween default
+// (ease_from_int gives Unset for them).
 void UIAnimator::on_create() {
   const std::pair<const char*, int> kinds[] = {
       {"XEasy", XEasy}, {"YEasy", YEasy}, {"ScaleEase", ScaleEase}, {"AlphaEase", AlphaEase}, {"ColorEase", ColorEase}};
@@ -113,13 +112,13 @@ void UIAnimator::start_slide() {
   if (!rect) return;
   if (MoveInX && MoveInY) {
     Tween t = ui_tween::anchored_position(*rect, {EndX, EndY}, time);
-    timed(t.ease(easing(YEasy)));
+    timed(t.ease(ease_from_int(YEasy)));
   } else if (MoveInX) {
     Tween t = ui_tween::anchored_x(*rect, EndX, time);
-    timed(t.ease(easing(XEasy)));
+    timed(t.ease(ease_from_int(XEasy)));
   } else if (MoveInY) {
     Tween t = ui_tween::anchored_y(*rect, EndY, time);
-    timed(t.ease(easing(YEasy)));
+    timed(t.ease(ease_from_int(YEasy)));
   }
 }
 
@@ -127,7 +126,7 @@ void UIAnimator::start_fade_in() {
   Image* image = _image.get();
   if (!DoFade || !image) return;
   Tween t = ui_tween::fade(*image, 1.0f, time * 0.5f);
-  timed(t.ease(easing(AlphaEase)));
+  timed(t.ease(ease_from_int(AlphaEase)));
   call_when_done(t, "OnCompleteFade");
 }
 
@@ -140,18 +139,18 @@ void UIAnimator::start_color_tweens() {
   if (!DoColorTween) return;
   if (Image* image = _image.get()) {
     Tween t = ui_tween::color(*image, EndColor, DoColorTime);
-    timed(t.ease(easing(ColorEase)));
+    timed(t.ease(ease_from_int(ColorEase)));
   }
   if (Text* text = _text.get()) {
     Tween t = ui_tween::color(*text, EndColor, DoColorTime);
-    timed(t.ease(easing(ColorEase)));
+    timed(t.ease(ease_from_int(ColorEase)));
   }
 }
 
 void UIAnimator::start_scale() {
   if (!ScaleXY) return;
   Tween t = tween::scale(object(), EndScale, PopingEffect ? ScaleTime * 0.5f : ScaleTime);
-  timed(t.ease(easing(ScaleEase)));
+  timed(t.ease(ease_from_int(ScaleEase)));
   if (PopingEffect) call_when_done(t, "popingEffect");
 }
 

@@ -11,13 +11,13 @@ float Input::axis(std::string_view name) const {
 
 void Input::press(glm::vec2 position) {
   position_ = position;
-  if (!held_) down_ = true;
+  if (!held_) down_ = fedSinceFrame_ = true;
   held_ = true;
 }
 
 void Input::release(glm::vec2 position) {
   position_ = position;
-  if (held_) up_ = true;
+  if (held_) up_ = fedSinceFrame_ = true;
   held_ = false;
 }
 

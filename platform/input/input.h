@@ -20,8 +20,14 @@ class Input {
   float axis(std::string_view name) const;         // "Horizontal", "Vertical": -1..1
   glm::vec2 screen_size() const { return screenSize_; }
 
-  // Feeding side.
-  void begin_frame() { down_ = up_ = false; }
+  // Feeding side. The scene calls begin_frame before polling its source and
+  // end_frame after the frame: edges of the last frame are cleared then, but
+  // edges fed between frames (tests, tools) belong to the coming frame.
+  // After a frame its edges stay readable until the next one begins.
+  void begin_frame() {
+    if (!fedSinceFrame_) down_ = up_ = false;
+  }
+  void end_frame() { fedSinceFrame_ = false; }
   void press(glm::vec2 position);
   void move(glm::vec2 position) { position_ = position; }
   void release(glm::vec2 position);
@@ -31,6 +37,7 @@ class Input {
 
  private:
   bool down_ = false, held_ = false, up_ = false;
+  bool fedSinceFrame_ = false;  // an edge arrived after the last frame ended
   glm::vec2 position_{0.0f};
   glm::vec2 screenSize_{540.0f, 960.0f};
   std::map<std::string, float, std::less<>> axes_;

@@ -332,6 +332,7 @@ void Scene::step(double unscaledDeltaSeconds) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->render();
 
+  input_.end_frame();
   sweep();
   clock_.frame++;
   inFrame_ = false;
@@ -409,15 +410,18 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
+// The frame after the current one; between frames that is the next to run.
+static uint64_t following_frame(const Scene& scene) { return scene.frame() + (scene.frame_in_progress() ? 1 : 0); }
+
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSeconds wait) {
   wakeTime = scene->time() + (wait.seconds > 0.0 ? wait.seconds : 0.0);
-  wakeFrame = scene->frame() + 1;
+  wakeFrame = following_frame(*scene);
   return {};
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame) {
   wakeTime = scene->time();
-  wakeFrame = scene->frame() + 1;
+  wakeFrame = following_frame(*scene);
   return {};
 }
 

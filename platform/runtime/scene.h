@@ -9,7 +9,8 @@
 //      first frame is given what the caller passes, so with a fixed frame
 //      time dt frame k runs at time (k + 1) * dt), then multiplied by the
 //      time scale; game time advances by it. A time scale set during a frame
-//      applies from the next frame. Then input is read.
+//      applies from the next frame. Then the input source is polled (edges
+//      fed between frames count for this frame; see Input).
 //   2. Start steps of components that became live since the last frame, in
 //      the order they became live. Components that become live during these
 //      start steps are started in the same phase.

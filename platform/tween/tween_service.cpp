@@ -22,6 +22,9 @@ namespace mb {
 namespace {
 
 constexpr float kShortestPlaySeconds = 1e-6f;  // shorter plays count as instant
+// Frame times summed in float drift by far less than this; without it a
+// 0.1 s tween of 0.02 s frames would end one frame late.
+constexpr float kEndToleranceSeconds = 1e-4f;
 
 glm::vec4 pack(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat unpack(glm::vec4 v) { return glm::quat(v.w, v.x, v.y, v.z); }
@@ -215,7 +218,7 @@ size_t TweenService::advance_steady(size_t k, size_t& kept, float scaledSeconds,
     State& s = states[index];
     if (!s.steady) break;
     const float elapsedSeconds = s.elapsedSeconds + (s.unscaled ? unscaledSeconds : scaledSeconds);
-    if (!(elapsedSeconds < s.durationSeconds)) break;
+    if (!(elapsedSeconds < s.durationSeconds - kEndToleranceSeconds)) break;
     GameObject* object = object_of(s);
     if (!object) break;
     s.elapsedSeconds = elapsedSeconds;
@@ -332,7 +335,7 @@ void TweenService::advance(uint32_t index, GameObject& object, float deltaSecond
 // play is over.
 bool TweenService::step_plays(State& s, float deltaSeconds, float& playTime) {
   s.elapsedSeconds += deltaSeconds;
-  if (s.elapsedSeconds < s.durationSeconds) {
+  if (s.elapsedSeconds < s.durationSeconds - kEndToleranceSeconds) {
     playTime = s.elapsedSeconds / s.durationSeconds;
     return false;
   }
@@ -343,13 +346,13 @@ bool TweenService::step_plays(State& s, float deltaSeconds, float& playTime) {
     if (pingPong && (s.playsLeft - 1) % 2 == 1) s.backward = !s.backward;
     return true;
   }
-  const double passed = std::floor(static_cast<double>(s.elapsedSeconds) / s.durationSeconds);
+  const double passed = std::floor((static_cast<double>(s.elapsedSeconds) + kEndToleranceSeconds) / s.durationSeconds);
   if (s.playsLeft > 0 && passed >= s.playsLeft) {
     if (pingPong && (s.playsLeft - 1) % 2 == 1) s.backward = !s.backward;
     s.playsLeft = 0;
     return true;
   }
-  s.elapsedSeconds = static_cast<float>(s.elapsedSeconds - passed * s.durationSeconds);
+  s.elapsedSeconds = std::max(0.0f, static_cast<float>(s.elapsedSeconds - passed * s.durationSeconds));
   if (s.playsLeft > 0) s.playsLeft -= static_cast<int>(passed);
   if (pingPong && std::fmod(passed, 2.0) == 1.0) s.backward = !s.backward;
   playTime = s.elapsedSeconds / s.durationSeconds;

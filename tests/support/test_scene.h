@@ -25,8 +25,8 @@ class TempDir {
 
 struct SceneFixture {
   TempDir settingsDir;
+  std::vector<nlohmann::json> events;  // before the scene: teardown may still trace
   Scene scene;
-  std::vector<nlohmann::json> events;
 
   explicit SceneFixture(uint64_t seed = 1);
   void load(const std::string& json);

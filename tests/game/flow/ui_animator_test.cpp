@@ -47,8 +47,10 @@ const Look kUntouched{{10, 40}, {0.2f, 0.4f, 0.6f, 0.8f}, {0, 0, 0, 1}, 1.0f};
 Look look(const EffectScene& f, const char* path = kPanel) {
   const GameObject& o = f.object(path);
   const Image* image = o.get<Image>();
+  const glm::vec3 scale = o.local_scale();
+  EXPECT_TRUE(scale.x == scale.y && scale.x == scale.z) << path << ": the scale is not uniform";
   return {o.get<RectTransform>()->anchored_position(), image ? image->color() : Color(), o.get<Text>()->color(),
-          o.local_scale().x};
+          scale.x};
 }
 
 void expect_color(const Color& a, const Color& b, const std::string& what) {
@@ -61,7 +63,6 @@ void expect_look(const Look& actual, const Look& expected, const std::string& wh
   expect_color(actual.image, expected.image, what + ": image");
   expect_color(actual.text, expected.text, what + ": text");
   EXPECT_NEAR(actual.scale, expected.scale, 1e-4f) << what << ": scale";
-  EXPECT_EQ(glm::vec3(actual.scale), glm::vec3(actual.scale)) << what;
 }
 
 void run_until(EffectScene& f, double gameTime) {
@@ -138,30 +139,29 @@ TEST(UIAnimator, FadeFlashRisesInHalfTheTimeAndFallsInTheOtherHalf) {
   run_until(f, on + 0.2);
   const double t0 = tween_start(f, "fade");
   EXPECT_NEAR(t0 - on, 0.2, 0.021);
-  for (double u : {0.2, 0.5, 0.8}) {  // fade-in, linear
+  for (double u : {0.2, 0.4, 0.8}) {  // fade-in, linear
     run_until(f, t0 + 0.5 * u);
     EXPECT_NEAR(look(f).image.a, u, 1e-3) << "in at " << u;
   }
-  for (double u : {0.2, 0.5, 1.0}) {  // fade-out, default easing
+  for (double u : {0.2, 0.4, 1.0}) {  // fade-out, default easing
     run_until(f, t0 + 0.5 + 0.5 * u);
     EXPECT_NEAR(look(f).image.a, 1.0 - evaluate_ease(kDefaultEase, float(u)), 1e-3) << "out at " << u;
   }
   expect_color(look(f).image, Color(0.2f, 0.4f, 0.6f, 0.0f), "rgb kept");
 }
 
-// Halves of 0.3 s end on frame boundaries of 0.02 s, so each ends exactly on time.
 TEST(UIAnimator, PopGrowsWithTheScaleEasingAndShrinksBackInHalfTheTimeEach) {
-  EffectScene f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "ScaleTime": 0.6)"));
+  EffectScene f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "ScaleTime": 1)"));
   f.object(kPanel).set_active(true);
   EXPECT_EQ(f.object(kPanel).local_scale(), glm::vec3(0.0f));
   f.run_frames(2);
   const double t0 = tween_start(f, "scale");
   for (double u : {0.2, 0.4, 0.8, 1.0}) {
-    run_until(f, t0 + 0.3 * u);
+    run_until(f, t0 + 0.5 * u);
     EXPECT_NEAR(look(f).scale, evaluate_ease(Ease::InOutBounce, float(u)), 1e-3) << "out at " << u;
   }
   for (double u : {0.4, 1.0}) {
-    run_until(f, t0 + 0.3 + 0.3 * u);
+    run_until(f, t0 + 0.5 + 0.5 * u);
     EXPECT_NEAR(look(f).scale, 1.0 - evaluate_ease(kDefaultEase, float(u)), 1e-3) << "back at " << u;
   }
   EXPECT_EQ(f.object(kPanel).local_scale(), glm::vec3(0.0f));
@@ -212,7 +212,7 @@ TEST(UIAnimator, RepeatsEveryIntervalWhileOnAndStopsWhenSwitchedOff) {
   const double on = f.scene.time();
   f.object(kPanel).set_active(true);
   for (int repeat = 1; repeat <= 3; ++repeat) {
-    run_until(f, on + 5.0 * repeat - 0.01);
+    run_until(f, on + 5.0 * repeat - 0.02);  // the frame before the repeat
     EXPECT_EQ(look(f).position.x, 100.0f) << "before repeat " << repeat;
     f.run_frames(1);
     EXPECT_EQ(look(f).position.x, 0.0f) << "repeat " << repeat << " jumps back to the start";

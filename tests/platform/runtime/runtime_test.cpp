@@ -257,6 +257,46 @@ TEST_F(RuntimeTest, SwitchingOnAndOffIsTracedWithTheObjectPath) {
   EXPECT_EQ(active[0]["value"], false);
 }
 
+// Reads the pointer in its frame step, as gameplay does.
+class PointerProbe : public Component {
+ public:
+  void on_update() override {
+    const Input& in = scene().input();
+    gJournal.push_back(fmt::format("down={} held={} up={}", in.pointer_down(), in.pointer_held(), in.pointer_up()));
+  }
+};
+MB_REGISTER_COMPONENT(PointerProbe);
+
+TEST_F(RuntimeTest, PointerEdgesFedBetweenFramesCountForTheNextFrameOnly) {
+  f.load(R"({"objects": [{"name": "A", "components": [{"type": "PointerProbe"}]}]})");
+  f.scene.step(0.02);
+  f.scene.input().press({10, 10});
+  f.run_frames(2);
+  f.scene.input().release({10, 10});
+  f.run_frames(2);
+  EXPECT_EQ(take(), (Lines{"down=false held=false up=false", "down=true held=true up=false",
+                           "down=false held=true up=false", "down=false held=false up=true",
+                           "down=false held=false up=false"}));
+}
+
+TEST_F(RuntimeTest, RoutineStartedBetweenFramesWaitsExactlyOneFrame) {
+  f.load(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  auto* p = f.scene.find("/A")->get<Probe>();
+  f.scene.step(0.02);
+  f.scene.set_time_scale(0.0);  // only the next-frame wait can end
+  f.scene.step(0.02);
+  take();
+  struct Local {
+    static Routine one_frame(Probe* probe) {
+      co_await next_frame();
+      probe->note("after-one-frame");
+    }
+  };
+  p->start_routine(Local::one_frame(p));
+  f.scene.step(0.02);
+  EXPECT_EQ(take(), (Lines{"p:update", "p:after-one-frame", "p:late"}));
+}
+
 struct BadScene {
   const char* name;
   const char* json;

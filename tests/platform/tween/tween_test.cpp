@@ -253,3 +253,24 @@ TEST(Tween, BadTimesAreReportedAndTakeNone) {
 
 }  // namespace
 }  // namespace mb
+
+namespace mb {
+namespace {
+
+// Frame times that do not add up exactly in binary (0.02 s) must still end a
+// tween on the frame its duration is reached, not one frame late.
+TEST(TweenTiming, EndsOnTheFrameItsDurationIsReached) {
+  for (float seconds : {0.1f, 0.2f, 0.3f, 0.5f, 0.6f, 1.0f}) {
+    test::SceneFixture f;
+    GameObject& a = f.scene.create_object("A");
+    f.scene.step(0.02);
+    const double madeAt = f.scene.time();
+    double completedAt = -1.0;
+    tween::move(a, {1, 0, 0}, seconds).on_complete([&] { completedAt = f.scene.time(); });
+    f.run_frames(100);
+    EXPECT_NEAR(completedAt - madeAt, seconds, 1e-4) << seconds << " s";
+  }
+}
+
+}  // namespace
+}  // namespace mb
