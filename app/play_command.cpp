@@ -9,7 +9,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window_app.h"
 #include "platform/runtime/scene.h"
-#include "platform/ui/inspector.h"
+#include "platform/ui/debug_overlay.h"
 #include "platform/ui/ui_draw.h"
 
 namespace mb::app {
@@ -21,7 +21,7 @@ int run_play(const PlayOptions& options) {
     auto script = attach_input_script(scene, options);
     scene.load_file(find_scene(options.scenePath));
 
-    Inspector inspector;
+    DebugOverlay inspector;
     WindowOptions window;
     window.width = options.width;
     window.height = options.height;

@@ -27,7 +27,8 @@ class SceneLoader {
 
   const std::vector<std::string>& problems() const { return problems_; }
 
-  // The spec of an existing object and its subtree, with current field values.
+  // The scene-file form of an existing object and its subtree, with current
+  // field values.
   static nlohmann::json describe(const GameObject& object);
 
  private:

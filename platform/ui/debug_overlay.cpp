@@ -1,4 +1,4 @@
-#include "platform/ui/inspector.h"
+#include "platform/ui/debug_overlay.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ namespace mb {
 
 using nlohmann::json;
 
-struct Inspector::State {
+struct DebugOverlay::State {
   ImGuiContext* context = nullptr;
   bool visible = false;
   ObjectRef selected;
@@ -25,10 +25,10 @@ struct Inspector::State {
   std::string editKey;     // which field editBuffer belongs to
 };
 
-Inspector::Inspector() : state_(std::make_unique<State>()) {}
-Inspector::~Inspector() { shutdown(); }
+DebugOverlay::DebugOverlay() : state_(std::make_unique<State>()) {}
+DebugOverlay::~DebugOverlay() { shutdown(); }
 
-bool Inspector::init(SDL_Window* window, void* glContext) {
+bool DebugOverlay::init(SDL_Window* window, void* glContext) {
   if (state_->context) return true;
   IMGUI_CHECKVERSION();
   state_->context = ImGui::CreateContext();
@@ -40,7 +40,7 @@ bool Inspector::init(SDL_Window* window, void* glContext) {
   return true;
 }
 
-void Inspector::shutdown() {
+void DebugOverlay::shutdown() {
   if (!state_->context) return;
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
@@ -48,10 +48,10 @@ void Inspector::shutdown() {
   state_->context = nullptr;
 }
 
-bool Inspector::visible() const { return state_->visible; }
-void Inspector::set_visible(bool visible) { state_->visible = visible; }
+bool DebugOverlay::visible() const { return state_->visible; }
+void DebugOverlay::set_visible(bool visible) { state_->visible = visible; }
 
-bool Inspector::process_event(const SDL_Event& event) {
+bool DebugOverlay::process_event(const SDL_Event& event) {
   if (!state_->context) return false;
   if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
     state_->visible = !state_->visible;
@@ -106,7 +106,7 @@ void write_field(Scene& scene, Component& c, const FieldInfo& field, const json&
 }
 
 // One editor per JSON kind; anything else is edited as JSON text.
-void field_editor(Scene& scene, Component& c, const FieldInfo& field, Inspector::State& state) {
+void field_editor(Scene& scene, Component& c, const FieldInfo& field, DebugOverlay::State& state) {
   json value = field.write(c);
   const char* label = field.name.c_str();
   if (value.is_boolean()) {
@@ -138,7 +138,7 @@ void field_editor(Scene& scene, Component& c, const FieldInfo& field, Inspector:
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", field.typeName.c_str());
 }
 
-void components_panel(Scene& scene, GameObject& o, Inspector::State& state) {
+void components_panel(Scene& scene, GameObject& o, DebugOverlay::State& state) {
   ImGui::Text("%s  [tag %s]", o.path().c_str(), o.tag().c_str());
   for (Component* c : o.components()) {
     if (!ComponentRefBase(c).valid()) continue;
@@ -164,7 +164,7 @@ void runtime_panel(Scene& scene) {
 
 }  // namespace
 
-void Inspector::draw(Scene& scene) {
+void DebugOverlay::draw(Scene& scene) {
   State& s = *state_;
   if (!s.context || !s.visible) return;
   ImGui::SetCurrentContext(s.context);

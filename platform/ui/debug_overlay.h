@@ -4,7 +4,7 @@
 // and written through the Registry as JSON), the time scale, the pending
 // delayed calls and routines, and the stored settings.
 //
-// The window loop owns one Inspector: init after the GL context exists, pass
+// The window loop owns one DebugOverlay: init after the GL context exists, pass
 // every SDL event to process_event (true: the inspector used it, the game
 // should not), call draw after the UI each frame, shutdown before the context
 // goes.
@@ -18,12 +18,12 @@ namespace mb {
 
 class Scene;
 
-class Inspector {
+class DebugOverlay {
  public:
-  Inspector();
-  ~Inspector();
-  Inspector(const Inspector&) = delete;
-  Inspector& operator=(const Inspector&) = delete;
+  DebugOverlay();
+  ~DebugOverlay();
+  DebugOverlay(const DebugOverlay&) = delete;
+  DebugOverlay& operator=(const DebugOverlay&) = delete;
 
   bool init(SDL_Window* window, void* glContext);
   bool process_event(const SDL_Event& event);
