@@ -24,9 +24,11 @@ GLuint compile(GLenum stage, const char* source, const char* label) {
   return shader;
 }
 
-GLuint link(const ShaderSource& source, const char* label) {
-  GLuint vs = compile(GL_VERTEX_SHADER, source.vertex, label);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment, label);
+}  // namespace
+
+GLuint link_program(const char* vertexSource, const char* fragmentSource, const char* label) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, label);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, label);
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
@@ -44,10 +46,12 @@ GLuint link(const ShaderSource& source, const char* label) {
   return program;
 }
 
+namespace {
+
 GpuProgram build_program(ShaderKind kind) {
   const ShaderSource& source = shader_source(kind);
   GpuProgram p;
-  p.id = link(source, std::string(Shader(kind).name()).c_str());
+  p.id = link_program(source.vertex, source.fragment, std::string(Shader(kind).name()).c_str());
   auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
   p.model = at("uModel");
   p.viewProjection = at("uViewProjection");

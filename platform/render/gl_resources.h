@@ -21,6 +21,10 @@
 
 namespace mb {
 
+// Compiles and links a GL program; throws std::runtime_error naming `label`
+// and quoting the driver's log when a stage does not compile or link.
+GLuint link_program(const char* vertexSource, const char* fragmentSource, const char* label);
+
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
   uint64_t version = 0;

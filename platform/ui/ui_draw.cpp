@@ -12,6 +12,7 @@
 #include "platform/render/texture.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/font_atlas.h"
+#include "platform/render/gl_resources.h"
 #include "platform/ui/ui_geometry.h"
 
 namespace mb {
@@ -58,20 +59,6 @@ std::filesystem::path find_font() {
     if (!dir.empty() && std::filesystem::exists(candidate)) return candidate;
   }
   return {};
-}
-
-GLuint compile(GLenum type, const char* source, std::string& log) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char text[1024] = {};
-    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-    log += text;
-  }
-  return shader;
 }
 
 }  // namespace
@@ -148,14 +135,12 @@ void UiRenderer::State::create() {
 }
 
 void UiRenderer::State::create_program() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, problems);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, problems);
-  program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  try {
+    program = link_program(kVertexShader, kFragmentShader, "ui");
+  } catch (const std::exception& e) {
+    problems += e.what();  // reported on the first draw; nothing is drawn
+    return;
+  }
   windowUniform = glGetUniformLocation(program, "uWindow");
   modeUniform = glGetUniformLocation(program, "uMode");
 }
@@ -249,7 +234,7 @@ void UiRenderer::draw(Scene& scene, glm::ivec2 windowSize) {
   s.reported = true;
   if (windowSize.x <= 0 || windowSize.y <= 0) return;
   build_ui_geometry(scene, glm::vec2(windowSize), s.font.loaded() ? &s.font : nullptr, s.geometry);
-  if (s.geometry.vertices.empty()) return;
+  if (s.geometry.vertices.empty() || !s.program) return;
 
   GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
