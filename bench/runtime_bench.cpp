@@ -49,7 +49,7 @@ mb::SceneOptions bench_options() {
 void fill_scene(mb::Scene& scene, int count) {
   mb::GameObject* parent = nullptr;
   for (int i = 0; i < count; ++i) {
-    if (i % 4 == 0) parent = &scene.create_object("o" + std::to_string(i), (i % 64 == 0) ? nullptr : parent);
+    if (i % 4 == 0) parent = &scene.create_object(std::to_string(i), (i % 64 == 0) ? nullptr : parent);
     parent->add<Counter>();
   }
 }

@@ -53,10 +53,12 @@ RoutineHandle Component::start_routine(Routine routine) {
 
 void Component::stop_routines() { scene().stop_routines(*this); }
 
+// A destroyed component gives a null handle: its slot's generation has
+// already moved on, so the current one would name it again until the sweep.
 ComponentRefBase::ComponentRefBase(Component* component) {
-  if (component) {
+  if (component && !component->destroyed_) {
     scene_ = &component->scene();
-    id_ = component->slot_;
+    id_ = scene_->component_slot(*component);
   }
 }
 

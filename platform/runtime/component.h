@@ -15,6 +15,7 @@
 // A disabled component gets no frame, fixed or late steps, but contact and
 // trigger notices still reach it. An object that is off runs nothing.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/runtime/handle.h"
@@ -77,14 +78,17 @@ class Component {
   friend class ComponentRefBase;
   friend class GameObject;
 
+  // Kept small: the frame steps walk components, so every byte here is
+  // memory traffic per component per frame. The slot's generation lives in
+  // the scene's slot table.
   GameObject* object_ = nullptr;
   const ComponentClass* class_ = nullptr;
-  SlotId slot_;
-  bool enabled_ = true;
-  bool created_ = false;
-  bool started_ = false;
-  bool live_ = false;       // enabled and its object on: on_enable has run
-  bool destroyed_ = false;
+  uint32_t slotIndex_ = 0;
+  bool enabled_ : 1 = true;
+  bool created_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;  // enabled and its object on: on_enable has run
+  bool destroyed_ : 1 = false;
 };
 
 }  // namespace mb

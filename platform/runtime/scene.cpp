@@ -116,7 +116,7 @@ Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
   Component& c = *slot.owner;
   c.object_ = &object;
   c.class_ = &cls;
-  c.slot_ = SlotId{index, slot.generation};
+  c.slotIndex_ = index;
   object.components_.push_back(&c);
   orderDirty_ = true;
   if (object.active_in_hierarchy()) activate_component(c);
@@ -193,7 +193,7 @@ void Scene::mark_destroyed(Component& c) {
   c.on_destroy();
   stop_routines(c);
   delayedCalls_.cancel(&c, {});
-  componentSlots_[c.slot_.index].generation++;
+  componentSlots_[c.slotIndex_].generation++;
   doomedComponents_.push_back(&c);
   orderDirty_ = true;
 }
@@ -203,7 +203,7 @@ void Scene::sweep() {
   for (Component* c : doomedComponents_) {
     GameObject& o = *c->object_;
     std::erase(o.components_, c);
-    uint32_t index = c->slot_.index;
+    uint32_t index = c->slotIndex_;
     componentSlots_[index].owner.reset();
     freeComponentSlots_.push_back(index);
   }
@@ -273,9 +273,7 @@ void Scene::rebuild_order() {
 template <class Step>
 void Scene::run_step(std::vector<Component*>& order, Step step) {
   if (orderDirty_) rebuild_order();
-  constexpr size_t kPrefetchAhead = 8;  // components sit apart in memory: fetch early
   for (size_t i = 0, n = order.size(); i < n; ++i) {
-    if (i + kPrefetchAhead < n) __builtin_prefetch(order[i + kPrefetchAhead]);
     Component* c = order[i];
     if (c->live_ && c->started_) step(*c);
   }
@@ -459,7 +457,7 @@ void Scene::run_routines() {
 
 void Scene::stop_routines(const Component& owner) {
   for (RoutineEntry& r : routines_)
-    if (r.owner.id() == owner.slot_) r.stopped = true;
+    if (r.owner.id() == component_slot(owner)) r.stopped = true;
 }
 
 bool Scene::routine_running(uint64_t id) const {

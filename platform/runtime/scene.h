@@ -183,6 +183,7 @@ class Scene {
   // Slot resolution for handles.
   GameObject* object_at(SlotId id) const;
   Component* component_at(SlotId id) const;
+  SlotId component_slot(const Component& component) const;
 
  private:
   friend class Component;

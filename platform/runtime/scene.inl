@@ -16,6 +16,10 @@ inline Component* Scene::component_at(SlotId id) const {
   return slot.generation == id.generation ? slot.owner.get() : nullptr;
 }
 
+inline SlotId Scene::component_slot(const Component& c) const {
+  return {c.slotIndex_, componentSlots_[c.slotIndex_].generation};
+}
+
 template <class F>
 void Scene::for_each_object(F&& visit) const {
   std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());

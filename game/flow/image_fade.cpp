@@ -1,0 +1,55 @@
+#include "game/flow/image_fade.h"
+
+#include <algorithm>
+
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+ImageFade* ImageFade::velmora(Scene& scene) { return scene.slot<ImageFade>(); }
+
+void ImageFade::on_create() { scene().set_slot<ImageFade>(this); }
+
+void ImageFade::on_start() { FadeIn(); }
+
+void ImageFade::FadeIn() {
+  start_fade(0.0f, 1.0f);
+  invoke("FadeOut", kFadeOutDelaySeconds);
+}
+
+void ImageFade::FadeOut() { start_fade(1.0f, 0.0f); }
+
+void ImageFade::start_fade(float startAlpha, float targetAlpha) {
+  currentFadeCoroutine.stop();  // a stale or empty handle stops nothing
+  currentFadeCoroutine = start_routine(FadeImage(startAlpha, targetAlpha));
+}
+
+// Runs its first step at once, then once per frame on scaled frame time.
+Routine ImageFade::FadeImage(float startAlpha, float targetAlpha) {
+  Image* image = targetImage.get();
+  if (!image) {
+    faults_.report(*this, "targetImage", "the image is not set or no longer exists");
+    co_return;
+  }
+  const Color color = image->color();
+  float elapsedSeconds = 0.0f;
+  while (elapsedSeconds < fadeDuration) {
+    elapsedSeconds += static_cast<float>(scene().delta_time());
+    const float c = std::clamp(elapsedSeconds / fadeDuration, 0.0f, 1.0f);
+    image->set_color({color.r, color.g, color.b, startAlpha + (targetAlpha - startAlpha) * c});
+    co_await next_frame();
+    image = targetImage.get();  // the image may have been removed meanwhile
+    if (!image) co_return;
+  }
+  image->set_color({color.r, color.g, color.b, targetAlpha});
+}
+
+MB_REGISTER_COMPONENT(ImageFade, [](ClassBuilder<ImageFade>& c) {
+  c.field("targetImage", &ImageFade::targetImage);
+  c.field("fadeDuration", &ImageFade::fadeDuration);
+  c.operation("FadeIn", &ImageFade::FadeIn);
+  c.operation("FadeOut", &ImageFade::FadeOut);
+});
+
+}  // namespace mb

@@ -1,0 +1,56 @@
+#include "game/flow/level3_timer.h"
+
+#include <fmt/format.h>
+
+#include "game/flow/countdown_timer.h"
+#include "platform/anim/animator.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+void level3_timer::before_checks(CountdownTimer& countdown) {
+  if (countdown.currentTime <= kArmAtSecondsLeft) arm_bomb();
+}
+
+void level3_timer::arm_bomb() {
+  faults_.set_active(*this, blast, true, "blast");
+  if (newController.empty()) {
+    faults_.report(*this, "newController", "needs an entry 0 but has 0 entries");
+  } else {
+    for (size_t i = 0; i < people.size(); ++i) {
+      GameObject* person = faults_.entry(*this, people, i, "people");
+      if (!person) continue;
+      if (Animator* animator = person->get<Animator>()) animator->set_controller(newController[0]);
+      else faults_.report(*this, fmt::format("people[{}]", i), "the object has no Animator");
+    }
+  }
+  schedule_blast();
+}
+
+void level3_timer::schedule_blast() {
+  const double now = scene().time();
+  if (now == lastBlastScheduledAtSeconds_) return;
+  lastBlastScheduledAtSeconds_ = now;
+  invoke("bomb_blast", kBlastDelaySeconds);
+}
+
+void level3_timer::bomb_blast() {
+  if (CountdownTimer* c = countdown()) c->fail = true;
+}
+
+static ObjectRef level3_timer::* own(ObjectRef LevelWatcher::* member) { return member; }
+
+MB_REGISTER_COMPONENT(level3_timer, [](ClassBuilder<level3_timer>& c) {
+  c.field("timer", own(&LevelWatcher::timer));
+  c.field("fail_penal", own(&LevelWatcher::fail_penal));
+  c.field("win_penal", own(&LevelWatcher::win_penal));
+  c.field("fire_prt", &level3_timer::fire_prt);
+  c.field("blast", &level3_timer::blast);
+  c.field("people", &level3_timer::people);
+  c.field("newController", &level3_timer::newController);
+  c.operation("bomb_blast", &level3_timer::bomb_blast);
+});
+
+}  // namespace mb

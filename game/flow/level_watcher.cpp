@@ -1,0 +1,47 @@
+#include "game/flow/level_watcher.h"
+
+#include <algorithm>
+
+#include "game/flow/countdown_timer.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+void LevelWatcher::on_start() {
+  // Switching the object on creates its countdown, which fills the slot; the
+  // countdown's own start step runs after this one and copies the time.
+  faults_.set_active(*this, timer, true, "timer");
+  if (CountdownTimer* c = countdown()) c->startingTime = starting_time_seconds();
+}
+
+void LevelWatcher::on_update() {
+  CountdownTimer* c = countdown();
+  if (!c) return;
+  before_checks(*c);
+  if (c->fail) show_outcome(fail_penal, "fail_penal", 0.0);
+  if (won()) show_outcome(win_penal, "win_penal", 1.0);
+}
+
+CountdownTimer* LevelWatcher::countdown() {
+  if (CountdownTimer* c = CountdownTimer::velmora(scene())) return c;
+  faults_.report(*this, "timer", "no CountdownTimer has been created (is one on the timer object?)");
+  return nullptr;
+}
+
+bool LevelWatcher::child_count_at_most(const ObjectRef& ref, size_t maxChildren, std::string_view field) {
+  GameObject* o = faults_.object(*this, ref, field);
+  if (!o) return false;
+  // Children destroyed this frame stay listed until the frame's sweep.
+  const auto& kids = o->children();
+  const auto live = std::count_if(kids.begin(), kids.end(), [](const GameObject* k) { return !k->destroyed(); });
+  return static_cast<size_t>(live) <= maxChildren;
+}
+
+void LevelWatcher::show_outcome(const ObjectRef& panel, std::string_view field, double timeScale) {
+  faults_.set_active(*this, panel, true, field);
+  faults_.set_active(*this, timer, false, "timer");
+  scene().set_time_scale(timeScale);
+}
+
+}  // namespace mb

@@ -1,0 +1,45 @@
+#pragma once
+// What the scenario watchers share: before their first frame they switch the
+// countdown's object on and give the countdown their starting time; every
+// frame they turn the countdown's fail flag into their fail panel (freezing
+// game time) and their win condition into their win panel (releasing it).
+// Neither outcome ends the watcher: both checks run every frame, so a late
+// fail after a win shows both panels and sets the time scale 0, then 1.
+
+#include <string_view>
+
+#include "game/flow/fault_latch.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
+
+namespace mb {
+
+class CountdownTimer;
+
+class LevelWatcher : public Component {
+ public:
+  ObjectRef timer;       // carries the countdown and its display
+  ObjectRef fail_penal;  // this watcher's fail panel
+  ObjectRef win_penal;   // this watcher's win panel
+
+  void on_start() override;
+  void on_update() override;
+
+ protected:
+  virtual float starting_time_seconds() const = 0;
+  virtual bool won() = 0;
+  // Runs every frame before the fail and win checks.
+  virtual void before_checks(CountdownTimer&) {}
+
+  // The countdown, or null after reporting once that there is none.
+  CountdownTimer* countdown();
+  // True when the object exists and has no more than `maxChildren` children.
+  bool child_count_at_most(const ObjectRef& ref, size_t maxChildren, std::string_view field);
+
+  FaultLatch faults_;
+
+ private:
+  void show_outcome(const ObjectRef& panel, std::string_view field, double timeScale);
+};
+
+}  // namespace mb
