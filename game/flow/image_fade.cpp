@@ -33,10 +33,10 @@ Routine ImageFade::FadeImage(float startAlpha, float targetAlpha) {
     co_return;
   }
   const Color color = image->color();
-  float elapsedSeconds = 0.0f;
+  double elapsedSeconds = 0.0;  // double: fifty 0.02 s frames add up to a full second
   while (elapsedSeconds < fadeDuration) {
-    elapsedSeconds += static_cast<float>(scene().delta_time());
-    const float c = std::clamp(elapsedSeconds / fadeDuration, 0.0f, 1.0f);
+    elapsedSeconds += scene().delta_time();
+    const float c = static_cast<float>(std::clamp(elapsedSeconds / fadeDuration, 0.0, 1.0));
     image->set_color({color.r, color.g, color.b, startAlpha + (targetAlpha - startAlpha) * c});
     co_await next_frame();
     image = targetImage.get();  // the image may have been removed meanwhile

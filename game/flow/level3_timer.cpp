@@ -40,6 +40,8 @@ void level3_timer::bomb_blast() {
   if (CountdownTimer* c = countdown()) c->fail = true;
 }
 
+// The shared fields are declared on LevelWatcher; the registry wants member
+// pointers of the registered class itself.
 static ObjectRef level3_timer::* own(ObjectRef LevelWatcher::* member) { return member; }
 
 MB_REGISTER_COMPONENT(level3_timer, [](ClassBuilder<level3_timer>& c) {

@@ -5,6 +5,12 @@
 // game time) and their win condition into their win panel (releasing it).
 // Neither outcome ends the watcher: both checks run every frame, so a late
 // fail after a win shows both panels and sets the time scale 0, then 1.
+//
+// Place the watcher above the countdown's object in the scene. Frame steps run
+// in scene order and the countdown clears `fail` in every frame with time
+// left, so only then does a fail raised by a delayed call or a contact (the
+// bomb, an enemy) reach the watcher; below it, the level fails only when the
+// time is out.
 
 #include <string_view>
 

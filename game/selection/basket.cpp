@@ -1,0 +1,78 @@
+#include "game/selection/basket.h"
+
+#include <fmt/format.h>
+
+#include "game/flow/scene_refs.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+#include "platform/tween/tween.h"
+
+namespace mb {
+
+namespace {
+// Only the vertical position stays free: the pieces fall straight down and
+// neither slide sideways nor tip over.
+constexpr RigidbodyConstraints kFallStraightDown =
+    RigidbodyConstraints::FreezeAll & ~RigidbodyConstraints::FreezePositionY;
+}  // namespace
+
+void basket::on_start() {
+  hand_pieces_over();
+  release_pieces();
+  // An empty basket has nothing to release, so its box stays where it is.
+  if (!item.empty()) box_destroy();
+}
+
+// Pieces keep their world pose under the new parent. Without a parent to
+// take them they are still released where they are. Missing pieces are
+// reported once, when they are released.
+void basket::hand_pieces_over() {
+  if (item.empty()) return;
+  GameObject* box = require_object(*this, three_list_box, "three_list_box");
+  if (!box) return;
+  for (size_t i = 0; i < item.size(); ++i)
+    if (GameObject* piece = item[i].get()) piece->set_parent(box, true);
+}
+
+void basket::release_pieces() {
+  for (size_t i = 0; i < item.size(); ++i) {
+    GameObject* piece = require_entry(*this, item, i, "item");
+    if (!piece) continue;
+    Rigidbody* body = piece->get<Rigidbody>();
+    if (!body) {
+      report_scene_fault(*this, fmt::format("item[{}]", i), "has no Rigidbody; the piece is not released");
+      continue;
+    }
+    body->set_use_gravity(true);
+    body->set_constraints(kFallStraightDown);
+  }
+}
+
+void basket::box_destroy() {
+  GameObject* box = require_object(*this, obj1, "obj1");
+  GameObject* destination = require_object(*this, obj1_destination, "obj1_destination");
+  if (!box || !destination) return;
+  // The completion reads only handles: the box or its destination may be
+  // gone by the time the move ends.
+  ObjectRef boxRef = obj1;
+  ObjectRef destinationRef = obj1_destination;
+  const float rotatingSeconds = obj2_rotating_duration;
+  tween::move(*box, *destination, obj2_moving_duration).on_complete([boxRef, destinationRef, rotatingSeconds] {
+    GameObject* b = boxRef.get();
+    GameObject* d = destinationRef.get();
+    if (b && d) tween::rotate(*b, *d, rotatingSeconds);
+  });
+}
+
+MB_REGISTER_COMPONENT(basket, [](ClassBuilder<basket>& c) {
+  c.field("three_list_box", &basket::three_list_box);
+  c.field("item", &basket::item);
+  c.field("obj1", &basket::obj1);
+  c.field("obj1_destination", &basket::obj1_destination);
+  c.field("obj2_moving_duration", &basket::obj2_moving_duration);
+  c.field("obj2_rotating_duration", &basket::obj2_rotating_duration);
+  c.operation("box_destroy", &basket::box_destroy);
+});
+
+}  // namespace mb
