@@ -1,0 +1,130 @@
+#include "game/mixing/sticks_drag.h"
+
+#include <algorithm>
+
+#include "game/flow/scene_refs.h"
+#include "game/mixing/reverse_blend_shapes.h"
+#include "game/mixing/reverse_blend_shapes1.h"
+#include "platform/anim/animator.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+#include "platform/tween/tween.h"
+
+namespace mb {
+
+namespace {
+
+void set_active_if_present(const ObjectRef& ref, bool on) {
+  if (GameObject* o = ref.get()) o->set_active(on);
+}
+
+void set_all_active(const std::vector<ObjectRef>& refs, bool on) {
+  for (const ObjectRef& ref : refs) set_active_if_present(ref, on);
+}
+
+GameObject* entry(const std::vector<ObjectRef>& refs, size_t index) {
+  return index < refs.size() ? refs[index].get() : nullptr;
+}
+
+}  // namespace
+
+sticks_drag* sticks_drag::velmora(Scene& scene) { return scene.slot<sticks_drag>(); }
+
+void sticks_drag::on_create() { scene().set_slot<sticks_drag>(this); }
+
+void sticks_drag::on_start() {
+  report_missing_references();
+  set_all_active(LRP, false);
+  set_active_if_present(holding_Text, true);
+}
+
+// Reported once here; the frame steps then skip whatever is missing.
+void sticks_drag::report_missing_references() {
+  require_object(*this, up_down, "up_down");
+  require_object(*this, boiling, "boiling");
+  require_object(*this, holding_Text, "holding_Text");
+  for (size_t i = 0; i < 2; ++i) require_entry(*this, prt, i, "prt");
+  for (size_t i = 0; i < 4; ++i) require_entry(*this, prt_destination, i, "prt_destination");
+  for (size_t i = 0; i < 2; ++i)
+    if (GameObject* o = require_entry(*this, laser, i, "laser"); o && !o->get<Animator>())
+      report_scene_fault(*this, "laser[" + std::to_string(i) + "]", "the object has no Animator to stop");
+}
+
+void sticks_drag::on_update() {
+  const Input& input = scene().input();
+  if (input.pointer_held()) {
+    set_active_if_present(up_down, true);
+    const bool wasCounting = isCounting;
+    isCounting = !isCounting;
+    if (!wasCounting) stirring_step();
+  }
+  if (input.pointer_up()) {
+    isCounting = false;
+    invoke("prt_off", kParticleReturnDelaySeconds);
+    set_active_if_present(boiling, false);
+  }
+}
+
+void sticks_drag::stirring_step() {
+  set_all_active(reaction, true);
+  send_particle(0, 0, false);
+  send_particle(1, 1, false);
+  set_active_if_present(boiling, true);
+  timer = std::clamp(timer, 0.0f, std::max(maxTime, 0.0f)) + static_cast<float>(scene().delta_time());
+  if (timer <= maxTime) set_all_active(LRP, true);
+  if (timer >= maxTime) end_stirring();
+}
+
+void sticks_drag::end_stirring() {
+  isCounting = false;
+  set_all_active(LRP, false);
+  set_active_if_present(holding_Text, false);
+  for (size_t i = 0; i < 2; ++i)
+    if (GameObject* o = entry(laser, i))
+      if (Animator* animator = o->get<Animator>()) animator->set_enabled(false);
+  if (reverse_blend_shapes* first = reverse_blend_shapes::velmora(scene())) first->StartReversal();
+  else report_scene_fault(*this, "reverse_blend_shapes", "the scene has no reverse_blend_shapes to start");
+  if (reverse_blend_shapes1* second = reverse_blend_shapes1::velmora(scene())) second->StartReversal();
+  else report_scene_fault(*this, "reverse_blend_shapes1", "the scene has no reverse_blend_shapes1 to start");
+  invoke("prt_off", kParticleReturnDelaySeconds);
+  set_active_if_present(boiling, false);
+  set_enabled(false);
+}
+
+void sticks_drag::prt_off() {
+  send_particle(0, 2, false);
+  send_particle(1, 3, true);
+}
+
+// Move and turn start together, each with its own duration. The completion
+// holds a handle to this component: the particles may outlive it.
+void sticks_drag::send_particle(size_t particle, size_t destination, bool hideEffectsWhenTurned) {
+  GameObject* p = entry(prt, particle);
+  GameObject* d = entry(prt_destination, destination);
+  if (!p || !d) return;
+  tween::move(*p, *d, prt_movingDuration);
+  Tween turn = tween::rotate(*p, *d, prt_rotatingDuration);
+  if (!hideEffectsWhenTurned) return;
+  ComponentRef<sticks_drag> self(this);
+  turn.on_complete([self] {
+    if (sticks_drag* s = self.get()) set_all_active(s->LRP, false);
+  });
+}
+
+MB_REGISTER_COMPONENT(sticks_drag, [](ClassBuilder<sticks_drag>& c) {
+  c.field("reaction", &sticks_drag::reaction);
+  c.field("maxTime", &sticks_drag::maxTime);
+  c.field("timer", &sticks_drag::timer);
+  c.field("boiling", &sticks_drag::boiling);
+  c.field("prt", &sticks_drag::prt);
+  c.field("prt_destination", &sticks_drag::prt_destination);
+  c.field("prt_movingDuration", &sticks_drag::prt_movingDuration);
+  c.field("prt_rotatingDuration", &sticks_drag::prt_rotatingDuration);
+  c.field("LRP", &sticks_drag::LRP);
+  c.field("laser", &sticks_drag::laser);
+  c.field("holding_Text", &sticks_drag::holding_Text);
+  c.field("up_down", &sticks_drag::up_down);
+  c.operation("prt_off", &sticks_drag::prt_off);
+});
+
+}  // namespace mb
