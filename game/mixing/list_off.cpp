@@ -13,8 +13,10 @@
 #include "game/selection/list_two.h"
 #include "game/selection/main_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+#include "platform/tween/tween.h"
 
 namespace mb {
 
@@ -154,26 +156,157 @@ void list_off::majic() {
   }
 }
 
-// The recipe-2 staging is found by its class name among the components on
-// active objects (it may itself be disabled; enabling it starts it).
-void list_off::enable_level2() {
+// Recipe 2's staging; found by its class name like the show's other
+// helpers (it may itself be disabled; enabling it starts it).
+void list_off::enable_level2() { set_found_enabled("level2", true); }
+
+// The first live component of that class on an object that is on. Found by
+// name so the vessel needs none of the weapon and effect headers.
+Component* list_off::find_by_class(std::string_view className) const {
   Component* found = nullptr;
-  scene().for_each_object([&found](GameObject& o) {
+  scene().for_each_object([&found, className](GameObject& o) {
     if (found || !o.active_in_hierarchy()) return;
     for (Component* c : o.components())
-      if (c->class_name() == "level2" && ComponentRefBase(c).valid()) {
+      if (c->class_name() == className && ComponentRefBase(c).valid()) {
         found = c;
         return;
       }
   });
-  if (found) found->set_enabled(true);
-  else report_scene_fault(*this, "majic", "no level2 component on an active object to stage recipe 2");
+  return found;
 }
 
-// The mixing show's staging steps are not built yet. The operations exist so
-// that the intake, the bottle and the verdict can reach them by name.
-void list_off::laser_guns_on() {}
-void list_off::gun_and_camera_moving_up() {}
+void list_off::set_found_enabled(std::string_view className, bool on) {
+  if (Component* c = find_by_class(className)) c->set_enabled(on);
+  else report_scene_fault(*this, className, fmt::format("no {} component on an active object", className));
+}
+
+void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on, std::string_view field) {
+  for (size_t i = 0; i < objects.size(); ++i) set_entry_active_checked(*this, objects, i, on, field);
+}
+
+// A move (or turn) of `what` to `where`. When either is missing (reported by
+// the caller's lookup) the tween and the steps that follow it are skipped.
+void list_off::tween_to(bool turn, GameObject* what, GameObject* where, float seconds, std::function<void()> done) {
+  if (!what || !where) return;
+  Tween t = turn ? tween::rotate(*what, *where, seconds) : tween::move(*what, *where, seconds);
+  if (done) t.on_complete(std::move(done));
+}
+
+// The camera's move and turn share one duration.
+void list_off::move_camera_to(size_t viewIndex) {
+  Camera* camera = Camera::main(scene());
+  if (!camera) report_scene_fault(*this, "cam_destination", "the scene has no main camera to move");
+  GameObject* view = require_entry(*this, cam_destination, viewIndex, "cam_destination");
+  if (!camera || !view) return;
+  tween_to(false, &camera->object(), view, cam_rotating_duration);
+  tween_to(true, &camera->object(), view, cam_rotating_duration);
+}
+
+// A second run (the bottle after the intake has handed over) finds the
+// shelves gone and skips them.
+void list_off::laser_guns_on() {
+  Cam_laser_pos();
+  for (const ObjectRef& entry : list)
+    if (GameObject* o = entry.get()) scene().destroy(*o);
+  set_active_checked(*this, laser_guns, true, "laser_guns");
+  invoke("stick_on", kStickDelaySeconds);
+}
+
+void list_off::Cam_laser_pos() { move_camera_to(0); }
+void list_off::stick_on() { set_active_checked(*this, stick, true, "stick"); }
+
+void list_off::upper_body_off() {
+  set_active_checked(*this, up_down, false, "up_down");
+  laser_guns_off();
+  set_active_checked(*this, stick, false, "stick");
+  ComponentRef<list_off> self(this);
+  tween_to(false, require_object(*this, upper_body, "upper_body"), require_object(*this, destination, "destination"),
+           movingDuration, [self] {
+             if (list_off* v = self.get()) v->upper_body_off_done();
+           });
+}
+
+void list_off::upper_body_off_done() {
+  tween_to(true, upper_body.get(), destination.get(), rotatingDuration);
+  majic_partical_on();
+  set_found_enabled("boxvibration", true);
+  invoke("loading_bar_on", kLoadingBarDelaySeconds);
+  DestroyChildObjects();
+}
+
+void list_off::laser_guns_off() {
+  set_active_checked(*this, laser_guns, false, "laser_guns");
+  cam_orignal_pos();
+}
+
+void list_off::cam_orignal_pos() { move_camera_to(1); }
+
+// The children are collected first: destroying one reshapes the child list.
+void list_off::DestroyChildObjects() {
+  GameObject* holder = parentObject.get();
+  if (!holder) return;
+  std::vector<GameObject*> children(holder->children().begin(), holder->children().end());
+  for (GameObject* child : children) scene().destroy(*child);
+}
+
+void list_off::majic_partical_on() {
+  set_all_active(majic_partical, true, "majic_partical");
+  invoke("majic", kVerdictDelaySeconds);
+  invoke("upper_body_on", kUpperBodyOnDelaySeconds);
+}
+
+void list_off::loading_bar_on() { set_found_enabled("loading_bar", true); }
+
+void list_off::upper_body_on() {
+  set_found_enabled("boxvibration", false);
+  tween_to(false, require_entry(*this, _upper_body_on, 0, "_upper_body_on"),
+           require_entry(*this, upper_body_on_destination, 0, "upper_body_on_destination"),
+           upper_body_on_movingDuration);
+  ComponentRef<list_off> self(this);
+  tween_to(false, require_entry(*this, _upper_body_on, 1, "_upper_body_on"),
+           require_entry(*this, upper_body_on_destination, 1, "upper_body_on_destination"),
+           upper_body_on_movingDuration, [self] {
+             if (list_off* v = self.get()) v->upper_body_on_done();
+           });
+  invoke("_prt", kPrtDelaySeconds);
+}
+
+void list_off::upper_body_on_done() {
+  for (size_t i = 0; i < 2; ++i) {
+    GameObject* part = i < _upper_body_on.size() ? _upper_body_on[i].get() : nullptr;
+    GameObject* where = i < upper_body_on_destination.size() ? upper_body_on_destination[i].get() : nullptr;
+    tween_to(true, part, where, upper_body_on_rotatingDuration);
+  }
+  invoke("majic_partical_off", kParticlesOffDelaySeconds);
+}
+
+void list_off::_prt() { set_all_active(prt, true, "prt"); }
+void list_off::majic_partical_off() { set_all_active(majic_partical, false, "majic_partical"); }
+
+void list_off::gun_and_camera_moving_up() {
+  GameObject* gunObject = require_object(*this, gun_move_up, "gun_move_up");
+  GameObject* gunTarget = require_object(*this, gun_move_up_destination, "gun_move_up_destination");
+  GameObject* cam = require_object(*this, camera_move_up, "camera_move_up");
+  GameObject* camTarget = require_object(*this, camera_move_up_destination, "camera_move_up_destination");
+  tween_to(false, gunObject, gunTarget, gun_move_up_movingDuration);
+  tween_to(false, cam, camTarget, camera_move_up_movingDuration);
+  ComponentRef<list_off> self(this);
+  tween_to(true, cam, camTarget, camera_move_up_rotatingDuration, [self] {
+    if (list_off* v = self.get()) v->gun_and_camera_done();
+  });
+}
+
+void list_off::gun_and_camera_done() {
+  tween_to(true, gun_move_up.get(), gun_move_up_destination.get(), gun_move_up_rotatingDuration);
+  invoke("fight", kFightDelaySeconds);
+}
+
+void list_off::fight() { set_found_enabled("shooting_gun", true); }
+
+void list_off::fight_mode_on() {
+  set_active_checked(*this, fighting_mode, true, "fighting_mode");
+  set_active_checked(*this, gun, true, "gun");
+}
 
 MB_REGISTER_COMPONENT(list_off, [](ClassBuilder<list_off>& c) {
   c.field("list", &list_off::list);
@@ -207,7 +340,20 @@ MB_REGISTER_COMPONENT(list_off, [](ClassBuilder<list_off>& c) {
   c.field("cam_rotating_duration", &list_off::cam_rotating_duration);
   c.operation("majic", &list_off::majic);
   c.operation("laser_guns_on", &list_off::laser_guns_on);
+  c.operation("Cam_laser_pos", &list_off::Cam_laser_pos);
+  c.operation("stick_on", &list_off::stick_on);
+  c.operation("upper_body_off", &list_off::upper_body_off);
+  c.operation("laser_guns_off", &list_off::laser_guns_off);
+  c.operation("cam_orignal_pos", &list_off::cam_orignal_pos);
+  c.operation("DestroyChildObjects", &list_off::DestroyChildObjects);
+  c.operation("majic_partical_on", &list_off::majic_partical_on);
+  c.operation("loading_bar_on", &list_off::loading_bar_on);
+  c.operation("upper_body_on", &list_off::upper_body_on);
+  c.operation("_prt", &list_off::_prt);
+  c.operation("majic_partical_off", &list_off::majic_partical_off);
   c.operation("gun_and_camera_moving_up", &list_off::gun_and_camera_moving_up);
+  c.operation("fight", &list_off::fight);
+  c.operation("fight_mode_on", &list_off::fight_mode_on);
 });
 
 }  // namespace mb

@@ -2,12 +2,19 @@
 // The mixing vessel: a trigger volume inside the character's opened upper
 // body. At its start it publishes the three shelves it manages and shows the
 // first; each ingredient that drops in advances to the next shelf and its
-// prompt; after the third it hands over to the mixing show. Its verdict
-// `majic` judges the picks against the four recipes and completes or fails
-// the level.
+// prompt; after the third it hands over to the mixing show, which it stages
+// itself: laser view, sticks, the upper body's return, magic particles, the
+// hold-to-mix bar and the verdict. Its verdict `majic` judges the picks
+// against the four recipes and completes or fails the level; recipe 1 then
+// raises the mixed gun with the camera and starts the weapon test.
+//
+// The show's steps chain by delayed calls on the vessel (by name) and tween
+// completions; the helpers it switches (box vibration, loading bar, weapon
+// test) are found by class name on active objects.
 //
 // Every field is scene data; none has a default of its own.
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +28,13 @@ class animation_controller;
 class list_off : public Component {
  public:
   static constexpr double kStagingDelaySeconds = 1.0;  // third intake to `laser_guns_on`
+  static constexpr double kStickDelaySeconds = 2.0;    // lasers on to sticks on
+  static constexpr double kLoadingBarDelaySeconds = 0.3;
+  static constexpr double kVerdictDelaySeconds = 5.0;     // magic particles on to `majic`
+  static constexpr double kUpperBodyOnDelaySeconds = 3.0; // magic particles on to `upper_body_on`
+  static constexpr double kPrtDelaySeconds = 1.0;         // `upper_body_on` to `_prt`
+  static constexpr double kParticlesOffDelaySeconds = 2.0;
+  static constexpr double kFightDelaySeconds = 1.0;
 
   // The live vessel of the scene (filled on creation).
   static list_off* velmora(Scene& scene);
@@ -57,10 +71,24 @@ class list_off : public Component {
 
   // The verdict (scheduled by name once the mix is done).
   void majic();
-  // The mixing show after the third intake.
+  // The mixing show, step by step; each runs by name from a delayed call,
+  // another component or its predecessor.
   void laser_guns_on();
+  void Cam_laser_pos();
+  void stick_on();
+  void upper_body_off();
+  void laser_guns_off();
+  void cam_orignal_pos();
+  void DestroyChildObjects();
+  void majic_partical_on();
+  void loading_bar_on();
+  void upper_body_on();
+  void _prt();
+  void majic_partical_off();
   // Recipe 1's gun rise with the camera toward fight mode.
   void gun_and_camera_moving_up();
+  void fight();
+  void fight_mode_on();
 
   void on_create() override;
   void on_start() override;
@@ -76,6 +104,14 @@ class list_off : public Component {
   void take_third_shelf_item(animation_controller* presenter);
   void set_prompt(animation_controller* presenter, size_t index, bool on);
   void enable_level2();
+  void upper_body_off_done();
+  void upper_body_on_done();
+  void gun_and_camera_done();
+  void move_camera_to(size_t viewIndex);
+  void set_all_active(const std::vector<ObjectRef>& objects, bool on, std::string_view field);
+  void tween_to(bool turn, GameObject* what, GameObject* where, float seconds, std::function<void()> done = {});
+  Component* find_by_class(std::string_view className) const;
+  void set_found_enabled(std::string_view className, bool on);
 };
 
 }  // namespace mb

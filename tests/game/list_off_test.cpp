@@ -78,9 +78,9 @@ TEST(ListOffIntake, EachLandedItemBringsInTheNextShelfAndTheThirdEndsTheSelectio
   ASSERT_EQ(handOver.size(), 1u);
   EXPECT_NEAR(handOver[0]["time"].get<double>() - landedAt, list_off::kStagingDelaySeconds, 1e-6);
 
-  // The shelves go before the verdict; the picks of recipe 4 still count.
-  for (const char* shelf : {"/Shelf1", "/Shelf2", "/Shelf3"}) g.scene.destroy(g.object(shelf));
-  g.run_frames(2);
+  // The staging has removed the shelves; the picks of recipe 4 still count.
+  g.run_frames(1);
+  for (const char* shelf : {"/Shelf1", "/Shelf2", "/Shelf3"}) EXPECT_EQ(g.scene.find(shelf), nullptr) << shelf;
   g.call("/Vessel", "list_off", "majic");
   EXPECT_TRUE(g.object("/Level4").active_self());
   EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
@@ -108,9 +108,14 @@ TEST_P(ListOffIntakeGroups, TheEnteringTagDecidesTheStep) {
   GameObject& drop = g.object("/Drop");
   drop.set_tag(c.tag);
   drop.set_active(true);
-  g.run_seconds(2.0);
+  // Checked before the staging, which removes the shelves 1 s after a third-group landing.
   const IntakeView expected[] = {kShowingShelf1, kShowingShelf2, kSecondGroupFirst, kThirdGroupFirst};
+  run_until_shown(g, expected[c.group], 1.5);
   EXPECT_EQ(view(g), expected[c.group]);
+  g.run_seconds(1.5);
+  if (c.group != 3) {
+    EXPECT_EQ(view(g), expected[c.group]);
+  }
   EXPECT_EQ(g.call_events("laser_guns_on").size(), c.group == 3 ? 1u : 0u);
 }
 
@@ -123,8 +128,9 @@ TEST(ListOffIntake, ThirdGroupHandsOverToTheStagingOnce) {
   drop.set_tag("Ice");
   g.scene.instantiate(drop, drop.position(), drop.rotation()).set_active(true);
   g.scene.instantiate(drop, drop.position() + glm::vec3(0.05f, 0, 0), drop.rotation()).set_active(true);
-  g.run_seconds(2.0);
+  run_until_shown(g, kThirdGroupFirst, 1.5);
   EXPECT_EQ(view(g), kThirdGroupFirst);
+  g.run_seconds(1.5);
   EXPECT_EQ(g.call_events("laser_guns_on").size(), 1u);
 }
 
