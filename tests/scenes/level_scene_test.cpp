@@ -1,20 +1,29 @@
 // The game's level scene (scenes/level.json) played with the input scripts
-// of scenes/scripts: the scene loads clean, the level's props and shelf
-// groups follow the stored level, scripted taps (through the main camera and
-// the physics ray) lead shelf by shelf into the vessel, and the verdict ends
-// the level with its panel and stored progress.
+// of scenes/scripts: the scene loads clean, the level's props, shelf groups
+// and ambient emitter follow the stored level, the screen fades without
+// catching taps, scripted taps (through the main camera and the physics ray)
+// lead shelf by shelf into the vessel, through the baskets or the bottle, and
+// the verdict ends the level with its panel and stored progress.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/input/input_script.h"
 #include "platform/render/camera.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_system.h"
 #include "tests/support/test_scene.h"
 
 namespace mb::test {
@@ -23,6 +32,9 @@ namespace {
 const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
 const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
 constexpr const char* kVessel = "/Character/Hips/Vessel";
+constexpr const char* kBottle = "/Selection/SideSequences/Bottle1";
+// The SDK stand-in announces its set-up once per process; that line is no fault.
+constexpr const char* kSdkNotice = "sdk: ";
 
 // The level scene with an input script that taps objects through the main
 // camera, as `mixblast run --input` does.
@@ -44,11 +56,8 @@ struct LevelScene : SceneFixture {
     scene.set_input_source(&*script);
   }
   void load() { scene.load_file(kSceneFile); }
-  bool on(const std::string& path) {
-    GameObject* o = scene.find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return o->active_in_hierarchy();
-  }
+  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
+  bool exists(const std::string& path) const { return scene.find(path) != nullptr; }
   int field(const std::string& path, const std::string& component, const std::string& name) {
     for (Component* c : scene.find(path)->components())
       if (c->class_name() == component) return c->component_class().find_field(name)->write(*c).get<int>();
@@ -68,10 +77,17 @@ struct LevelScene : SceneFixture {
     for (const auto& e : events) n += e["event"] == kind && e.value(key, "") == value;
     return n;
   }
+  // Log lines that report a fault (everything but the SDK's set-up notice).
   std::vector<std::string> logs() const {
     std::vector<std::string> out;
-    for (const auto& e : events_of("log")) out.push_back(e["text"]);
+    for (const auto& e : events_of("log"))
+      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
     return out;
+  }
+  GameObject& object(const std::string& path) {
+    GameObject* o = scene.find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
   }
   // Runs until game time `seconds` (frames of 0.02 s).
   void run_until(double seconds) {
@@ -92,8 +108,12 @@ void PrintTo(const Selection& s, std::ostream* os) {
       << s.prompts[2] << " bar " << s.bar;
 }
 
+// A shelf that the mixing show has removed counts as not shown.
 Selection selection(LevelScene& g) {
-  auto shelf = [&](int i) { return g.on("/Selection/Shelf" + std::to_string(i)); };
+  auto shelf = [&](int i) {
+    const std::string path = "/Selection/Shelf" + std::to_string(i);
+    return g.exists(path) && g.on(path);
+  };
   auto prompt = [&](int i) { return g.on("/Canvas/SelectionBar/Prompt" + std::to_string(i)); };
   return {{shelf(1), shelf(2), shelf(3)}, {prompt(1), prompt(2), prompt(3)}, g.on("/Canvas/SelectionBar")};
 }
@@ -108,11 +128,34 @@ TEST(LevelScene, EveryStoredLevelShowsItsPropsAndShelfGroupWithoutFaults) {
       const std::string n = std::to_string(other + 1);
       EXPECT_EQ(g.on("/Props/Level" + n), other == level);
       EXPECT_EQ(g.on("/Selection/Shelf1/LevelGroups/Level" + n), other == level);
+      EXPECT_EQ(g.on("/Environment/Emitters/Level" + n), other == level);
     }
+    EXPECT_FALSE(g.on("/Environment/Emitters/Unused"));
+    EXPECT_FALSE(g.on("/FightMode"));
     EXPECT_TRUE(g.on("/Props/Stage"));
     EXPECT_NE(Camera::main(g.scene), nullptr);
     EXPECT_EQ(g.logs(), std::vector<std::string>{});
   }
+}
+
+TEST(LevelScene, TheScreenFadesInAndOutWithoutCatchingTaps) {
+  LevelScene g;
+  g.load();
+  Image* fade = g.object("/Canvas/ScreenFade").get<Image>();
+  ASSERT_NE(fade, nullptr);
+  float peakAlpha = 0.0f;
+  while (g.scene.time() < 2.1) {
+    g.scene.step(0.02);
+    peakAlpha = std::max(peakAlpha, fade->color().a);
+    if (std::abs(g.scene.time() - 1.0) < 1e-6) {
+      // Fully opaque over the whole screen, yet nothing under it is blocked.
+      const glm::vec2 centre = Camera::main(g.scene)->screen_size() * 0.5f;
+      EXPECT_EQ(g.scene.system<UiSystem>().hit_test(centre), nullptr);
+    }
+  }
+  EXPECT_FLOAT_EQ(peakAlpha, 1.0f);
+  EXPECT_FLOAT_EQ(fade->color().a, 0.0f);
+  EXPECT_EQ(g.logs(), std::vector<std::string>{});
 }
 
 // The moments the scripts rely on: each tap finds its shelf in view, and
@@ -128,13 +171,19 @@ const Moment kShelfByShelf[] = {
     {12.5, {{false, false, false}, {false, false, false}, false}}, // the third item is in
 };
 
-void play_through_the_shelves(LevelScene& g, const std::string& scriptName) {
-  g.play(scriptName);
-  g.load();
-  for (const Moment& m : kShelfByShelf) {
+// Runs the moments up to `last` (exclusive) with the script's taps.
+void check_moments(LevelScene& g, size_t last) {
+  for (size_t i = 0; i < last; ++i) {
+    const Moment& m = kShelfByShelf[i];
     g.run_until(m.seconds);
     EXPECT_EQ(selection(g), m.expected) << "at " << m.seconds << " s";
   }
+}
+
+void play_through_the_shelves(LevelScene& g, const std::string& scriptName) {
+  g.play(scriptName);
+  g.load();
+  check_moments(g, std::size(kShelfByShelf));
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
   EXPECT_EQ(g.logs(), std::vector<std::string>{});
 }
@@ -172,6 +221,88 @@ TEST(LevelScene, AWrongMixFailsTheLevelAndKeepsTheStoredLevel) {
   EXPECT_TRUE(g.press("/Canvas/LevelFail/Retry"));
   g.run_until(g.scene.time() + 0.1);
   EXPECT_EQ(g.events_of("reload").size(), 1u);
+}
+
+// Orange1 and Tnt2 hand over to a basket: its pieces drop straight down into
+// the vessel, whose intake takes them as the shelf's item, and its box flies
+// off to its marker.
+struct BasketRun {
+  const char* script;
+  const char* basket;
+  const char* boxDestination;
+  const char* newParent;
+  const char* counter;  // the recipe the picks complete
+};
+const BasketRun kBasketRuns[] = {
+    {"level-recipe1.json", "/Selection/SideSequences/Basket1", "/Markers/BasketAway/Basket1",
+     "/Character/Hips/Contents/Box2", "video_1_index"},
+    {"level-recipe2.json", "/Selection/SideSequences/Basket2", "/Markers/BasketAway/Basket2",
+     "/Character/Hips/Contents/Box3", "video_2_index"},
+};
+
+TEST(LevelScene, ABasketDropsItsPiecesStraightIntoTheVesselWhichHandsOver) {
+  for (const BasketRun& run : kBasketRuns) {
+    SCOPED_TRACE(run.script);
+    LevelScene g;
+    g.play(run.script);
+    g.load();
+    std::vector<std::pair<GameObject*, glm::vec3>> pieces;
+    for (const char* name : {"/Piece1", "/Piece2", "/Piece3"}) {
+      GameObject& piece = g.object(std::string(run.basket) + "/Pieces" + name);
+      pieces.emplace_back(&piece, piece.position());
+    }
+    check_moments(g, std::size(kShelfByShelf));
+    EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
+    EXPECT_EQ(g.field("/Game/Tally", "main_controller", run.counter), 3);
+    for (const auto& [piece, start] : pieces) {
+      EXPECT_EQ(piece->parent(), &g.object(run.newParent)) << piece->name();
+      EXPECT_NEAR(piece->position().x, start.x, 1e-4) << piece->name();
+      EXPECT_NEAR(piece->position().z, start.z, 1e-4) << piece->name();
+      EXPECT_LT(piece->position().y, start.y - 1.0f) << piece->name();  // dropped into the vessel
+    }
+    const glm::vec3 boxAt = g.object(std::string(run.basket) + "/Box").position();
+    const glm::vec3 markerAt = g.object(run.boxDestination).position();
+    EXPECT_NEAR(glm::distance(boxAt, markerAt), 0.0f, 1e-3);
+    EXPECT_EQ(g.logs(), std::vector<std::string>{});
+  }
+}
+
+float liquid_weight(LevelScene& g, int shape) {
+  return g.object(std::string(kBottle) + "/Body/Liquid").get<SkinnedMeshRenderer>()->get_blend_shape_weight(shape);
+}
+
+// Tnt3 never enters the vessel: the bottle tips, pours and starts the laser
+// stage itself. It comes on when Tnt3 arrives (tap at 10.0 s + 0.7 s of
+// flight); its turns take 0.6 s.
+TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
+  LevelScene g;
+  g.play("level-recipe3.json");
+  g.load();
+  check_moments(g, std::size(kShelfByShelf) - 1);
+  const double bottleOn = 10.7;
+
+  g.run_until(bottleOn + 4.5);  // pouring
+  EXPECT_FLOAT_EQ(liquid_weight(g, 2), 100.0f);
+  EXPECT_TRUE(g.on(std::string(kBottle) + "/Body/Pour"));
+  EXPECT_FALSE(g.exists(std::string(kBottle) + "/Cap"));
+  EXPECT_FALSE(g.on("/Canvas/SelectionBar"));
+  EXPECT_TRUE(g.on("/Selection/Shelf3"));  // no intake has taken the shelf away
+  EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 0u);
+
+  g.run_until(bottleOn + 4.8);  // handed over
+  EXPECT_FLOAT_EQ(liquid_weight(g, 2), 0.0f);
+  EXPECT_FLOAT_EQ(liquid_weight(g, 3), 100.0f);
+  EXPECT_FALSE(g.on(std::string(kBottle) + "/Body/Pour"));
+  EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
+
+  g.run_until(bottleOn + 6.0);  // the tipped part is gone, the base drifts off
+  EXPECT_FALSE(g.exists(std::string(kBottle) + "/Body"));
+  const float baseY = g.object(std::string(kBottle) + "/Base").position().y;
+  g.run_until(bottleOn + 7.0);
+  EXPECT_NEAR(g.object(std::string(kBottle) + "/Base").position().y - baseY, 1.0f, 0.05f);
+  EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
+  EXPECT_EQ(g.field("/Game/Tally", "main_controller", "video_3_index"), 3);
+  EXPECT_EQ(g.logs(), std::vector<std::string>{});
 }
 
 }  // namespace
