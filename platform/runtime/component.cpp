@@ -16,7 +16,8 @@ void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled || destroyed_) return;
   enabled_ = enabled;
   Scene& s = scene();
-  s.trace_event("enabled", {{"object", object_->path()}, {"component", class_name()}, {"value", enabled}});
+  if (s.tracing())
+    s.trace_event("enabled", {{"object", object_->path()}, {"component", class_name()}, {"value", enabled}});
   if (!object_->active_in_hierarchy()) return;
   if (enabled) s.activate_component(*this);
   else s.deactivate_component(*this);

@@ -40,7 +40,7 @@ std::string GameObject::path() const {
 void GameObject::set_active(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
-  scene_->trace_event("active", {{"object", path()}, {"value", active}});
+  if (scene_->tracing()) scene_->trace_event("active", {{"object", path()}, {"value", active}});
   refresh_active(parent_ ? parent_->activeInHierarchy_ : !template_);
 }
 

@@ -162,13 +162,14 @@ void Scene::destroy(Component& component, double delaySeconds) {
 
 void Scene::destroy_now(GameObject& object) {
   if (object.destroyed_) return;
-  trace_event("removed", {{"object", object.path()}});
+  if (tracing()) trace_event("removed", {{"object", object.path()}});
   mark_destroyed(object);
 }
 
 void Scene::destroy_now(Component& component) {
   if (component.destroyed_) return;
-  trace_event("removed", {{"object", component.object_->path()}, {"component", component.class_name()}});
+  if (tracing())
+    trace_event("removed", {{"object", component.object_->path()}, {"component", component.class_name()}});
   mark_destroyed(component);
 }
 
@@ -345,9 +346,12 @@ void Scene::schedule_call(Component& c, const OperationInfo& op, double delaySec
                           repeatSeconds > 0.0 ? repeatSeconds : 0.0});
 }
 
-void Scene::run_call(Component& c, const OperationInfo& op) {
-  trace_event("call", {{"object", c.object().path()}, {"component", c.class_name()}, {"operation", op.name}});
-  op.call(c, nlohmann::json());
+// The one way an operation runs by name: traced, then called. Paths are
+// only built when a trace is written: delayed calls are a hot path.
+void Scene::run_call(Component& c, const OperationInfo& op, const nlohmann::json& argument) {
+  if (tracing())
+    trace_event("call", {{"object", c.object().path()}, {"component", c.class_name()}, {"operation", op.name}});
+  op.call(c, argument);
 }
 
 bool Scene::call_operation(Component& c, std::string_view name, const nlohmann::json* argument) {
@@ -356,8 +360,7 @@ bool Scene::call_operation(Component& c, std::string_view name, const nlohmann::
     log(fmt::format("{}: {} has no operation \"{}\"", c.object().path(), c.class_name(), name));
     return false;
   }
-  trace_event("call", {{"object", c.object().path()}, {"component", c.class_name()}, {"operation", op->name}});
-  op->call(c, argument ? *argument : nlohmann::json());
+  run_call(c, *op, argument ? *argument : nlohmann::json());
   return true;
 }
 
@@ -391,7 +394,7 @@ void Scene::run_timers() {
       call.sequence = delayedCalls_.next_sequence();
       delayedCalls_.schedule(call);
     }
-    run_call(*c, *call.operation);
+    run_call(*c, *call.operation, nlohmann::json());
   }
   for (DelayedCall& h : held) delayedCalls_.schedule(h);  // keeps its sequence: still first when due
 }

@@ -222,7 +222,7 @@ class Scene {
   void reload_now();
   void release_everything();
   void schedule_call(Component& c, const OperationInfo& op, double delaySeconds, double repeatSeconds);
-  void run_call(Component& c, const OperationInfo& op);
+  void run_call(Component& c, const OperationInfo& op, const nlohmann::json& argument);
   RoutineHandle start_routine(Component& owner, Routine routine);
   void stop_routines(const Component& owner);
   bool routine_running(uint64_t id) const;
