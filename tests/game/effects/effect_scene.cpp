@@ -36,6 +36,16 @@ void EffectScene::release_frame() {
   run_frames(1);
 }
 
+void EffectScene::hold(int frames) {
+  pointer.press();
+  run_frames(frames, frameSeconds);
+}
+
+void EffectScene::let_go() {
+  pointer.release();
+  run_frames(1, frameSeconds);
+}
+
 int EffectScene::log_count(std::string_view text) const {
   int n = 0;
   for (const auto& e : events)

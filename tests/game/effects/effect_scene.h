@@ -42,6 +42,11 @@ struct EffectScene : SceneFixture {
   // Runs one frame in which the pointer goes down / up.
   void press_frame();
   void release_frame();
+  // Holds the pointer down for `frames` frames of `frameSeconds`; lets go
+  // with one more frame.
+  double frameSeconds = 0.02;
+  void hold(int frames);
+  void let_go();
   // "log" events whose text contains `text`.
   int log_count(std::string_view text) const;
 };

@@ -132,6 +132,7 @@ constexpr const char* kBarScene = R"({"objects": [
 
 struct BarScene : EffectScene {
   explicit BarScene(float fill = 0.0f) {
+    frameSeconds = kFrame;
     std::string json = kBarScene;
     json.replace(json.find("%FILL%"), 6, fmt::format("{}", fill));
     load(json);
@@ -143,14 +144,6 @@ struct BarScene : EffectScene {
   bool shown() { return object("/Ui").get<loading_bar>() != nullptr; }
   float fill() { return component<Image>("/Ui/Bg/Bar/Fill").fill_amount(); }
   bool on(const char* path) { return object(path).active_self(); }
-  void hold(int frames) {
-    pointer.press();
-    run_frames(frames, kFrame);
-  }
-  void let_go() {
-    pointer.release();
-    run_frames(1, kFrame);
-  }
 };
 
 TEST(LoadingBar, StopsGameTimeExceptWhileHeldAndFillsWithHeldTime) {

@@ -43,17 +43,12 @@ std::string stir_scene(const std::string& fields = "") {
 }
 
 struct StirScene : EffectScene {
-  explicit StirScene(const std::string& fields = "") : EffectScene(stir_scene(fields)) { run_frames(1, kFrame); }
-  sticks_drag& sticks() { return component<sticks_drag>("/Sticks"); }
-  bool on(const char* path) { return object(path).active_self(); }
-  void hold(int frames) {
-    pointer.press();
-    run_frames(frames, kFrame);
-  }
-  void let_go() {
-    pointer.release();
+  explicit StirScene(const std::string& fields = "") : EffectScene(stir_scene(fields)) {
+    frameSeconds = kFrame;
     run_frames(1, kFrame);
   }
+  sticks_drag& sticks() { return component<sticks_drag>("/Sticks"); }
+  bool on(const char* path) { return object(path).active_self(); }
   bool at(const char* object, const char* place) {
     GameObject &o = this->object(object), &p = this->object(place);
     return glm::distance(o.position(), p.position()) < 1e-4f &&
