@@ -3,7 +3,8 @@
 // and ambient emitter follow the stored level, the screen fades without
 // catching taps, scripted taps (through the main camera and the physics ray)
 // lead shelf by shelf into the vessel, through the baskets or the bottle, and
-// the verdict ends the level with its panel and stored progress.
+// scripted holds play the mixing show up to the verdict, which ends the level
+// with its panel and stored progress.
 
 #include <algorithm>
 #include <array>
@@ -31,7 +32,6 @@ namespace {
 
 const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
 const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
-constexpr const char* kVessel = "/Character/Hips/Vessel";
 constexpr const char* kBottle = "/Selection/SideSequences/Bottle1";
 // The SDK stand-in announces its set-up once per process; that line is no fault.
 constexpr const char* kSdkNotice = "sdk: ";
@@ -63,14 +63,6 @@ struct LevelScene : SceneFixture {
       if (c->class_name() == component) return c->component_class().find_field(name)->write(*c).get<int>();
     throw std::runtime_error("no " + component + " on " + path);
   }
-  void call(const std::string& path, const std::string& component, const std::string& operation) {
-    for (Component* c : scene.find(path)->components())
-      if (c->class_name() == component) {
-        ASSERT_TRUE(scene.call_operation(*c, operation));
-        return;
-      }
-    FAIL() << "no " << component << " on " << path;
-  }
   bool press(const std::string& path) { return scene.find(path)->get<Button>()->press(); }
   size_t count(const std::string& kind, const std::string& key, const std::string& value) const {
     size_t n = 0;
@@ -89,9 +81,12 @@ struct LevelScene : SceneFixture {
     if (!o) throw std::runtime_error("no object at " + path);
     return *o;
   }
-  // Runs until game time `seconds` (frames of 0.02 s).
+  // Runs until game time `seconds` (frames of 0.02 s); gives up a minute of
+  // real time late, since game time stands still while the hold-to-mix bar
+  // waits for a hold.
   void run_until(double seconds) {
-    while (scene.time() < seconds - 1e-9) scene.step(0.02);
+    const double giveUp = scene.unscaled_time() + (seconds - scene.time()) + 60.0;
+    while (scene.time() < seconds - 1e-9 && scene.unscaled_time() < giveUp) scene.step(0.02);
   }
 };
 
@@ -188,39 +183,74 @@ void play_through_the_shelves(LevelScene& g, const std::string& scriptName) {
   EXPECT_EQ(g.logs(), std::vector<std::string>{});
 }
 
-TEST(LevelScene, RecipeOnePicksGoShelfByShelfAndTheVerdictCompletesTheLevel) {
-  LevelScene g;
-  play_through_the_shelves(g, "level-recipe1.json");
-  EXPECT_EQ(g.field("/Game/Tally", "main_controller", "video_1_index"), 3);
-
-  g.call(kVessel, "list_off", "majic");
-  EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
-  g.run_until(g.scene.time() + 5.1);
-  EXPECT_TRUE(g.on("/Canvas/LevelComplete"));
-  EXPECT_FALSE(g.on("/Canvas/LevelFail"));
-  EXPECT_TRUE(g.press("/Canvas/LevelComplete/Next"));
-  g.run_until(g.scene.time() + 0.1);
-  EXPECT_EQ(g.events_of("reload").size(), 1u);
+// Game time of the first call of `operation` (a trace "call" event), or -1.
+double call_time(const LevelScene& g, const std::string& operation, const char* clock = "time") {
+  for (const auto& e : g.events_of("call"))
+    if (e.value("operation", "") == operation) return e[clock].get<double>();
+  return -1.0;
 }
 
-TEST(LevelScene, AWrongMixFailsTheLevelAndKeepsTheStoredLevel) {
-  LevelScene g;
-  play_through_the_shelves(g, "level-wrong-mix.json");
-  // "Gun4", "Orange2", "Tnt1": one item each of recipes 4, 2 and 1, none complete.
-  const std::array<int, 4> expected = {1, 1, 0, 1};
-  for (int r = 0; r < 4; ++r) {
-    const std::string counter = "video_" + std::to_string(r + 1) + "_index";
-    EXPECT_EQ(g.field("/Game/Tally", "main_controller", counter), expected[r]) << counter;
-  }
+// The whole show after the third pick, played by the script's holds: stir,
+// shape reversal and closing, the hold-to-mix bar, and the verdict that the
+// vessel schedules itself.
+struct FullRun {
+  const char* script;
+  std::array<int, 4> counters;  // video_1_index .. video_4_index
+  bool completes;
+};
+const FullRun kFullRuns[] = {
+    {"level-full-recipe1.json", {3, 0, 0, 0}, true},
+    // "Gun4", "Orange2", "Tnt1": one item each of recipes 4, 2 and 1, none complete.
+    {"level-full-wrong-mix.json", {1, 1, 0, 1}, false},
+};
 
-  g.call(kVessel, "list_off", "majic");
-  EXPECT_TRUE(g.on("/Canvas/LevelFail"));
-  EXPECT_FALSE(g.scene.settings().has_key("currentlevel"));
-  g.run_until(g.scene.time() + 5.1);
-  EXPECT_FALSE(g.on("/Canvas/LevelComplete"));
-  EXPECT_TRUE(g.press("/Canvas/LevelFail/Retry"));
-  g.run_until(g.scene.time() + 0.1);
-  EXPECT_EQ(g.events_of("reload").size(), 1u);
+// Steps until the vessel's verdict has run (bounded by a minute of real time).
+bool run_to_the_verdict(LevelScene& g) {
+  while (g.count("call", "operation", "majic") == 0 && g.scene.unscaled_time() < 60.0) g.scene.step(0.02);
+  return g.count("call", "operation", "majic") == 1;
+}
+
+TEST(LevelScene, TheScriptedShowReachesTheVerdictWhichEndsTheLevel) {
+  for (const FullRun& run : kFullRuns) {
+    SCOPED_TRACE(run.script);
+    LevelScene g;
+    play_through_the_shelves(g, run.script);
+    for (int r = 0; r < 4; ++r) {
+      const std::string counter = "video_" + std::to_string(r + 1) + "_index";
+      EXPECT_EQ(g.field("/Game/Tally", "main_controller", counter), run.counters[r]) << counter;
+    }
+    if (!run_to_the_verdict(g)) {
+      ADD_FAILURE() << "the verdict did not run by itself";
+      continue;
+    }
+
+    // Stirring unwound both torso halves, the body closed and the bar is gone.
+    for (const char* half : {"LeftHalf", "RightHalf"}) {
+      auto* torso = g.object(std::string("/Character/UpperBody/") + half + "/Torso").get<SkinnedMeshRenderer>();
+      for (int shape = 0; shape < 3; ++shape) EXPECT_FLOAT_EQ(torso->get_blend_shape_weight(shape), 0.0f) << half;
+    }
+    EXPECT_FALSE(g.on("/Mixing/Sticks"));
+    EXPECT_FALSE(g.on("/Mixing/LaserGuns"));
+    EXPECT_FALSE(g.on("/Canvas/MixBar/Bg"));
+    EXPECT_DOUBLE_EQ(g.scene.time_scale(), 1.0);
+    // The bar (0.3 s after the body's return) stopped game time until the
+    // player held: the verdict comes 5 s of game time after the return, and
+    // later than that in real time.
+    const double shown = call_time(g, "loading_bar_on");
+    ASSERT_GT(shown, 0.0);
+    EXPECT_NEAR(call_time(g, "majic") - shown, 4.7, 0.03);
+    EXPECT_GT(call_time(g, "majic", "unscaled") - call_time(g, "loading_bar_on", "unscaled"), 4.7 + 1.0);
+    EXPECT_EQ(g.logs(), std::vector<std::string>{});
+
+    EXPECT_EQ(g.on("/Canvas/LevelFail"), !run.completes);
+    if (run.completes) EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
+    else EXPECT_FALSE(g.scene.settings().has_key("currentlevel"));
+    g.run_until(g.scene.time() + 5.1);
+    EXPECT_EQ(g.on("/Canvas/LevelComplete"), run.completes);
+    EXPECT_TRUE(g.press(run.completes ? "/Canvas/LevelComplete/Next" : "/Canvas/LevelFail/Retry"));
+    g.run_until(g.scene.time() + 0.1);
+    EXPECT_EQ(g.events_of("reload").size(), 1u);
+  }
 }
 
 // Orange1 and Tnt2 hand over to a basket: its pieces drop straight down into
