@@ -160,23 +160,9 @@ void list_off::majic() {
 // helpers (it may itself be disabled; enabling it starts it).
 void list_off::enable_level2() { set_found_enabled("level2", true); }
 
-// The first live component of that class on an object that is on. Found by
-// name so the vessel needs none of the weapon and effect headers.
-Component* list_off::find_by_class(std::string_view className) const {
-  Component* found = nullptr;
-  scene().for_each_object([&found, className](GameObject& o) {
-    if (found || !o.active_in_hierarchy()) return;
-    for (Component* c : o.components())
-      if (c->class_name() == className && ComponentRefBase(c).valid()) {
-        found = c;
-        return;
-      }
-  });
-  return found;
-}
-
 void list_off::set_found_enabled(std::string_view className, bool on) {
-  if (Component* c = find_by_class(className)) c->set_enabled(on);
+  // Found by name so the vessel needs none of the weapon and effect headers.
+  if (Component* c = scene().find_component_by_class(className)) c->set_enabled(on);
   else report_scene_fault(*this, className, fmt::format("no {} component on an active object", className));
 }
 

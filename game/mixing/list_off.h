@@ -110,7 +110,6 @@ class list_off : public Component {
   void move_camera_to(size_t viewIndex);
   void set_all_active(const std::vector<ObjectRef>& objects, bool on, std::string_view field);
   void tween_to(bool turn, GameObject* what, GameObject* where, float seconds, std::function<void()> done = {});
-  Component* find_by_class(std::string_view className) const;
   void set_found_enabled(std::string_view className, bool on);
 };
 

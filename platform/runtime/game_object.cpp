@@ -129,6 +129,12 @@ void GameObject::set_parent(GameObject* parent, bool keepWorldPose) {
   refresh_active(parent ? parent->activeInHierarchy_ : true);
 }
 
+Component* GameObject::get_by_class(std::string_view className) const {
+  for (Component* c : components_)
+    if (c->class_name() == className && ComponentRefBase(c).valid()) return c;
+  return nullptr;
+}
+
 GameObject* GameObject::find_child(std::string_view relativePath) const {
   const GameObject* at = this;
   while (!relativePath.empty()) {

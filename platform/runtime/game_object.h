@@ -84,6 +84,8 @@ class GameObject {
   Component* add_component(const ComponentClass& cls);
   template <class T> T* add();
   template <class T> T* get() const;
+  // First live component whose registered class name is `className`.
+  Component* get_by_class(std::string_view className) const;
   template <class T> T* get_in_children(bool includeOff = false) const;
   template <class T> void get_all_in_children(std::vector<T*>& out, bool includeOff = false) const;
 

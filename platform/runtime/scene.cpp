@@ -99,6 +99,14 @@ GameObject* Scene::find_template(std::string_view name) const {
   return nullptr;
 }
 
+Component* Scene::find_component_by_class(std::string_view className) const {
+  Component* found = nullptr;
+  for_each_object([&found, className](GameObject& o) {
+    if (!found && o.active_in_hierarchy()) found = o.get_by_class(className);
+  });
+  return found;
+}
+
 std::vector<GameObject*> Scene::find_objects_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for_each_object([&](GameObject& o) {

@@ -136,6 +136,9 @@ class Scene {
   template <class T> T* find_component() const;
   template <class T> std::vector<T*> find_components() const;
   std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
+  // The same search by registered class name, for code that must not depend
+  // on the class's header.
+  Component* find_component_by_class(std::string_view className) const;
 
   // Class-wide slots: one live instance per class and scene.
   template <class T> void set_slot(T* component) { slots_[typeid(T)] = ComponentRefBase(component); }

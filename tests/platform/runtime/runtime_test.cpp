@@ -202,8 +202,11 @@ TEST_F(RuntimeTest, SearchSkipsObjectsThatAreOffButFindsDisabledComponents) {
   Probe* found = f.scene.find_component<Probe>();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->label, "disabled");
+  EXPECT_EQ(f.scene.find_component_by_class("Probe"), found);
+  EXPECT_EQ(f.scene.find_component_by_class("NoSuchClass"), nullptr);
   f.scene.find("/On")->set_active(false);
   EXPECT_EQ(f.scene.find_component<Probe>(), nullptr);
+  EXPECT_EQ(f.scene.find_component_by_class("Probe"), nullptr);
 }
 
 TEST_F(RuntimeTest, SlotFilledOnCreationOnlyOnceTheObjectIsOnAndClearedByReload) {
