@@ -187,15 +187,83 @@ json SceneLoader::describe(const GameObject& o) {
 
 // ---------------------------------------------------------------- Scene entry points
 
-void Scene::load_file(const std::filesystem::path& path) {
+namespace {
+
+json read_json_file(const std::filesystem::path& path, const char* what) {
   std::ifstream in(path);
-  if (!in) throw SceneLoadError({fmt::format("{}: cannot open the scene file", path.string())});
-  json document;
+  if (!in) throw SceneLoadError({fmt::format("{}: cannot open the {}", path.string(), what)});
   try {
-    document = json::parse(in);
+    return json::parse(in);
   } catch (const json::parse_error& e) {
     throw SceneLoadError({fmt::format("{}: not valid JSON: {}", path.string(), e.what())});
   }
+}
+
+// An object whose members are all objects is a container of named things
+// (an asset section, a group of clips); anything else is one asset.
+bool is_container(const json& value) {
+  if (!value.is_object() || value.empty()) return false;
+  for (const auto& [key, member] : value.items())
+    if (!member.is_object()) return false;
+  return true;
+}
+
+// Adds the assets of `from` to `into`: containers merge member by member,
+// each asset may be defined by one file only.
+void merge_assets(json& into, const json& from, const std::string& where, std::vector<std::string>& problems) {
+  for (const auto& [key, value] : from.items()) {
+    std::string at = where + "." + key;
+    if (!into.contains(key)) into[key] = value;
+    else if (is_container(into[key]) && is_container(value)) merge_assets(into[key], value, at, problems);
+    else problems.push_back(fmt::format("{}: already defined by the including scene or another part", at));
+  }
+}
+
+// Merges one scene part (assets, templates and objects, no further includes)
+// into the scene document.
+void merge_part(json& document, const json& part, const std::string& source, std::vector<std::string>& problems) {
+  if (!part.is_object()) {
+    problems.push_back(source + ": (top): a scene part must be a JSON object");
+    return;
+  }
+  for (const auto& [key, value] : part.items()) {
+    if (key == "assets" && value.is_object()) {
+      if (!document.contains("assets")) document["assets"] = json::object();
+      merge_assets(document["assets"], value, source + ": assets", problems);
+    } else if ((key == "templates" || key == "objects") && value.is_array()) {
+      if (!document.contains(key)) document[key] = json::array();
+      for (const json& o : value) document[key].push_back(o);
+    } else if (key != "name") {
+      problems.push_back(fmt::format("{}: (top): \"{}\" is not a section a scene part can have", source, key));
+    }
+  }
+}
+
+// A scene may list scene parts under "include" (paths relative to the scene
+// file); their objects follow the scene's own, so the whole is one document
+// that reloads as one.
+void expand_includes(json& document, const std::filesystem::path& scenePath) {
+  if (!document.is_object() || !document.contains("include")) return;
+  const json includes = document["include"];
+  document.erase("include");
+  if (!includes.is_array()) throw SceneLoadError({scenePath.string() + ": include: expected an array of file names"});
+  std::vector<std::string> problems;
+  for (const json& entry : includes) {
+    if (!entry.is_string()) {
+      problems.push_back(scenePath.string() + ": include: every entry must be a file name");
+      continue;
+    }
+    std::filesystem::path partPath = scenePath.parent_path() / entry.get<std::string>();
+    merge_part(document, read_json_file(partPath, "scene part"), partPath.string(), problems);
+  }
+  if (!problems.empty()) throw SceneLoadError(problems);
+}
+
+}  // namespace
+
+void Scene::load_file(const std::filesystem::path& path) {
+  json document = read_json_file(path, "scene file");
+  expand_includes(document, path);
   load_json(document, path.string());
 }
 
