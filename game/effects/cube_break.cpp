@@ -1,0 +1,124 @@
+#include "game/effects/cube_break.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "game/effects/shrink_and_destroy.h"
+#include "game/flow/scene_refs.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/contact.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_system.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+namespace {
+
+constexpr const char* kHitTag = "velmora";
+constexpr const char* kScaleField = "(block scale)";  // not a field: the object's own local scale
+
+// Nearest whole number, a value exactly halfway going to the even neighbour
+// (0.5 -> 0, 1.5 -> 2, 2.5 -> 2), whatever the floating-point rounding mode.
+double round_half_even(double value) {
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  if (fraction > 0.5) return below + 1.0;
+  if (fraction < 0.5) return below;
+  return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
+}
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void CubeBreak::on_contact_begin(const Contact& contact) {
+  if (isBroken) return;
+  const GameObject* other = contact.other_object();
+  if (!other || !other->compare_tag(kHitTag)) return;
+  isBroken = true;
+  BreakCube();
+}
+
+// The pieces are built straight away (during the physics notices); the
+// block goes last, also when it made no pieces.
+void CubeBreak::BreakCube() {
+  const glm::vec3 s = object().local_scale();
+  const int n = pieces_per_axis(s);
+  if (n >= 1 && piece_size_usable()) {
+    const glm::vec3 p = object().position();
+    const glm::vec3 c = customPieceSize;
+    // One unit cube for every piece of this block.
+    MeshPtr cube = make_box();
+    cube->set_name("CubePiece");  // listed under its own key, never shadowing the built-in "Cube"
+    scene().system<RenderSystem>().assets().adopt(cube);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) {
+          const glm::vec3 cell(float(i) + 0.5f, float(j) + 0.5f, float(k) + 0.5f);
+          make_piece(p + cell * c - s * 0.5f, cube, p, s.x);
+        }
+  }
+  scene().destroy(object());
+}
+
+int CubeBreak::pieces_per_axis(glm::vec3 blockScale) const {
+  if (!finite(blockScale)) {
+    report_scene_fault(*this, kScaleField, "the block's scale is not finite; it breaks into no pieces");
+    return 0;
+  }
+  const double rounded = round_half_even(std::max({blockScale.x, blockScale.y, blockScale.z}));
+  if (rounded < 1.0) return 0;
+  if (rounded > kMaxPiecesPerAxis) {
+    report_scene_fault(*this, kScaleField,
+                       fmt::format("would make {} pieces per axis; limited to {}", rounded, kMaxPiecesPerAxis));
+    return kMaxPiecesPerAxis;
+  }
+  return static_cast<int>(rounded);
+}
+
+bool CubeBreak::piece_size_usable() const {
+  const glm::vec3 c = customPieceSize;
+  if (finite(c) && c.x > 0.0f && c.y > 0.0f && c.z > 0.0f) return true;
+  report_scene_fault(*this, "customPieceSize",
+                     fmt::format("({}, {}, {}) must be positive on every axis; the block breaks into no pieces", c.x,
+                                 c.y, c.z));
+  return false;
+}
+
+// The piece is put together while it is off and switched on once complete,
+// so each part joins its system once (the collider straight into its body)
+// instead of being placed and moved again part by part.
+void CubeBreak::make_piece(glm::vec3 position, const MeshPtr& cube, glm::vec3 blockCentre, float blastRadius) {
+  const glm::vec3 c = customPieceSize;
+  GameObject& piece = scene().create_object("Cube");
+  piece.set_active(false);
+  piece.set_position(position);
+  piece.set_local_scale(c);
+  piece.set_tag(kHitTag);
+  piece.add<MeshFilter>()->set_shared_mesh(cube);
+  auto* renderer = piece.add<MeshRenderer>();
+  if (customMaterial) {
+    renderer->set_shared_material(customMaterial);
+    renderer->set_enabled(false);
+  }
+  auto* body = piece.add<Rigidbody>();
+  body->set_mass(c.x * c.y * c.z);
+  piece.add<BoxCollider>();
+  piece.add<ShrinkAndDestroy>()->Initialize(kPieceLifeSeconds, c / kPieceLifeSeconds, renderer);
+  piece.set_active(true);
+  body->add_explosion_force(kExplosionForce, blockCentre, blastRadius, 0.0f, ForceMode::Force);
+}
+
+MB_REGISTER_COMPONENT(CubeBreak, [](ClassBuilder<CubeBreak>& c) {
+  c.field("customMaterial", &CubeBreak::customMaterial);
+  c.field("customPieceSize", &CubeBreak::customPieceSize);
+});
+
+}  // namespace mb
