@@ -1,0 +1,76 @@
+#include "game/scenarios/explosion_force.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/physics/contact.h"
+#include "platform/physics/physics_world.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+namespace {
+constexpr const char* kEnemyTag = "Enemy";
+}  // namespace
+
+// A push that is not a number would throw every body in range to nowhere.
+void ExplosionForce::on_create() {
+  if (std::isfinite(explosionForce)) return;
+  faults_.report(*this, "explosionForce", fmt::format("{} is not a force; using 0", explosionForce));
+  explosionForce = 0.0f;
+}
+
+// Runs even while the component is disabled: contact notices are not gated.
+void ExplosionForce::on_contact_begin(const Contact& contact) {
+  const GameObject* other = contact.other_object();
+  if (other && is_own_effect(*other)) return;
+  GameObject* effect = copy_effect();
+  if (!other || !other->compare_tag(kEnemyTag)) return;  // the copy stays
+  invoke("tnt_destroy", kFuseSeconds);
+  push_bodies_around();
+  if (effect) scene().destroy(*effect, kEffectLifeSeconds);
+}
+
+GameObject* ExplosionForce::copy_effect() {
+  GameObject* source = faults_.object(*this, explosion, "explosion");
+  if (!source) return nullptr;
+  GameObject& copy = scene().instantiate(*source, object().position(), object().rotation());
+  effects_.push_back(copy.ref());
+  return &copy;
+}
+
+bool ExplosionForce::is_own_effect(const GameObject& other) {
+  std::erase_if(effects_, [](const ObjectRef& ref) { return !ref.valid(); });
+  for (const ObjectRef& ref : effects_) {
+    if (&other != ref.get() && !other.is_descendant_of(*ref)) continue;
+    faults_.report(*this, "explosion", "the effect has a solid collider touching the explosive; ignored");
+    return true;
+  }
+  return false;
+}
+
+// Only a collider whose own object carries a rigid body pushes it: a child
+// collider of a compound body adds nothing, a body with two colliders in
+// range is pushed twice.
+void ExplosionForce::push_bodies_around() {
+  const glm::vec3 centre = object().position();
+  for (const ComponentRef<Collider>& ref :
+       scene().system<PhysicsWorld>().overlap_sphere(centre, kBlastRadius, QueryTriggers::Include)) {
+    Collider* collider = ref.get();
+    if (!collider) continue;
+    if (Rigidbody* body = collider->object().get<Rigidbody>())
+      body->add_explosion_force(explosionForce, centre, kBlastRadius, 0.0f, ForceMode::Force);
+  }
+}
+
+void ExplosionForce::tnt_destroy() { scene().destroy(object()); }
+
+MB_REGISTER_COMPONENT(ExplosionForce, [](ClassBuilder<ExplosionForce>& c) {
+  c.field("explosionForce", &ExplosionForce::explosionForce);
+  c.field("explosion", &ExplosionForce::explosion);
+  c.operation("tnt_destroy", &ExplosionForce::tnt_destroy);
+});
+
+}  // namespace mb

@@ -1,0 +1,88 @@
+#include "game/scenarios/frost_effect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+namespace {
+
+// NaN counts as 0, so a bad scene value cannot poison the overlay.
+float clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+
+}  // namespace
+
+void FrostEffect::on_enable() {
+  check_scene_setup();
+  material = std::make_shared<Material>(Shader, "FrostEffect");
+  material->set_texture("_BlendTex", Frost);
+  material->set_texture("_BumpMap", FrostNormals);
+  FrostAmount = 0.0f;
+  start_fade();
+}
+
+// A fade left over from an earlier switch-on must not keep writing the frost
+// amount or start the sound of an overlay that is off.
+void FrostEffect::on_disable() { fade_.stop(); }
+
+void FrostEffect::check_scene_setup() {
+  if (!Shader.image_pass())
+    faults_.report(*this, "Shader", fmt::format("\"{}\" is not an image-pass shader; no frost shows", Shader.name()));
+  if (!Frost) faults_.report(*this, "Frost", "the texture is not set");
+  if (!FrostNormals) faults_.report(*this, "FrostNormals", "the texture is not set");
+  if (!object().get<Camera>()) faults_.report(*this, "Camera", "the object has no Camera; the overlay is never drawn");
+}
+
+void FrostEffect::start_fade() {
+  fade_.stop();
+  ComponentRef<FrostEffect> self(this);
+  fade_ = tween::value(object(), 0.0f, TargetFrost, kFadeSeconds,
+                       [self](float amount) {
+                         if (FrostEffect* frost = self.get()) frost->FrostAmount = amount;
+                       })
+              .delay(kFadeDelaySeconds)
+              .on_start([self] {
+                if (FrostEffect* frost = self.get()) frost->switch_sound_on();
+              });
+}
+
+void FrostEffect::switch_sound_on() {
+  if (AudioSource* sound = object().get<AudioSource>()) sound->set_enabled(true);
+  else faults_.report(*this, "AudioSource", "the object has no AudioSource; the frost plays no sound");
+}
+
+float FrostEffect::strength() const { return clamp01(minFrost + clamp01(FrostAmount) * (maxFrost - minFrost)); }
+
+void FrostEffect::on_after_render() {
+  if (!material) return;
+  material->set_float("_BlendAmount", strength());
+  material->set_float("_EdgeSharpness", EdgeSharpness);
+  material->set_float("_SeeThroughness", seethroughness);
+  material->set_float("_Distortion", distortion);
+  scene().log(fmt::format("_Distortion: {}", distortion));
+  scene().system<RenderSystem>().draw_image_pass(*material);
+}
+
+MB_REGISTER_COMPONENT(FrostEffect, [](ClassBuilder<FrostEffect>& c) {
+  c.field("TargetFrost", &FrostEffect::TargetFrost);
+  c.field("FrostAmount", &FrostEffect::FrostAmount);
+  c.field("EdgeSharpness", &FrostEffect::EdgeSharpness);
+  c.field("minFrost", &FrostEffect::minFrost);
+  c.field("maxFrost", &FrostEffect::maxFrost);
+  c.field("seethroughness", &FrostEffect::seethroughness);
+  c.field("distortion", &FrostEffect::distortion);
+  c.field("Frost", &FrostEffect::Frost);
+  c.field("FrostNormals", &FrostEffect::FrostNormals);
+  c.field("Shader", &FrostEffect::Shader);
+});
+
+}  // namespace mb
