@@ -1,0 +1,44 @@
+#include "game/weapons/continuous_fire_controller.h"
+
+#include "game/flow/scene_refs.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+// Missing pieces are reported once here; the shots then skip them quietly.
+void ContinuousFireController::on_start() {
+  require_object(*this, spawnPoint, "spawnPoint");
+  if (GameObject* prefab = require_object(*this, bulletPrefab, "bulletPrefab"); prefab && !prefab->get<Rigidbody>())
+    report_scene_fault(*this, "bulletPrefab", "the template has no Rigidbody: its copies are not launched");
+}
+
+void ContinuousFireController::on_update() {
+  if (!scene().input().pointer_held()) {
+    fireTimer = 0.0f;
+    return;
+  }
+  fireTimer += static_cast<float>(scene().delta_time());
+  if (fireTimer < fireRate) return;
+  shoot();
+  fireTimer = 0.0f;
+}
+
+void ContinuousFireController::shoot() {
+  GameObject* prefab = bulletPrefab.get();
+  GameObject* spawn = spawnPoint.get();
+  if (!prefab || !spawn) return;
+  GameObject& copy = scene().instantiate(*prefab, spawn->position(), spawn->rotation());
+  if (Rigidbody* body = copy.get<Rigidbody>())
+    body->set_velocity(spawn->forward() * speed * static_cast<float>(scene().delta_time()));
+}
+
+MB_REGISTER_COMPONENT(ContinuousFireController, [](ClassBuilder<ContinuousFireController>& c) {
+  c.field("bulletPrefab", &ContinuousFireController::bulletPrefab);
+  c.field("spawnPoint", &ContinuousFireController::spawnPoint);
+  c.field("fireRate", &ContinuousFireController::fireRate);
+  c.field("speed", &ContinuousFireController::speed);
+});
+
+}  // namespace mb

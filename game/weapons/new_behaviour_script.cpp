@@ -1,0 +1,28 @@
+#include "game/weapons/new_behaviour_script.h"
+
+#include "game/flow/scene_refs.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+void NewBehaviourScript::on_fixed_update() {
+  const Joystick* stick = _joystick.get();
+  if (!stick) {
+    if (!reportedMissingJoystick) report_scene_fault(*this, "_joystick", "the joystick is not set or no longer exists");
+    reportedMissingJoystick = true;
+    return;
+  }
+  const float v = stick->vertical();
+  const float h = stick->horizontal();
+  if (v == 0.0f && h == 0.0f) return;
+  object().set_euler_angles({-v * rotationSpeed, h * rotationSpeed, 0.0f});
+}
+
+MB_REGISTER_COMPONENT(NewBehaviourScript, [](ClassBuilder<NewBehaviourScript>& c) {
+  c.field("_rigidbody", &NewBehaviourScript::_rigidbody);
+  c.field("_joystick", &NewBehaviourScript::_joystick);
+  c.field("rotationSpeed", &NewBehaviourScript::rotationSpeed);
+});
+
+}  // namespace mb
