@@ -16,7 +16,7 @@ static nlohmann::json describe_class(const ComponentClass& cls) {
   std::unique_ptr<Component> sample = cls.create();
   nlohmann::json fields = nlohmann::json::array();
   for (const FieldInfo& f : cls.fields())
-    fields.push_back({{"name", f.name}, {"type", f.typeName}, {"default", f.write(*sample)}});
+    fields.push_back({{"name", f.name}, {"type", f.type_name()}, {"default", f.write(*sample)}});
   nlohmann::json ops = nlohmann::json::array();
   for (const OperationInfo& op : cls.operations()) {
     nlohmann::json o = {{"name", op.name}};

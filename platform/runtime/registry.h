@@ -32,9 +32,12 @@ class Component;
 
 struct FieldInfo {
   std::string name;
-  std::string typeName;
+  // Asked when needed: the name of a referenced component class is only
+  // known once every class has registered.
+  std::string (*typeNameOf)();
   std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  std::string type_name() const { return typeNameOf(); }
 };
 
 struct OperationInfo {
@@ -132,7 +135,7 @@ class ClassBuilder {
   template <class F>
   ClassBuilder& field(std::string name, F T::*member) {
     if (name == "type" || name == "enabled") throw std::logic_error(cls_.name() + ": field name \"" + name + "\" is reserved");
-    cls_.add_field({std::move(name), FieldCodec<F>::type_name(),
+    cls_.add_field({std::move(name), &FieldCodec<F>::type_name,
                     [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                       return FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);
                     },

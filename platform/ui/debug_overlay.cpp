@@ -118,7 +118,7 @@ void field_editor(Scene& scene, Component& c, const FieldInfo& field, DebugOverl
   } else if (value.is_number()) {
     float f = value.get<float>();
     if (ImGui::DragFloat(label, &f, 0.01f)) write_field(scene, c, field, f);
-  } else if (value.is_string() && field.typeName == "string") {
+  } else if (value.is_string() && field.type_name() == "string") {
     std::string s = value.get<std::string>();
     if (ImGui::InputText(label, &s)) write_field(scene, c, field, s);
   } else {
@@ -135,7 +135,7 @@ void field_editor(Scene& scene, Component& c, const FieldInfo& field, DebugOverl
       state.editKey.clear();
     }
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", field.typeName.c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", field.type_name().c_str());
 }
 
 void components_panel(Scene& scene, GameObject& o, DebugOverlay::State& state) {

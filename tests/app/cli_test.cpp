@@ -75,6 +75,12 @@ TEST(Cli, ComponentsListsFieldsWithDefaultsAndOperations) {
   EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [](auto& o) { return o["name"] == "LevelComplete"; }));
   auto& fields = (*it)["fields"];
   EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [](auto& f) { return f["name"] == "uiLC" && f["type"] == "object"; }));
+  // A reference to a component names its class, whichever class registered first.
+  auto countdown = std::find_if(all.begin(), all.end(), [](auto& c) { return c["name"] == "CountdownTimer"; });
+  ASSERT_NE(countdown, all.end());
+  auto& countdownFields = (*countdown)["fields"];
+  EXPECT_TRUE(std::any_of(countdownFields.begin(), countdownFields.end(),
+                          [](auto& f) { return f["name"] == "timerText" && f["type"] == "component<Text>"; }));
 }
 
 TEST(Cli, BrokenSceneIsRefusedNamingFileObjectComponentAndField) {
