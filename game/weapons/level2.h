@@ -7,52 +7,31 @@
 // gun and camera glide into place; when the camera has turned the staged gun
 // gives way to the playable snow gun.
 
-#include "platform/runtime/component.h"
-#include "platform/runtime/handle.h"
+#include "game/weapons/gun_camera_staging.h"
 
 namespace mb {
 
-class level2 : public Component {
+class level2 : public GunCameraStaging {
  public:
   static constexpr double kFinalStageDelaySeconds = 0.01;  // button to `gun_cam_final_movement`
 
-  ObjectRef gun2;  // carries a rotate_continueously
-  ObjectRef gun2_destination;
-  float gun2_movingDuration = 0.0f;
-  float gun2_rotatingDuration = 0.0f;  // unused here: this staging does not turn gun2
-  ObjectRef level2_cam;
-  ObjectRef level2_cam_destination;
-  float level2_cam_movingDuration = 0.0f;
-  float level2_cam_rotatingDuration = 0.0f;
-  ObjectRef city;
-  ObjectRef level1_directional_light_off;
+  // gun2 carries a rotate_continueously; gun2_rotatingDuration is unused
+  // here: this staging does not turn gun2.
   ObjectRef gun2_rotation;
   ObjectRef gun2_rotation_destination;
   float gun2_rotation_movingDuration = 0.0f;
   float gun2_rotation_rotatingDuration = 0.0f;
   ObjectRef snow_gun_testing_button;
-  ObjectRef gun2_final;
-  ObjectRef gun2_final_destination;
-  float gun2_final_movingDuration = 0.0f;
-  float gun2_final_rotatingDuration = 0.0f;
-  ObjectRef level2_final_cam;
-  ObjectRef level2_final_cam_destination;
-  float level2_final_cam_movingDuration = 0.0f;
-  float level2_final_cam_rotatingDuration = 0.0f;
-  ObjectRef snow_gun;
 
   // Second step: runs when the camera rig's first turn has ended.
   void gun2_rotate_conitnueously();
   // UI binding of the test button.
   void testing_gun_btn_press();
-  // Final stage (delayed call after the button).
-  void gun_cam_final_movement();
 
   void on_start() override;
 
  private:
   void on_display();
-  void final_stage_done();
 };
 
 }  // namespace mb

@@ -132,8 +132,10 @@ class ClassBuilder {
   explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
 
   // "type" and "enabled" are the scene file's own keys of a component.
-  template <class F>
-  ClassBuilder& field(std::string name, F T::*member) {
+  // `member` may belong to a base class that several components share.
+  template <class F, class B>
+    requires std::is_base_of_v<B, T>
+  ClassBuilder& field(std::string name, F B::*member) {
     if (name == "type" || name == "enabled") throw std::logic_error(cls_.name() + ": field name \"" + name + "\" is reserved");
     cls_.add_field({std::move(name), &FieldCodec<F>::type_name,
                     [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
