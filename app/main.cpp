@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   playCmd->add_option("--width", play.width, "window width in pixels")->capture_default_str();
   playCmd->add_option("--height", play.height, "window height in pixels")->capture_default_str();
   playCmd->add_option("--screenshot", play.screenshotPath, "write a PNG of the window and quit");
-  playCmd->add_option("--at", play.screenshotAtSeconds, "game seconds before the screenshot")->capture_default_str();
+  playCmd->add_option("--at", play.screenshotAtSeconds, "seconds of run time (unscaled, as input scripts count) before the screenshot")->capture_default_str();
   playCmd->add_flag("--inspector", play.inspector, "open with the inspector shown (F1 toggles it)");
   add_common(*playCmd, play);
 
