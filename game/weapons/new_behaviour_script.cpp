@@ -16,7 +16,9 @@ void NewBehaviourScript::on_fixed_update() {
   const float v = stick->vertical();
   const float h = stick->horizontal();
   if (v == 0.0f && h == 0.0f) return;
-  object().set_euler_angles({-v * rotationSpeed, h * rotationSpeed, 0.0f});
+  // Forward is -Z here: pushing the stick up pitches the aim up (positive
+  // about x), pushing it right turns it right (negative about y).
+  object().set_euler_angles({v * rotationSpeed, -h * rotationSpeed, 0.0f});
 }
 
 MB_REGISTER_COMPONENT(NewBehaviourScript, [](ClassBuilder<NewBehaviourScript>& c) {

@@ -43,7 +43,9 @@ void rotation_controller::ease_toward_drag_target() {
   const float maxX = std::abs(maxXRotation);
   const float dx = std::clamp(offset.x * perPixel, -maxY, maxY);
   const float dy = std::clamp(offset.y * perPixel, -maxX, maxX);
-  const glm::quat target = originalRotation * quat_from_euler_degrees({dy, dx, 0.0f});
+  // Forward is -Z here, so a turn to the player's right is a negative angle
+  // about y; up is a positive angle about x. The aim follows the finger.
+  const glm::quat target = originalRotation * quat_from_euler_degrees({dy, -dx, 0.0f});
   object().set_rotation(nlerp_shortest(object().rotation(), target, std::clamp(smoothTime, 0.0f, 1.0f)));
 }
 

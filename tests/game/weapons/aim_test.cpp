@@ -48,12 +48,28 @@ TEST_P(DragAim, TurnsAwayFromTheStartingOrientationWithinLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, DragAim,
-    ::testing::Values(DragCase{"RightTurnsPositivelyAboutY", {100, 0}, {0, 10}},
+    ::testing::Values(DragCase{"RightTurnsNegativelyAboutY", {100, 0}, {0, -10}},
                       DragCase{"UpTurnsPositivelyAboutX", {0, 50}, {5, 0}},
-                      DragCase{"DownLeft", {-80, -120}, {-12, -8}},
-                      DragCase{"FarAwayStopsAtTheLimits", {5000, -5000}, {-30, 45}},
-                      DragCase{"FarLeftUp", {-5000, 5000}, {30, -45}}),
+                      DragCase{"DownLeft", {-80, -120}, {-12, 8}},
+                      DragCase{"FarAwayStopsAtTheLimits", {5000, -5000}, {-30, -45}},
+                      DragCase{"FarLeftUp", {-5000, 5000}, {30, 45}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Seen from behind the gun (forward is -Z): dragging right swings the
+// muzzle right, dragging up lifts it.
+TEST(DragAim, TheMuzzleFollowsTheFinger) {
+  for (glm::vec2 offset : {glm::vec2(100, 0), glm::vec2(0, 100)}) {
+    AimScene s(drag_aim_scene(1.0f));
+    GameObject& gun = s.object("/Gun");
+    gun.set_euler_angles({0, 0, 0});
+    gun.get_by_class("rotation_controller")->set_enabled(true);
+    s.pointer.press_at(kPressPoint);
+    s.pointer.move_to(kPressPoint + offset);
+    s.run_pointer();
+    const glm::vec3 forward = gun.forward();
+    EXPECT_GT(offset.x > 0 ? forward.x : forward.y, 0.05f) << offset.x << "," << offset.y;
+  }
+}
 
 // A negative limit in the scene is read as its size instead of an empty range.
 TEST(DragAim, NegativeLimitsActAsTheirSize) {
@@ -64,7 +80,7 @@ TEST(DragAim, NegativeLimitsActAsTheirSize) {
   s.pointer.press_at(kPressPoint);
   s.pointer.move_to(kPressPoint + glm::vec2(-5000, 5000));
   s.run_pointer();
-  EXPECT_LT(angle_between(gun.rotation(), start * euler(10, -20, 0)), 1e-2f);
+  EXPECT_LT(angle_between(gun.rotation(), start * euler(10, 20, 0)), 1e-2f);
 }
 
 TEST(DragAim, EasesBySmoothTimeOfTheRemainingWayEachFrame) {
@@ -73,11 +89,11 @@ TEST(DragAim, EasesBySmoothTimeOfTheRemainingWayEachFrame) {
   gun.get_by_class("rotation_controller")->set_enabled(true);
   const glm::quat start = gun.rotation();
   s.pointer.press_at(kPressPoint);
-  s.pointer.move_to(kPressPoint + glm::vec2(100, 0));  // target: 10 degrees about y
+  s.pointer.move_to(kPressPoint + glm::vec2(100, 0));  // target: 10 degrees to the right
   s.run_pointer();
-  EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, 5, 0)), 0.0f, 1e-2f);
+  EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, -5, 0)), 0.0f, 1e-2f);
   s.frames(1);
-  EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, 7.5f, 0)), 0.0f, 1e-2f);
+  EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, -7.5f, 0)), 0.0f, 1e-2f);
 }
 
 TEST(DragAim, ReleaseKeepsTheTurnAndANewPressEasesBackToTheStart) {
@@ -90,7 +106,7 @@ TEST(DragAim, ReleaseKeepsTheTurnAndANewPressEasesBackToTheStart) {
   s.run_pointer();
   s.frames(30);
   const glm::quat turned = gun.rotation();
-  ASSERT_NEAR(angle_between(turned, start * euler(0, 10, 0)), 0.0f, 1e-2f);
+  ASSERT_NEAR(angle_between(turned, start * euler(0, -10, 0)), 0.0f, 1e-2f);
 
   s.pointer.release();
   s.pointer.move_to({500, 900});
@@ -100,7 +116,7 @@ TEST(DragAim, ReleaseKeepsTheTurnAndANewPressEasesBackToTheStart) {
 
   s.pointer.press_at({500, 900});  // a new drag, measured from its own press point
   s.run_pointer();
-  EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, 5, 0)), 0.0f, 1e-2f);
+  EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, -5, 0)), 0.0f, 1e-2f);
 }
 
 // ------------------------------------------------------------ NewBehaviourScript
@@ -136,11 +152,24 @@ TEST_P(JoystickAim, SetsTheOrientationFromTheDeflection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deflections, JoystickAim,
-                         ::testing::Values(StickCase{"HalfRight", {295, 480}, {0, 20, 0}},
-                                           StickCase{"HalfUpPitchesNegatively", {270, 505}, {-20, 0, 0}},
-                                           StickCase{"DownLeft", {250, 460}, {16, -16, 0}},
-                                           StickCase{"FullRight", {400, 480}, {0, 40, 0}}),
+                         ::testing::Values(StickCase{"HalfRight", {295, 480}, {0, -20, 0}},
+                                           StickCase{"HalfUpPitchesPositively", {270, 505}, {20, 0, 0}},
+                                           StickCase{"DownLeft", {250, 460}, {-16, 16, 0}},
+                                           StickCase{"FullRight", {400, 480}, {0, -40, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Stick right swings the muzzle right, stick up lifts it.
+TEST(JoystickAim, TheMuzzleFollowsTheStick) {
+  for (glm::vec2 dragTo : {glm::vec2(295, 480), glm::vec2(270, 505)}) {
+    AimScene s(joystick_aim_scene(R"("/Canvas/Stick")"));
+    s.pointer.press_at(kPressPoint);
+    s.pointer.move_to(dragTo);
+    s.run_pointer();
+    s.frames(1);
+    GameObject& gun = s.object("/Gun");
+    EXPECT_GT(dragTo.x > kPressPoint.x ? gun.forward().x : gun.forward().y, 0.05f) << dragTo.x << "," << dragTo.y;
+  }
+}
 
 TEST(JoystickAim, DependsOnThePresentDeflectionOnlyAndKeepsItAtRest) {
   AimScene s(joystick_aim_scene(R"("/Canvas/Stick")"));
@@ -150,12 +179,12 @@ TEST(JoystickAim, DependsOnThePresentDeflectionOnlyAndKeepsItAtRest) {
   s.pointer.move_to({270, 505});
   s.run_pointer();
   s.frames(1);
-  EXPECT_LT(angle_between(gun.rotation(), euler(-20, 0, 0)), 1e-2f) << "not added to the earlier turn";
+  EXPECT_LT(angle_between(gun.rotation(), euler(20, 0, 0)), 1e-2f) << "not added to the earlier turn";
 
   s.pointer.release();
   s.run_pointer();
   s.frames(5);
-  EXPECT_LT(angle_between(gun.rotation(), euler(-20, 0, 0)), 1e-2f) << "the stick at rest keeps the aim";
+  EXPECT_LT(angle_between(gun.rotation(), euler(20, 0, 0)), 1e-2f) << "the stick at rest keeps the aim";
 }
 
 TEST(JoystickAim, MissingJoystickIsReportedOnceAndLeavesTheObject) {
