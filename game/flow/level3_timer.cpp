@@ -10,7 +10,14 @@
 
 namespace mb {
 
+// A win disarms the bomb. Otherwise a win with 6 s or less left would keep
+// arming it every frame (the stopped countdown keeps its time): the people
+// would panic again and the blasts would raise the fail over the win.
 void level3_timer::before_checks(CountdownTimer& countdown) {
+  if (won()) {
+    cancel_invoke("bomb_blast");
+    return;
+  }
   if (countdown.currentTime <= kArmAtSecondsLeft) arm_bomb();
 }
 
@@ -40,14 +47,10 @@ void level3_timer::bomb_blast() {
   if (CountdownTimer* c = countdown()) c->fail = true;
 }
 
-// The shared fields are declared on LevelWatcher; the registry wants member
-// pointers of the registered class itself.
-static ObjectRef level3_timer::* own(ObjectRef LevelWatcher::* member) { return member; }
-
 MB_REGISTER_COMPONENT(level3_timer, [](ClassBuilder<level3_timer>& c) {
-  c.field("timer", own(&LevelWatcher::timer));
-  c.field("fail_penal", own(&LevelWatcher::fail_penal));
-  c.field("win_penal", own(&LevelWatcher::win_penal));
+  c.field("timer", &LevelWatcher::timer);
+  c.field("fail_penal", &LevelWatcher::fail_penal);
+  c.field("win_penal", &LevelWatcher::win_penal);
   c.field("fire_prt", &level3_timer::fire_prt);
   c.field("blast", &level3_timer::blast);
   c.field("people", &level3_timer::people);

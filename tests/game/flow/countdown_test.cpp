@@ -169,6 +169,24 @@ TEST(LevelWatchers, BombArmsAtSixSecondsLeftAndFailsThreeSecondsLater) {
   EXPECT_GT(f.countdown().currentTime, 2.5f);  // ended by the bomb, not by the clock
 }
 
+// The last fire going out with the bomb lit disarms it: the pending blasts
+// are cancelled and the timer, off for good, never lets it arm again.
+TEST(LevelWatchers, AWinDisarmsALitBomb) {
+  Watched f(level3(1));
+  f.run_frames(1);
+  f.countdown().currentTime = 6.0f;
+  f.run_frames(1);
+  ASSERT_TRUE(f.on("/Blast"));
+  f.run_seconds(1.0);
+  f.remove_children(1);
+  f.run_seconds(5.0);
+  EXPECT_TRUE(f.on("/WinPanel"));
+  EXPECT_FALSE(f.on("/FailPanel"));
+  EXPECT_FALSE(f.countdown().fail);
+  EXPECT_EQ(f.scene.time_scale(), 1.0);
+  EXPECT_FALSE(f.component<Component>("/Watcher").is_invoking("bomb_blast"));
+}
+
 TEST(LevelWatchers, FrozenFramesDoNotPileUpBombCalls) {
   Watched f(level3(1));
   f.run_frames(1);
