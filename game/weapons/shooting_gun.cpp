@@ -10,7 +10,10 @@
 
 namespace mb {
 
-void shooting_gun::on_start() { spin_displayed_gun(true); }
+void shooting_gun::on_start() {
+  spin_displayed_gun(true);
+  if (GameObject* controls = testing_btn.get()) controls->set_active(true);
+}
 
 void shooting_gun::spin_displayed_gun(bool on) {
   if (GameObject* shown = require_object(*this, old_gun_off, "old_gun_off")) set_spin(*shown, on);
@@ -98,6 +101,7 @@ MB_REGISTER_COMPONENT(shooting_gun, [](ClassBuilder<shooting_gun>& c) {
   c.field("cam_final_movement_destination", &shooting_gun::cam_final_movement_destination);
   c.field("cam_final_movemennnt_movingDuration", &shooting_gun::cam_final_movemennnt_movingDuration);
   c.field("cam_final_movemennnt_rotatingDuration", &shooting_gun::cam_final_movemennnt_rotatingDuration);
+  c.field("testing_btn", &shooting_gun::testing_btn);
   c.operation("test_gun_rotation", &shooting_gun::test_gun_rotation);
   c.operation("test_gun_btn", &shooting_gun::test_gun_btn);
   c.operation("press_and_shoot_off", &shooting_gun::press_and_shoot_off);

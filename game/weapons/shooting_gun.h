@@ -1,7 +1,7 @@
 #pragma once
 // The weapon test of the first recipe. The vessel's `fight` step enables it
 // (the scene keeps it disabled until then). While it waits for the player
-// the displayed gun spins; a test rotation turns the test object; the test
+// the displayed gun spins and the test controls show; a test rotation turns the test object; the test
 // button puts the vessel into fight mode, hides the displayed gun and glides
 // the final gun and the camera into place in two stages, then switches the
 // fog on and, 1.5 s later, the object of the first enemy_move it finds.
@@ -39,6 +39,9 @@ class shooting_gun : public Component {
   ObjectRef cam_final_movement_destination;
   float cam_final_movemennnt_movingDuration = 0.0f;
   float cam_final_movemennnt_rotatingDuration = 0.0f;
+  // The test controls (test rotation and test button), shown when the test
+  // begins; optional, the scene may show them some other way.
+  ObjectRef testing_btn;
 
   // UI bindings.
   void test_gun_rotation();
