@@ -1,0 +1,126 @@
+// The first recipe's fight, played in the level scene (scenes/level.json)
+// with the scripts of scenes/scripts through the real pointer: the raised
+// gun's test panel comes in only once the weapon test begins after the
+// verdict; its button starts fight mode and brings the fighting gun and the
+// camera into place under the fog; holding and dragging the pointer aims and
+// shoots. Shooting every robot wins the fight; shooting none lets them walk
+// into the defence line, which loses it with game time stopped.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/flow/countdown_timer.h"
+#include "platform/input/input_script.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/runtime/scene.h"
+#include "platform/storage/settings.h"
+#include "tests/support/test_scene.h"
+
+namespace mb::test {
+namespace {
+
+const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
+const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
+constexpr const char* kSdkNotice = "sdk: ";  // the SDK stand-in's set-up line is no fault
+constexpr double kFrameSeconds = 0.02;
+// The mixing show waits on the script's holds in unscaled time; a fight
+// ends well within this.
+constexpr double kGiveUpUnscaledSeconds = 150.0;
+
+struct FightRun : SceneFixture {
+  InputScript script;
+  bool panelShownBeforeVerdict = false;
+  bool panelShownAfterVerdict = false;
+
+  explicit FightRun(const std::string& scriptName) : script(InputScript::from_file(kScriptDir + scriptName)) {
+    script.set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
+      Camera* camera = Camera::main(s);
+      if (!camera) return std::nullopt;
+      const glm::vec3 p = camera->world_to_screen(o.position());
+      if (p.z <= 0.0f) return std::nullopt;
+      return glm::vec2(p.x, p.y);
+    });
+    scene.set_input_source(&script);
+    scene.load_file(kSceneFile);
+  }
+
+  GameObject& object(const std::string& path) {
+    GameObject* o = scene.find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
+  bool at(const std::string& what, const std::string& where) {
+    return glm::distance(object(what).position(), object(where).position()) < 1e-3f;
+  }
+  // A complete recipe stores the next level at the moment of the verdict.
+  bool judged() { return scene.settings().has_key("currentlevel"); }
+
+  // Steps until one of the fight's own panels is up.
+  void play() {
+    while (!on("/FightCanvas/WinPanel") && !on("/FightCanvas/FailPanel") &&
+           scene.unscaled_time() < kGiveUpUnscaledSeconds) {
+      scene.step(kFrameSeconds);
+      if (on("/FightTest")) (judged() ? panelShownAfterVerdict : panelShownBeforeVerdict) = true;
+    }
+  }
+  std::vector<std::string> fault_logs() const {
+    std::vector<std::string> out;
+    for (const auto& e : events_of("log"))
+      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
+    return out;
+  }
+  size_t robots_left() { return object("/Fight/robot").children().size() - 1; }  // the gate stays
+};
+
+struct Outcome {
+  const char* script;
+  bool wins;
+};
+const Outcome kOutcomes[] = {
+    {"level-full-fight.json", true},
+    {"level-full-fight-lose.json", false},
+};
+
+TEST(FightScenario, TheTestButtonStartsTheFightWhichEndsInItsOwnPanel) {
+  for (const Outcome& run : kOutcomes) {
+    SCOPED_TRACE(run.script);
+    FightRun g(run.script);
+    g.play();
+
+    // The weapon test: shown only for the raised gun, hidden by its own button.
+    EXPECT_FALSE(g.panelShownBeforeVerdict);
+    EXPECT_TRUE(g.panelShownAfterVerdict);
+    EXPECT_FALSE(g.on("/FightTest"));
+    EXPECT_FALSE(g.on("/Mixing/MixedGun"));
+    // Fight mode with the gun and the camera in their fighting places, fogged.
+    EXPECT_TRUE(g.on("/Fight"));
+    EXPECT_TRUE(g.at("/FightGun", "/FightMarkers/GunFight"));
+    EXPECT_TRUE(g.at("/Main Camera", "/FightMarkers/CamFight"));
+    const RenderSettings& look = g.scene.system<RenderSystem>().settings();
+    EXPECT_TRUE(look.fog);
+    EXPECT_FLOAT_EQ(look.fogDensity, 0.025f);
+
+    EXPECT_EQ(g.on("/FightCanvas/WinPanel"), run.wins);
+    EXPECT_EQ(g.on("/FightCanvas/FailPanel"), !run.wins);
+    EXPECT_FALSE(g.on("/FightCanvas/Countdown")) << "the watcher stops the clock";
+    EXPECT_DOUBLE_EQ(g.scene.time_scale(), run.wins ? 1.0 : 0.0);
+    if (run.wins) {
+      EXPECT_EQ(g.robots_left(), 0u);
+    } else {
+      EXPECT_GT(g.robots_left(), 0u);
+      EXPECT_GT(g.object("/FightCanvas/Countdown/Digits").get<CountdownTimer>()->currentTime, 0.0f)
+          << "lost to the robots, not to the clock";
+      EXPECT_FALSE(g.on("/FightCanvas/FailPanel/TimeUp"));
+    }
+    EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1) << "the verdict already stored the next level";
+    EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace mb::test

@@ -1,0 +1,155 @@
+// The fire scenario of the level scene, played after a mix of the third
+// recipe: the water gun is staged into the burning city, the player drags
+// to aim and holds to spray, and every fire that the water reaches bursts
+// into steam. Putting all fires out before the bomb saves the city; leaving
+// them burning lets the bomb go off. Both plays run the real level scene
+// with the scripts of scenes/scripts, through the real pointer input.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/glm.hpp>
+
+#include "platform/anim/animator.h"
+#include "platform/input/input_script.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/scene.h"
+#include "platform/storage/settings.h"
+#include "tests/support/test_scene.h"
+
+namespace mb::test {
+namespace {
+
+const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
+const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
+constexpr const char* kSdkNotice = "sdk: ";
+constexpr const char* kFires = "/FireCity/Fires";
+const char* const kPeople[] = {"/FireCity/People/Person1", "/FireCity/People/Person2", "/FireCity/People/Person3"};
+constexpr double kFrame = 0.02;
+
+// The level scene driven by an input script that taps objects through the
+// main camera, as `mixblast run --input` does.
+struct FireLevel : SceneFixture {
+  std::optional<InputScript> script;
+
+  explicit FireLevel(const std::string& scriptName) {
+    script = InputScript::from_file(kScriptDir + scriptName);
+    script->set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
+      Camera* camera = Camera::main(s);
+      if (!camera) return std::nullopt;
+      glm::vec3 p = camera->world_to_screen(o.position());
+      if (p.z <= 0.0f) return std::nullopt;
+      return glm::vec2(p.x, p.y);
+    });
+    scene.set_input_source(&*script);
+    scene.load_file(kSceneFile);
+  }
+
+  GameObject& object(const std::string& path) {
+    GameObject* o = scene.find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
+  size_t fires_left() { return object(kFires).children().size(); }
+  size_t live(const std::string& name) {
+    size_t n = 0;
+    for (GameObject* root : scene.roots()) n += root->name() == name && !root->destroyed();
+    return n;
+  }
+  std::string controller_of(const std::string& path) { return object(path).get<Animator>()->runtime_controller().name; }
+  float countdown_seconds_left() {
+    for (Component* c : object("/FireCanvas/Countdown").components())
+      if (c->class_name() == "CountdownTimer") return c->component_class().find_field("currentTime")->write(*c).get<float>();
+    throw std::runtime_error("no countdown");
+  }
+  void run(double seconds) {
+    for (const double end = scene.unscaled_time() + seconds; scene.unscaled_time() < end;) scene.step(kFrame);
+  }
+  // Steps until `done` holds, for at most `seconds` of unscaled time.
+  bool run_until(const std::function<bool()>& done, double seconds) {
+    const double giveUp = scene.unscaled_time() + seconds;
+    while (!done() && scene.unscaled_time() < giveUp) scene.step(kFrame);
+    return done();
+  }
+  // Log lines that report a fault (everything but the SDK's set-up notice).
+  std::vector<std::string> faults() const {
+    std::vector<std::string> out;
+    for (const auto& e : events_of("log"))
+      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
+    return out;
+  }
+  // Game time at which `path` was first switched on, or -1.
+  double switched_on_at(const std::string& path) const {
+    for (const auto& e : events_of("active"))
+      if (e["object"] == path && e["value"] == true) return e["time"].get<double>();
+    return -1.0;
+  }
+};
+
+// The verdict completes the level and switches the fire content on; the
+// staging flies the mixed gun to the city, where it is shown with its water
+// tank until the script taps the test button. Then the playable water gun is
+// in place, the camera on the city and the countdown running.
+void play_to_the_water_gun(FireLevel& g) {
+  ASSERT_TRUE(g.run_until([&] { return g.on("/Fire"); }, 60.0)) << "the verdict did not switch the fire content on";
+  EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
+  ASSERT_TRUE(g.run_until([&] { return g.on("/FireCanvas/TestButton"); }, 10.0)) << "the water gun was not shown";
+  EXPECT_TRUE(g.on("/FireCity"));
+  EXPECT_FALSE(g.on("/Lights/Sun"));
+  EXPECT_FALSE(g.on("/Fire/Gun"));
+  EXPECT_FALSE(g.on("/Fire/Play"));
+  ASSERT_TRUE(g.run_until([&] { return g.on("/Fire/Play"); }, 5.0)) << "the test button was not tapped";
+  g.run(0.5);
+  EXPECT_FALSE(g.on("/FireCanvas/TestButton"));
+  EXPECT_LT(glm::distance(g.object("/Main Camera").position(), g.object("/FireMarkers/CamAim").position()), 1e-3f);
+  EXPECT_LT(glm::distance(g.object("/Fire/Play/WaterGun").position(), g.object("/FireMarkers/GunAim").position()), 1e-3f);
+  EXPECT_TRUE(g.on("/FireCanvas/Countdown"));
+  EXPECT_EQ(g.fires_left(), 5u);
+}
+
+TEST(FireScenario, SprayingEveryRowOfFiresSavesTheCityBeforeTheBomb) {
+  FireLevel g("level-full-fire.json");
+  play_to_the_water_gun(g);
+  ASSERT_TRUE(g.run_until([&] { return g.on("/FireCanvas/Win"); }, 40.0)) << g.fires_left() << " fires still burn";
+
+  EXPECT_EQ(g.fires_left(), 0u);
+  EXPECT_FALSE(g.on("/FireCanvas/Countdown"));
+  EXPECT_EQ(g.switched_on_at("/FireCity/Bomb/Fuse"), -1.0) << "won before the bomb was lit";
+  EXPECT_DOUBLE_EQ(g.scene.time_scale(), 1.0);
+
+  g.run(2.0);
+  EXPECT_TRUE(g.on("/FireCity/Confetti"));
+  const char* const joy[] = {"FireJoy1", "FireJoy2", "FireJoy3"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.controller_of(kPeople[i]), joy[i]) << kPeople[i];
+  // Water that missed vanished on the walls and the street.
+  EXPECT_EQ(g.live("FireDroplet"), 0u);
+  EXPECT_FALSE(g.on("/FireCanvas/Fail"));
+  EXPECT_EQ(g.faults(), std::vector<std::string>{});
+}
+
+TEST(FireScenario, FiresLeftBurningLetTheBombGoOffWhichFailsTheScenario) {
+  FireLevel g("level-full-fire-lose.json");
+  play_to_the_water_gun(g);
+  ASSERT_TRUE(g.run_until([&] { return g.on("/FireCanvas/Fail"); }, 40.0)) << "the scenario did not fail";
+
+  // The bomb is lit with 6 s left and goes off 3 s later, before the time is out.
+  const double lit = g.switched_on_at("/FireCity/Bomb/Fuse");
+  ASSERT_GT(lit, 0.0);
+  EXPECT_NEAR(g.switched_on_at("/FireCanvas/Fail") - lit, 3.0, 2 * kFrame);
+  EXPECT_NEAR(g.countdown_seconds_left(), 3.0f, 0.1f);
+  for (const char* person : kPeople) EXPECT_EQ(g.controller_of(person), "FirePanic") << person;
+  EXPECT_EQ(g.fires_left(), 5u);
+  EXPECT_FALSE(g.on("/FireCanvas/Countdown"));
+  EXPECT_FALSE(g.on("/FireCanvas/Win"));
+  EXPECT_DOUBLE_EQ(g.scene.time_scale(), 0.0);
+  // The mix itself was right: the stored progress stays advanced.
+  EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
+  EXPECT_EQ(g.faults(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace mb::test
