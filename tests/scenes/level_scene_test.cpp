@@ -126,7 +126,7 @@ TEST(LevelScene, EveryStoredLevelShowsItsPropsAndShelfGroupWithoutFaults) {
       EXPECT_EQ(g.on("/Environment/Emitters/Level" + n), other == level);
     }
     EXPECT_FALSE(g.on("/Environment/Emitters/Unused"));
-    EXPECT_FALSE(g.on("/FightMode"));
+    EXPECT_FALSE(g.on("/Fight"));
     EXPECT_TRUE(g.on("/Props/Stage"));
     EXPECT_NE(Camera::main(g.scene), nullptr);
     EXPECT_EQ(g.logs(), std::vector<std::string>{});
