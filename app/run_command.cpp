@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/run_options.h"
-#include "app/scene_hooks.h"
+#include "platform/ui/script_hooks.h"
 #include "app/watch.h"
 #include "platform/input/input_script.h"
 #include "platform/runtime/scene.h"

@@ -5,8 +5,6 @@
 // them burning lets the bomb go off. Both plays run the real level scene
 // with the scripts of scenes/scripts, through the real pointer input.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,46 +12,19 @@
 #include <glm/glm.hpp>
 
 #include "platform/anim/animator.h"
-#include "platform/input/input_script.h"
-#include "platform/render/camera.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/level_run.h"
 
 namespace mb::test {
 namespace {
 
-const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
-const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
-constexpr const char* kSdkNotice = "sdk: ";
 constexpr const char* kFires = "/FireCity/Fires";
 const char* const kPeople[] = {"/FireCity/People/Person1", "/FireCity/People/Person2", "/FireCity/People/Person3"};
-constexpr double kFrame = 0.02;
 
-// The level scene driven by an input script that taps objects through the
-// main camera, as `mixblast run --input` does.
-struct FireLevel : SceneFixture {
-  std::optional<InputScript> script;
+struct FireLevel : LevelRun {
+  explicit FireLevel(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
 
-  explicit FireLevel(const std::string& scriptName) {
-    script = InputScript::from_file(kScriptDir + scriptName);
-    script->set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(s);
-      if (!camera) return std::nullopt;
-      glm::vec3 p = camera->world_to_screen(o.position());
-      if (p.z <= 0.0f) return std::nullopt;
-      return glm::vec2(p.x, p.y);
-    });
-    scene.set_input_source(&*script);
-    scene.load_file(kSceneFile);
-  }
-
-  GameObject& object(const std::string& path) {
-    GameObject* o = scene.find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
   size_t fires_left() { return object(kFires).children().size(); }
   size_t live(const std::string& name) {
     size_t n = 0;
@@ -67,21 +38,10 @@ struct FireLevel : SceneFixture {
     throw std::runtime_error("no countdown");
   }
   void run(double seconds) {
-    for (const double end = scene.unscaled_time() + seconds; scene.unscaled_time() < end;) scene.step(kFrame);
+    const double end = scene.unscaled_time() + seconds;
+    run_until([&] { return scene.unscaled_time() >= end; }, seconds + 1.0);
   }
-  // Steps until `done` holds, for at most `seconds` of unscaled time.
-  bool run_until(const std::function<bool()>& done, double seconds) {
-    const double giveUp = scene.unscaled_time() + seconds;
-    while (!done() && scene.unscaled_time() < giveUp) scene.step(kFrame);
-    return done();
-  }
-  // Log lines that report a fault (everything but the SDK's set-up notice).
-  std::vector<std::string> faults() const {
-    std::vector<std::string> out;
-    for (const auto& e : events_of("log"))
-      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
-    return out;
-  }
+  std::vector<std::string> faults() const { return fault_logs(); }
   // Game time at which `path` was first switched on, or -1.
   double switched_on_at(const std::string& path) const {
     for (const auto& e : events_of("active"))
@@ -139,7 +99,7 @@ TEST(FireScenario, FiresLeftBurningLetTheBombGoOffWhichFailsTheScenario) {
   // The bomb is lit with 6 s left and goes off 3 s later, before the time is out.
   const double lit = g.switched_on_at("/FireCity/Bomb/Fuse");
   ASSERT_GT(lit, 0.0);
-  EXPECT_NEAR(g.switched_on_at("/FireCanvas/Fail") - lit, 3.0, 2 * kFrame);
+  EXPECT_NEAR(g.switched_on_at("/FireCanvas/Fail") - lit, 3.0, 2 * LevelRun::kFrameSeconds);
   EXPECT_NEAR(g.countdown_seconds_left(), 3.0f, 0.1f);
   for (const char* person : kPeople) EXPECT_EQ(g.controller_of(person), "FirePanic") << person;
   EXPECT_EQ(g.fires_left(), 5u);

@@ -6,7 +6,6 @@
 // the countdown run out.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,68 +15,29 @@
 #include "game/flow/countdown_timer.h"
 #include "game/scenarios/frost_effect.h"
 #include "platform/anim/animator.h"
-#include "platform/input/input_script.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/level_run.h"
 
 namespace mb::test {
 namespace {
 
-const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
-const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
 constexpr const char* kSnowGun = "/FreezeStage/SnowGun";
 constexpr const char* kPeople = "/FreezeCity/People/Person";
-// Lines that are no fault: the SDK stand-in's set-up notice, and the frost
-// overlay's diagnostic line written after every rendered frame.
-constexpr const char* kSdkNotice = "sdk: ";
+// The frost overlay's diagnostic line, written after every rendered frame, is no fault.
 constexpr const char* kFrostLine = "_Distortion: ";
 
-// The level scene driven by an input script whose object taps go through the
-// main camera, as `mixblast run --input` does.
-struct FreezeLevel : SceneFixture {
-  std::optional<InputScript> script;
-
-  explicit FreezeLevel(const std::string& scriptName) {
-    script = InputScript::from_file(kScriptDir + scriptName);
-    script->set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->world_to_screen(o.position());
-      if (p.z <= 0.0f) return std::nullopt;
-      return glm::vec2(p.x, p.y);
-    });
-    scene.set_input_source(&*script);
-    scene.load_file(kSceneFile);
-  }
-  GameObject& object(const std::string& path) {
-    GameObject* o = scene.find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
-  // Runs until game time `seconds`; gives up a minute of real time late,
-  // since game time stands still while the hold-to-mix bar waits.
-  void run_until(double seconds) {
-    const double giveUp = scene.unscaled_time() + (seconds - scene.time()) + 60.0;
-    while (scene.time() < seconds - 1e-9 && scene.unscaled_time() < giveUp) scene.step(0.02);
-  }
+struct FreezeLevel : LevelRun {
+  explicit FreezeLevel(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
+  void run_until(double gameSeconds) { run_to_game_time(gameSeconds); }
   std::vector<std::string> controllers() {
     std::vector<std::string> names;
     for (int i = 1; i <= 6; ++i)
       names.push_back(object(kPeople + std::to_string(i)).get<Animator>()->runtime_controller().name);
     return names;
   }
-  std::vector<std::string> fault_logs() const {
-    std::vector<std::string> out;
-    for (const auto& e : events_of("log")) {
-      const std::string text = e["text"];
-      if (!text.starts_with(kSdkNotice) && !text.starts_with(kFrostLine)) out.push_back(text);
-    }
-    return out;
-  }
+  std::vector<std::string> fault_logs() const { return LevelRun::fault_logs({kFrostLine}); }
   size_t frost_lines() const {
     size_t n = 0;
     for (const auto& e : events_of("log")) n += e["text"].get<std::string>() == std::string(kFrostLine) + "0.3";

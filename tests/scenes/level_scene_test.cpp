@@ -10,14 +10,12 @@
 #include <array>
 #include <cmath>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/input/input_script.h"
 #include "platform/render/camera.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/scene.h"
@@ -25,39 +23,16 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/level_run.h"
 
 namespace mb::test {
 namespace {
 
-const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
-const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
 constexpr const char* kBottle = "/Selection/SideSequences/Bottle1";
-// The SDK stand-in announces its set-up once per process; that line is no fault.
-constexpr const char* kSdkNotice = "sdk: ";
 
-// The level scene with an input script that taps objects through the main
-// camera, as `mixblast run --input` does.
-struct LevelScene : SceneFixture {
-  std::optional<InputScript> script;
-
-  explicit LevelScene(int storedLevel = -1) {
-    if (storedLevel >= 0) scene.settings().set_int("currentlevel", storedLevel);
-  }
-  void play(const std::string& scriptName) {
-    script = InputScript::from_file(kScriptDir + scriptName);
-    script->set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(s);
-      if (!camera) return std::nullopt;
-      glm::vec3 p = camera->world_to_screen(o.position());
-      if (p.z <= 0.0f) return std::nullopt;
-      return glm::vec2(p.x, p.y);
-    });
-    scene.set_input_source(&*script);
-  }
-  void load() { scene.load_file(kSceneFile); }
-  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
-  bool exists(const std::string& path) const { return scene.find(path) != nullptr; }
+// The level scene with an input script, plus the lookups these tests share.
+struct LevelScene : LevelRun {
+  using LevelRun::LevelRun;
   int field(const std::string& path, const std::string& component, const std::string& name) {
     for (Component* c : scene.find(path)->components())
       if (c->class_name() == component) return c->component_class().find_field(name)->write(*c).get<int>();
@@ -69,25 +44,8 @@ struct LevelScene : SceneFixture {
     for (const auto& e : events) n += e["event"] == kind && e.value(key, "") == value;
     return n;
   }
-  // Log lines that report a fault (everything but the SDK's set-up notice).
-  std::vector<std::string> logs() const {
-    std::vector<std::string> out;
-    for (const auto& e : events_of("log"))
-      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
-    return out;
-  }
-  GameObject& object(const std::string& path) {
-    GameObject* o = scene.find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  // Runs until game time `seconds` (frames of 0.02 s); gives up a minute of
-  // real time late, since game time stands still while the hold-to-mix bar
-  // waits for a hold.
-  void run_until(double seconds) {
-    const double giveUp = scene.unscaled_time() + (seconds - scene.time()) + 60.0;
-    while (scene.time() < seconds - 1e-9 && scene.unscaled_time() < giveUp) scene.step(0.02);
-  }
+  std::vector<std::string> logs() const { return fault_logs(); }
+  void run_until(double gameSeconds) { run_to_game_time(gameSeconds); }
 };
 
 // Which shelf and prompt are shown, and whether the selection bar is up.

@@ -5,8 +5,6 @@
 // Bonking every monkey before the countdown runs out wins the scenario;
 // monkeys left when it runs out fail it.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,70 +12,32 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.h"
-#include "platform/input/input_script.h"
 #include "platform/render/camera.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/text.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/level_run.h"
 
 namespace mb::test {
 namespace {
 
-const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
-const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
-constexpr const char* kSdkNotice = "sdk: ";
 constexpr const char* kGroup = "/Monkeys/Arena/monkey";
 constexpr int kMonkeys = 5;
 
-// The level scene driven by an input script whose object taps go through
-// the main camera, as `mixblast run --input` does.
-struct MonkeysLevel : SceneFixture {
-  std::optional<InputScript> script;
+struct MonkeysLevel : LevelRun {
   std::vector<ObjectRef> monkeys;  // kept across the detach that takes them out of the group
 
-  explicit MonkeysLevel(const std::string& scriptName) {
-    script = InputScript::from_file(kScriptDir + scriptName);
-    script->set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->world_to_screen(o.position());
-      if (p.z <= 0.0f) return std::nullopt;
-      return glm::vec2(p.x, p.y);
-    });
-    scene.set_input_source(&*script);
-    scene.load_file(kSceneFile);
+  explicit MonkeysLevel(const std::string& scriptName) : LevelRun(-1, scriptName) {
+    load();
     for (GameObject* m : object(kGroup).children()) monkeys.push_back(m->ref());
   }
-  GameObject& object(const std::string& path) {
-    GameObject* o = scene.find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
   // True when the object stands at the mark's world position.
   bool at(const std::string& path, const std::string& mark) {
     return glm::distance(object(path).position(), object(mark).position()) < 1e-3f;
   }
-  // Steps frames of 0.02 s until `done` holds or two minutes of run time
-  // have passed (game time stands still while the hold-to-mix bar or a
-  // failed scenario holds the time scale at 0).
-  bool run_until(const std::function<bool()>& done) {
-    const double giveUp = scene.unscaled_time() + 120.0;
-    while (!done() && scene.unscaled_time() < giveUp) scene.step(0.02);
-    return done();
-  }
-  void run_to(double gameSeconds) {
-    run_until([&] { return scene.time() >= gameSeconds - 1e-9; });
-  }
+  void run_to(double gameSeconds) { run_to_game_time(gameSeconds); }
   size_t monkeys_in_group() { return object(kGroup).children().size(); }
-  std::vector<std::string> fault_logs() const {
-    std::vector<std::string> out;
-    for (const auto& e : events_of("log"))
-      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
-    return out;
-  }
 };
 
 bool bonked(GameObject& monkey) {

@@ -1,9 +1,9 @@
-#include "app/scene_hooks.h"
+#include "platform/ui/script_hooks.h"
 
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 
-namespace mb::app {
+namespace mb {
 
 void install_script_hooks(InputScript& script) {
   script.set_locator([](Scene& scene, GameObject& object) -> std::optional<glm::vec2> {
@@ -22,4 +22,4 @@ void install_script_hooks(InputScript& script) {
   });
 }
 
-}  // namespace mb::app
+}  // namespace mb

@@ -1,0 +1,41 @@
+#pragma once
+// The level scene (scenes/level.json) played with an input script of
+// scenes/scripts, as `mixblast run --input` plays it: object taps go through
+// the main camera and button steps press the UI buttons.
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/input_script.h"
+#include "tests/support/test_scene.h"
+
+namespace mb::test {
+
+struct LevelRun : SceneFixture {
+  static constexpr double kFrameSeconds = 0.02;
+
+  std::optional<InputScript> script;
+
+  // A stored level index (or none) and a script; `load` starts the level.
+  explicit LevelRun(int storedLevel = -1, const std::string& scriptName = "");
+  void play(const std::string& scriptName);
+  void load();
+
+  GameObject& object(const std::string& path) const;  // throws when there is none
+  bool on(const std::string& path) const { return object(path).active_in_hierarchy(); }
+  bool exists(const std::string& path) const { return scene.find(path) != nullptr; }
+  // Steps frames until `done` holds, for at most `unscaledSeconds` of run
+  // time (game time stands still while the hold-to-mix bar or a failed
+  // scenario holds the time scale at 0).
+  bool run_until(const std::function<bool()>& done, double unscaledSeconds = 120.0);
+  void run_to_game_time(double seconds) { run_until([&] { return scene.time() >= seconds - 1e-9; }); }
+  // Log lines that report a fault: all but the SDK stand-in's set-up notice
+  // and lines starting with one of `alsoIgnored`.
+  std::vector<std::string> fault_logs(std::initializer_list<std::string_view> alsoIgnored = {}) const;
+};
+
+}  // namespace mb::test
