@@ -17,6 +17,11 @@ void ScriptedPointer::release() {
   frames_.push_back([at](Input& in) { in.release(at); });
 }
 
+void ScriptedPointer::move_to(glm::vec2 pixel) {
+  frames_.push_back([pixel](Input& in) { in.move(pixel); });
+  last_ = pixel;
+}
+
 void ScriptedPointer::tap_at(glm::vec2 pixel) {
   press_at(pixel);
   release();

@@ -25,6 +25,8 @@ class ScriptedPointer : public InputSource {
   // Next frame: down at `pixel`; it stays held until `release`.
   void press_at(glm::vec2 pixel);
   void release();
+  // Next frame: the held (or free) pointer moves to `pixel`.
+  void move_to(glm::vec2 pixel);
   void poll(Scene& scene, Input& input) override;
 
  private:

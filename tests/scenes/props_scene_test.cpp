@@ -1,8 +1,9 @@
 // The per-level props of the level scene (scenes/level/props.json), played
 // in the real level: each stored level switches on its own props, the
 // authoring camera is off before anything is drawn, water surfaces move,
-// passers-by cross the sky and leave, lamps warm up, and a tap makes a
-// falling pile drift down slowly.
+// passers-by cross the sky and leave, lamps warm up, a tap makes a
+// falling pile drift down slowly, and the range's target slides within its
+// bounds when dragged.
 
 #include <algorithm>
 #include <array>
@@ -178,6 +179,28 @@ TEST(PropsScene, ATapMakesTheFallingPileDriftDownSlowly) {
     EXPECT_GT(highest()->velocity().y, -0.7f);
     EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
   }
+}
+
+TEST(PropsScene, TheRangesTargetSlidesSidewaysWithTheFingerWithinItsBounds) {
+  PropsLevel g(0);
+  g.run_to_game_time(2.0);
+  const char* kTarget = "/LevelPropsRange/SlidingTarget";
+  const glm::vec3 start = g.object(kTarget).position();
+  const glm::vec3 onScreen = Camera::main(g.scene)->world_to_screen(start);
+  const glm::vec2 press(onScreen.x, onScreen.y);
+  g.pointer.press_at(press);
+  g.pointer.move_to(press + glm::vec2(-50.0f, 40.0f));
+  g.run_frames(3);
+  EXPECT_NEAR(g.object(kTarget).position().x, start.x - 0.5f, 1e-3f) << "0.01 units a pixel, along x only";
+  EXPECT_NEAR(g.object(kTarget).position().z, start.z, 1e-4f);
+  g.pointer.move_to(press + glm::vec2(400.0f, 0.0f));
+  g.run_frames(2);
+  EXPECT_NEAR(g.object(kTarget).position().x, 2.2f, 1e-4f) << "held at the right bound";
+  g.pointer.release();
+  g.pointer.move_to(press);
+  g.run_frames(3);
+  EXPECT_NEAR(g.object(kTarget).position().x, 2.2f, 1e-4f) << "let go: it stays";
+  EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
 }  // namespace
