@@ -3,8 +3,10 @@
 // gun's test panel comes in only once the weapon test begins after the
 // verdict; its button starts fight mode and brings the fighting gun and the
 // camera into place under the fog; holding and dragging the pointer aims and
-// shoots. Shooting every robot wins the fight; shooting none lets them walk
-// into the defence line, which loses it with game time stopped.
+// shoots. Shooting every robot wins the fight; shooting only the drones
+// above the arena (each drops onto its pad) lets the robots walk through
+// their TNT barrels, which go off, and into the defence line, which loses the
+// fight with game time stopped.
 
 #include <optional>
 #include <string>
@@ -26,6 +28,8 @@ namespace {
 const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
 const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
 constexpr const char* kSdkNotice = "sdk: ";  // the SDK stand-in's set-up line is no fault
+constexpr const char* kDroneHit = "blast ";  // a drone hit by a bullet, no fault either
+const char* const kDrones[] = {"/Fight/Drones/D1", "/Fight/Drones/D2", "/Fight/Drones/D3"};
 constexpr double kFrameSeconds = 0.02;
 // The mixing show waits on the script's holds in unscaled time; a fight
 // ends well within this.
@@ -70,9 +74,21 @@ struct FightRun : SceneFixture {
   }
   std::vector<std::string> fault_logs() const {
     std::vector<std::string> out;
-    for (const auto& e : events_of("log"))
-      if (!e["text"].get<std::string>().starts_with(kSdkNotice)) out.push_back(e["text"]);
+    for (const auto& e : events_of("log")) {
+      const std::string text = e["text"];
+      if (!text.starts_with(kSdkNotice) && text != kDroneHit) out.push_back(text);
+    }
     return out;
+  }
+  size_t drone_hits() const {
+    size_t hits = 0;
+    for (const auto& e : events_of("log")) hits += e["text"] == kDroneHit;
+    return hits;
+  }
+  // A shot drone falls straight down onto its pad, well below its hover height.
+  bool landed_on_pad(const std::string& drone) {
+    const GameObject& pad = object("/Fight/DronePads/Pad" + drone.substr(drone.size() - 1));
+    return object(drone).position().y < pad.position().y + 0.5f;
   }
   size_t robots_left() { return object("/Fight/robot").children().size() - 1; }  // the gate stays
 };
@@ -109,10 +125,15 @@ TEST(FightScenario, TheTestButtonStartsTheFightWhichEndsInItsOwnPanel) {
     EXPECT_EQ(g.on("/FightCanvas/FailPanel"), !run.wins);
     EXPECT_FALSE(g.on("/FightCanvas/Countdown")) << "the watcher stops the clock";
     EXPECT_DOUBLE_EQ(g.scene.time_scale(), run.wins ? 1.0 : 0.0);
+    // Falling drones land on their pads, never on the ground that stops bullets.
+    EXPECT_TRUE(g.on("/Fight/Ground"));
     if (run.wins) {
       EXPECT_EQ(g.robots_left(), 0u);
     } else {
       EXPECT_GT(g.robots_left(), 0u);
+      EXPECT_GE(g.drone_hits(), std::size(kDrones));
+      for (const char* drone : kDrones) EXPECT_TRUE(g.landed_on_pad(drone)) << drone;
+      EXPECT_TRUE(g.object("/Fight/Barrels").children().empty()) << "every barrel was walked into and went off";
       EXPECT_GT(g.object("/FightCanvas/Countdown/Digits").get<CountdownTimer>()->currentTime, 0.0f)
           << "lost to the robots, not to the clock";
       EXPECT_FALSE(g.on("/FightCanvas/FailPanel/TimeUp"));
