@@ -8,76 +8,46 @@
 // their TNT barrels, which go off, and into the defence line, which loses the
 // fight with game time stopped.
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/flow/countdown_timer.h"
-#include "platform/input/input_script.h"
-#include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/level_run.h"
 
 namespace mb::test {
 namespace {
 
-const std::string kSceneFile = std::string(MB_SOURCE_DIR) + "/scenes/level.json";
-const std::string kScriptDir = std::string(MB_SOURCE_DIR) + "/scenes/scripts/";
-constexpr const char* kSdkNotice = "sdk: ";  // the SDK stand-in's set-up line is no fault
-constexpr const char* kDroneHit = "blast ";  // a drone hit by a bullet, no fault either
+constexpr const char* kDroneHit = "blast ";  // a drone hit by a bullet, no fault
 const char* const kDrones[] = {"/Fight/Drones/D1", "/Fight/Drones/D2", "/Fight/Drones/D3"};
-constexpr double kFrameSeconds = 0.02;
-// The mixing show waits on the script's holds in unscaled time; a fight
-// ends well within this.
-constexpr double kGiveUpUnscaledSeconds = 150.0;
 
-struct FightRun : SceneFixture {
-  InputScript script;
+struct FightRun : LevelRun {
   bool panelShownBeforeVerdict = false;
   bool panelShownAfterVerdict = false;
 
-  explicit FightRun(const std::string& scriptName) : script(InputScript::from_file(kScriptDir + scriptName)) {
-    script.set_locator([](Scene& s, GameObject& o) -> std::optional<glm::vec2> {
-      Camera* camera = Camera::main(s);
-      if (!camera) return std::nullopt;
-      const glm::vec3 p = camera->world_to_screen(o.position());
-      if (p.z <= 0.0f) return std::nullopt;
-      return glm::vec2(p.x, p.y);
-    });
-    scene.set_input_source(&script);
-    scene.load_file(kSceneFile);
-  }
+  explicit FightRun(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
 
-  GameObject& object(const std::string& path) {
-    GameObject* o = scene.find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  bool on(const std::string& path) { return object(path).active_in_hierarchy(); }
   bool at(const std::string& what, const std::string& where) {
     return glm::distance(object(what).position(), object(where).position()) < 1e-3f;
   }
   // A complete recipe stores the next level at the moment of the verdict.
   bool judged() { return scene.settings().has_key("currentlevel"); }
 
-  // Steps until one of the fight's own panels is up.
+  // Steps until one of the fight's own panels is up (the mixing show waits
+  // on the script's holds in unscaled time; a fight ends well within this).
   void play() {
-    while (!on("/FightCanvas/WinPanel") && !on("/FightCanvas/FailPanel") &&
-           scene.unscaled_time() < kGiveUpUnscaledSeconds) {
-      scene.step(kFrameSeconds);
+    run_until([&] {
       if (on("/FightTest")) (judged() ? panelShownAfterVerdict : panelShownBeforeVerdict) = true;
-    }
+      return on("/FightCanvas/WinPanel") || on("/FightCanvas/FailPanel");
+    }, 150.0);
   }
   std::vector<std::string> fault_logs() const {
-    std::vector<std::string> out;
-    for (const auto& e : events_of("log")) {
-      const std::string text = e["text"];
-      if (!text.starts_with(kSdkNotice) && text != kDroneHit) out.push_back(text);
-    }
+    std::vector<std::string> out = LevelRun::fault_logs();
+    std::erase(out, std::string(kDroneHit));
     return out;
   }
   size_t drone_hits() const {
