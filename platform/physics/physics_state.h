@@ -29,6 +29,7 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> standalone;  // static or trigger colliders only
   glm::vec3 builtScale{0.0f};                     // world scale the shape was built for
+  glm::vec3 scaledTo{0.0f};                       // world scale it stands for now (built, then rescaled)
   glm::vec3 lastPosition{0.0f};                   // object pose last written to a standalone object
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -73,6 +74,7 @@ struct PhysicsState {
   std::vector<ColliderRecord> colliders;
   std::vector<BodyRecord> bodies;
   std::vector<int> freeColliders, freeBodies;
+  std::vector<const btCollisionObject*> rescaled;  // bodies whose box was rescaled in this sync
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;
 

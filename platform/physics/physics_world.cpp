@@ -144,6 +144,7 @@ void PhysicsWorld::place_collider(int index) {
   ColliderRecord& r = s.colliders[index];
   Collider& c = *r.collider;
   r.builtScale = c.object().lossy_scale();
+  r.scaledTo = r.builtScale;
   r.shape = c.make_shape(r.builtScale);
   r.shape->setUserIndex(index);
   Rigidbody* owner = find_owner(c.object());
@@ -399,6 +400,22 @@ void PhysicsWorld::sync_from_objects(bool forQuery) {
     if (s.bodies[i].body) sync_body(int(i), forQuery);
   for (size_t i = 0; i < s.colliders.size(); ++i)
     if (s.colliders[i].standalone) sync_standalone(int(i));
+  forget_rescaled_contact_points();
+}
+
+// Cached contact points sit on a rescaled body's old surface and would keep
+// holding it there; the next step finds its points anew. The pair and its
+// manifold stay, so a resting contact does not begin again.
+void PhysicsWorld::forget_rescaled_contact_points() {
+  PhysicsState& s = *state_;
+  if (s.rescaled.empty()) return;
+  std::sort(s.rescaled.begin(), s.rescaled.end());
+  auto rescaled = [&s](const btCollisionObject* o) { return std::binary_search(s.rescaled.begin(), s.rescaled.end(), o); };
+  for (int i = 0; i < s.dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = s.dispatcher.getManifoldByIndexInternal(i);
+    if (rescaled(m->getBody0()) || rescaled(m->getBody1())) m->clearManifold();
+  }
+  s.rescaled.clear();
 }
 
 void PhysicsWorld::sync_body(int index, bool forQuery) {
@@ -406,10 +423,10 @@ void PhysicsWorld::sync_body(int index, bool forQuery) {
   BodyRecord& b = s.bodies[index];
   for (size_t k = 0; k < b.solids.size(); ++k) {
     int ci = b.solids[k];
-    if (scale_changed(s.colliders[ci].collider->object().lossy_scale(), s.colliders[ci].builtScale)) {
-      rebuild_collider(*s.colliders[ci].collider);
-      return sync_body(index, forQuery);  // the solid list was rebuilt
-    }
+    glm::vec3 scale = s.colliders[ci].collider->object().lossy_scale();
+    if (!scale_changed(scale, s.colliders[ci].scaledTo) || rescale_in_place(index, ci, scale)) continue;
+    rebuild_collider(*s.colliders[ci].collider);
+    return sync_body(index, forQuery);  // the solid list was rebuilt
   }
   GameObject& o = b.body->object();
   glm::vec3 position = o.position();
@@ -436,11 +453,29 @@ void PhysicsWorld::sync_body(int index, bool forQuery) {
   }
 }
 
+// A body whose shape is one box (shrinking pieces, growing crates) follows a
+// new scale by scaling that box: no rebuild and no re-link, so its contacts
+// and pairs carry over. Anything else is rebuilt.
+bool PhysicsWorld::rescale_in_place(int index, int collider, glm::vec3 worldScale) {
+  PhysicsState& s = *state_;
+  BodyRecord& b = s.bodies[index];
+  ColliderRecord& r = s.colliders[collider];
+  glm::vec3 built = r.builtScale;
+  bool positive = glm::all(glm::greaterThan(built, glm::vec3(0.0f))) && glm::all(glm::greaterThan(worldScale, glm::vec3(0.0f)));
+  if (b.compound || b.solids.size() != 1 || !positive || r.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  r.shape->setLocalScaling(to_bt(worldScale / built));
+  r.scaledTo = worldScale;
+  configure_body(index);  // mass properties of the new size
+  if (b.inDynamicsWorld) s.world.updateSingleAabb(b.rigid.get());
+  s.rescaled.push_back(b.rigid.get());
+  return true;
+}
+
 void PhysicsWorld::sync_standalone(int index) {
   PhysicsState& s = *state_;
   ColliderRecord& r = s.colliders[index];
   GameObject& o = r.collider->object();
-  if (scale_changed(o.lossy_scale(), r.builtScale)) {
+  if (scale_changed(o.lossy_scale(), r.scaledTo)) {
     rebuild_collider(*r.collider);
     return;
   }

@@ -104,6 +104,8 @@ class PhysicsWorld : public SceneSystem {
   void link_body(int body, bool inWorld);
   void sync_from_objects(bool forQuery);
   void sync_body(int body, bool forQuery);
+  bool rescale_in_place(int body, int collider, glm::vec3 worldScale);
+  void forget_rescaled_contact_points();
   void sync_standalone(int record);
   void write_back();
   void deliver_new_contacts();

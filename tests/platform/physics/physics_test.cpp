@@ -279,6 +279,24 @@ TEST(PhysicsForces, BodyAddedAtRunTimeTakesOverTheObjectsCollider) {
   EXPECT_EQ(f.world().body_count(), 1u);
 }
 
+// A piece that shrinks while it rests (shatter pieces do) follows its size:
+// it sinks onto the ground as its box gets smaller, frame by frame.
+TEST(PhysicsForces, ABodyThatShrinksOnTheGroundSettlesAtItsSize) {
+  PhysicsScene f;
+  f.load(scene_with(R"({"name": "Piece", "position": [0, 0.5, 0],
+    "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})"));
+  GameObject& piece = f.at("/Piece");
+  f.run_seconds(0.5);
+  for (int frame = 0; frame < 50; ++frame) {
+    piece.set_local_scale(glm::vec3(1.0f - 0.01f * float(frame + 1)));
+    f.run_frames(1);
+    EXPECT_LT(piece.position().y, 0.5f * piece.local_scale().y + 0.02f) << "frame " << frame;
+  }
+  f.run_seconds(1.0);
+  EXPECT_NEAR(piece.position().y, 0.25f, 0.02f);
+  EXPECT_EQ(f.world().body_count(), 1u);
+}
+
 TEST(PhysicsForces, NothingMovesAtTimeScaleZeroAndOffObjectsLeaveTheWorld) {
   PhysicsScene f;
   f.load(scene_with(R"({"name": "Box", "position": [0, 3, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})"));

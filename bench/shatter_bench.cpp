@@ -1,0 +1,94 @@
+// A block breaking into n x n x n shrinking cubes: one iteration is the whole
+// episode, from the hit through the pieces' flight and shrinking until the
+// last one is gone (5 s of fixed steps). Beside it, the same number of plain
+// boxes falling for as long, so the cost of pieces that change their scale
+// (their collider shapes follow) can be read off.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "game/effects/cube_break.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/runtime/scene.h"
+
+namespace {
+
+constexpr double kEpisodeSeconds = 5.3;
+
+std::filesystem::path settings_dir() {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "mixblast-shatter-bench";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::unique_ptr<mb::Scene> make_scene() {
+  mb::SceneOptions options;
+  options.settingsDirectory = settings_dir();
+  auto scene = std::make_unique<mb::Scene>(options);
+  mb::GameObject& ground = scene->create_object("Ground");
+  ground.set_position({0, -0.5f, 0});
+  ground.set_local_scale({80, 1, 80});
+  ground.add<mb::BoxCollider>();
+  return scene;
+}
+
+void run_episode(mb::Scene& scene) {
+  for (double t = 0.0; t < kEpisodeSeconds; t += mb::kFixedStepSeconds) scene.step(mb::kFixedStepSeconds);
+}
+
+void BM_ShatterEpisode(benchmark::State& state) {
+  const float n = float(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = make_scene();
+    mb::GameObject& block = scene->create_object("Block");
+    block.set_position({0, n * 0.5f, 0});
+    block.set_local_scale(glm::vec3(n));
+    block.add<mb::BoxCollider>();
+    block.add<mb::CubeBreak>()->customPieceSize = glm::vec3(1.0f);
+    mb::GameObject& ball = scene->create_object("Ball");
+    ball.set_tag("velmora");
+    ball.set_position({0, n + 0.6f, 0});
+    ball.add<mb::SphereCollider>();
+    ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+    scene->step(0.0);
+    state.ResumeTiming();
+    run_episode(*scene);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = double(state.range(0) * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_PlainBoxesEpisode(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = make_scene();
+    for (int i = 0; i < n * n * n; ++i) {
+      mb::GameObject& box = scene->create_object("Box");
+      box.set_position({float(i % n) * 1.5f, 0.5f + float(i / (n * n)) * 1.5f, float((i / n) % n) * 1.5f});
+      box.add<mb::BoxCollider>();
+      box.add<mb::Rigidbody>();
+    }
+    scene->step(0.0);
+    state.ResumeTiming();
+    run_episode(*scene);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = double(n * n * n);
+}
+BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
