@@ -37,54 +37,51 @@ std::unique_ptr<mb::Scene> make_scene() {
   return scene;
 }
 
-void run_episode(mb::Scene& scene) {
-  for (double t = 0.0; t < kEpisodeSeconds; t += mb::kFixedStepSeconds) scene.step(mb::kFixedStepSeconds);
-}
-
-void BM_ShatterEpisode(benchmark::State& state) {
-  const float n = float(state.range(0));
+// Times one episode per iteration on a scene `build` fills; building the
+// scene, its start steps and its teardown are not timed.
+template <class Build>
+void time_episodes(benchmark::State& state, Build build) {
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = make_scene();
-    mb::GameObject& block = scene->create_object("Block");
-    block.set_position({0, n * 0.5f, 0});
-    block.set_local_scale(glm::vec3(n));
-    block.add<mb::BoxCollider>();
-    block.add<mb::CubeBreak>()->customPieceSize = glm::vec3(1.0f);
-    mb::GameObject& ball = scene->create_object("Ball");
-    ball.set_tag("velmora");
-    ball.set_position({0, n + 0.6f, 0});
-    ball.add<mb::SphereCollider>();
-    ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+    build(*scene);
     scene->step(0.0);
     state.ResumeTiming();
-    run_episode(*scene);
+    for (double t = 0.0; t < kEpisodeSeconds; t += mb::kFixedStepSeconds) scene->step(mb::kFixedStepSeconds);
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();
   }
+}
+
+void BM_ShatterEpisode(benchmark::State& state) {
+  const float n = float(state.range(0));
+  time_episodes(state, [n](mb::Scene& scene) {
+    mb::GameObject& block = scene.create_object("Block");
+    block.set_position({0, n * 0.5f, 0});
+    block.set_local_scale(glm::vec3(n));
+    block.add<mb::BoxCollider>();
+    block.add<mb::CubeBreak>()->customPieceSize = glm::vec3(1.0f);
+    mb::GameObject& ball = scene.create_object("Ball");
+    ball.set_tag("velmora");
+    ball.set_position({0, n + 0.6f, 0});
+    ball.add<mb::SphereCollider>();
+    ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+  });
   state.counters["pieces"] = double(state.range(0) * state.range(0) * state.range(0));
 }
 BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_PlainBoxesEpisode(benchmark::State& state) {
   const int n = int(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto scene = make_scene();
+  time_episodes(state, [n](mb::Scene& scene) {
     for (int i = 0; i < n * n * n; ++i) {
-      mb::GameObject& box = scene->create_object("Box");
+      mb::GameObject& box = scene.create_object("Box");
       box.set_position({float(i % n) * 1.5f, 0.5f + float(i / (n * n)) * 1.5f, float((i / n) % n) * 1.5f});
       box.add<mb::BoxCollider>();
       box.add<mb::Rigidbody>();
     }
-    scene->step(0.0);
-    state.ResumeTiming();
-    run_episode(*scene);
-    state.PauseTiming();
-    scene.reset();
-    state.ResumeTiming();
-  }
+  });
   state.counters["pieces"] = double(n * n * n);
 }
 BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
