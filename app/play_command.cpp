@@ -5,7 +5,7 @@
 
 #include "app/run_options.h"
 #include "platform/input/input_script.h"
-#include "platform/render/gl_renderer.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window_app.h"
 #include "platform/runtime/scene.h"

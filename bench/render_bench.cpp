@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "platform/render/camera.h"
-#include "platform/render/gl_renderer.h"
-#include "platform/render/gl_window.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_window.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"

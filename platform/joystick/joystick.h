@@ -16,10 +16,11 @@
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/ui/pointer_target.h"
 
 namespace mb {
 
-class Joystick : public Component {
+class Joystick : public Component, public PointerTarget {
  public:
   ObjectRef knob;
   float deadZone = 0.0f;
@@ -31,6 +32,7 @@ class Joystick : public Component {
   float vertical() const;
   glm::vec2 direction() const { return {horizontal(), vertical()}; }
   bool dragging() const { return dragging_; }
+  bool catches_pointer() const override { return true; }  // the whole base, always
 
   void on_update() override;
   void on_disable() override;  // lets go: values return to 0

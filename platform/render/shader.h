@@ -1,6 +1,6 @@
 #pragma once
 // The built-in shaders a material can use, found by name. Their GLSL source
-// is compiled into the binary (platform/render/gl_shader_sources.cpp).
+// is compiled into the binary (platform/render/gl/gl_shader_sources.cpp).
 //
 //   "Standard"      lit by the scene's lights and ambient light, with fog;
 //                   reads "_Color", "_MainTex", "_EmissionColor", "_Glossiness"

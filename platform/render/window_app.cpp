@@ -9,8 +9,8 @@
 #include <epoxy/gl.h>
 
 #include "platform/input/sdl_input.h"
-#include "platform/render/gl_renderer.h"
-#include "platform/render/gl_window.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/scene.h"

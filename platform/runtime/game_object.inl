@@ -2,7 +2,7 @@
 // Template members of GameObject (included from game_object.h).
 
 #include "platform/runtime/component.h"
-#include "platform/runtime/registry.h"
+#include "platform/runtime/component_class.h"
 
 namespace mb {
 

@@ -50,7 +50,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/input/input.h"
+#include "platform/runtime/input.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/delayed_calls.h"
 #include "platform/runtime/game_object.h"

@@ -16,6 +16,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/handle.h"
+#include "platform/ui/pointer_target.h"
 
 namespace mb {
 
@@ -33,7 +34,7 @@ struct FieldCodec<ButtonArgument> {
   static nlohmann::json write(const ButtonArgument& value) { return value.value; }
 };
 
-class Button : public Component {
+class Button : public Component, public PointerTarget {
  public:
   ObjectRef target;
   std::string component;  // class name, e.g. "Game_Controller"
@@ -43,6 +44,7 @@ class Button : public Component {
 
   // Calls the bound operation now; false (and a log line) when it cannot.
   bool press();
+  bool catches_pointer() const override { return interactable; }
 };
 
 }  // namespace mb

@@ -17,6 +17,7 @@
 #include "platform/runtime/color.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/field_codec.h"
+#include "platform/ui/pointer_target.h"
 
 namespace mb {
 
@@ -31,7 +32,7 @@ struct FieldCodec<FillMethod> {
 
 template <class T> class ClassBuilder;
 
-class Image : public Component {
+class Image : public Component, public PointerTarget {
  public:
   const Color& color() const { return color_; }
   void set_color(const Color& color) { color_ = color; }
@@ -49,6 +50,7 @@ class Image : public Component {
 
   bool raycast_target() const { return raycastTarget_; }
   void set_raycast_target(bool on) { raycastTarget_ = on; }
+  bool catches_pointer() const override { return raycastTarget_; }
 
   void on_create() override;  // clamps a fill amount read from the scene
   static void describe(ClassBuilder<Image>& c);

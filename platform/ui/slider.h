@@ -10,12 +10,13 @@
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/ui/pointer_target.h"
 
 namespace mb {
 
 template <class T> class ClassBuilder;
 
-class Slider : public Component {
+class Slider : public Component, public PointerTarget {
  public:
   float value() const { return value_; }
   void set_value(float value);
@@ -26,6 +27,7 @@ class Slider : public Component {
   // 0 at minValue, 1 at maxValue (0 for an empty range).
   float normalized_value() const;
   void set_normalized_value(float t);
+  bool catches_pointer() const override { return interactable; }
 
   ObjectRef fill;              // optional fill object, see above
   bool vertical = false;       // fill direction: bottom to top instead of left to right

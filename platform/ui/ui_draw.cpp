@@ -12,7 +12,7 @@
 #include "platform/render/texture.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/font_atlas.h"
-#include "platform/render/gl_resources.h"
+#include "platform/render/gl/gl_resources.h"
 #include "platform/ui/ui_geometry.h"
 
 namespace mb {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/joystick/joystick.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
+#include "platform/ui/pointer_target.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/slider.h"
 
 namespace mb {
 
@@ -16,10 +14,7 @@ namespace {
 bool catches_pointer(const GameObject& o) {
   for (Component* c : o.components()) {
     if (!c->enabled()) continue;
-    if (auto* b = dynamic_cast<Button*>(c); b && b->interactable) return true;
-    if (auto* s = dynamic_cast<Slider*>(c); s && s->interactable) return true;
-    if (dynamic_cast<Joystick*>(c)) return true;
-    if (auto* i = dynamic_cast<Image*>(c); i && i->raycast_target()) return true;
+    if (auto* t = dynamic_cast<PointerTarget*>(c); t && t->catches_pointer()) return true;
   }
   return false;
 }

@@ -4,8 +4,8 @@
 //
 // Hit testing walks every canvas on an object that is on, in draw order, and
 // returns the topmost UI object under a window point that catches the pointer
-// (an interactable Button, an interactable Slider, a Joystick, or an Image
-// with raycastTarget). Objects that are off, and everything below them, are
+// (a PointerTarget component that says so: an interactable Button or Slider,
+// a Joystick, an Image with raycastTarget). Objects that are off, and everything below them, are
 // never hit.
 //
 // Each frame's timer phase: a pointer press remembers the button under it; a

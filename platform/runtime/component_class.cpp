@@ -1,4 +1,4 @@
-#include "platform/runtime/registry.h"
+#include "platform/runtime/component_class.h"
 
 #include "platform/runtime/component.h"
 

@@ -15,7 +15,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/render/gl_shader_sources.h"
+#include "platform/render/gl/gl_shader_sources.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 

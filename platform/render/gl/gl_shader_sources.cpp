@@ -1,4 +1,4 @@
-#include "platform/render/gl_shader_sources.h"
+#include "platform/render/gl/gl_shader_sources.h"
 
 namespace mb {
 

@@ -1,4 +1,4 @@
-#include "platform/input/input.h"
+#include "platform/runtime/input.h"
 
 #include <algorithm>
 

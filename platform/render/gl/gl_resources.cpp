@@ -1,4 +1,4 @@
-#include "platform/render/gl_resources.h"
+#include "platform/render/gl/gl_resources.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/render/gl_window.h"
+#include "platform/render/gl/gl_window.h"
 
 #include <algorithm>
 

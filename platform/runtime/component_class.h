@@ -1,0 +1,111 @@
+#pragma once
+// The table of component classes: each class's scene-bound fields and
+// name-invocable operations. Lookups need no JSON; reading and writing a
+// field's value (FieldInfo::read/write) does, in the files that load, save
+// or show scenes. Classes fill the table through registry.h.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace mb {
+
+class LoadContext;
+class Scene;
+class Component;
+
+struct FieldInfo {
+  std::string name;
+  // Asked when needed: the name of a referenced component class is only
+  // known once every class has registered.
+  std::string (*typeNameOf)();
+  std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
+  std::function<nlohmann::json(const Component&)> write;
+  std::string type_name() const { return typeNameOf(); }
+};
+
+struct OperationInfo {
+  std::string name;
+  std::string argumentType;  // empty: takes no argument
+  std::function<void(Component&, const nlohmann::json&)> call;
+};
+
+class ComponentClass {
+ public:
+  // How to build an instance in memory the scene provides.
+  struct Layout {
+    size_t size;
+    size_t align;
+    Component* (*construct)(void* memory);
+  };
+
+  ComponentClass(std::string name, std::type_index type, Layout layout)
+      : name_(std::move(name)), type_(type), layout_(layout) {}
+
+  const std::string& name() const { return name_; }
+  std::type_index type() const { return type_; }
+  const Layout& layout() const { return layout_; }
+  // A free-standing instance (for defaults); scenes build theirs in place.
+  std::unique_ptr<Component> create() const;
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  const std::vector<OperationInfo>& operations() const { return operations_; }
+  const FieldInfo* find_field(std::string_view name) const;
+  const OperationInfo* find_operation(std::string_view name) const;
+
+  // Which per-frame steps the class overrides: the scene only walks
+  // components that have work in a step.
+  struct Steps {
+    bool fixed = true, update = true, late = true;
+  };
+  const Steps& steps() const { return steps_; }
+  void set_steps(Steps steps) { steps_ = steps; }
+
+  void add_field(FieldInfo field) { fields_.push_back(std::move(field)); }
+  void add_operation(OperationInfo op) { operations_.push_back(std::move(op)); }
+
+ private:
+  std::string name_;
+  std::type_index type_;
+  Layout layout_;
+  std::vector<FieldInfo> fields_;
+  std::vector<OperationInfo> operations_;
+  Steps steps_;
+};
+
+// Loads one section of a scene file's "assets" (meshes, materials, ...).
+using AssetLoader = std::function<void(Scene&, const nlohmann::json&, LoadContext&)>;
+
+// The process-wide table of classes. Filled by static registrations before
+// main() and only read afterwards.
+class Registry {
+ public:
+  static Registry& instance();
+  ComponentClass& add(std::string name, std::type_index type, ComponentClass::Layout layout);
+  const ComponentClass* find(std::string_view name) const;
+  const ComponentClass* find(std::type_index type) const;
+  std::vector<const ComponentClass*> all() const;  // sorted by name
+
+  // Sections load by `order` (lower first, then by name), so an asset can
+  // name assets of an earlier section (materials name textures).
+  void add_asset_loader(std::string section, AssetLoader loader, int order = 0);
+  const AssetLoader* find_asset_loader(std::string_view section) const;
+  int asset_loader_order(std::string_view section) const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ComponentClass>, std::less<>> byName_;
+  std::map<std::type_index, ComponentClass*> byType_;
+  struct OrderedLoader {
+    AssetLoader load;
+    int order;
+  };
+  std::map<std::string, OrderedLoader, std::less<>> assetLoaders_;
+};
+
+}  // namespace mb

@@ -1,0 +1,17 @@
+# Fails when a file under platform/ includes a game header: the engine must
+# build without the game. Run by ctest: cmake -DROOT=<source dir> -P check_layers.cmake
+file(GLOB_RECURSE files ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp ${ROOT}/platform/*.inl)
+set(bad "")
+foreach(f ${files})
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]game/")
+  if(hits)
+    file(RELATIVE_PATH rel ${ROOT} ${f})
+    list(APPEND bad "${rel}: ${hits}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "platform/ includes game/:\n${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} platform files, none includes game/")
