@@ -34,10 +34,7 @@ int run_play(const PlayOptions& options) {
     };
     window.onEvent = [&](const SDL_Event& event) { return inspector.process_event(event); };
     window.afterDraw = [&](WindowFrame& frame) {
-      // UI pictures are the scene's textures, uploaded by the 3D renderer.
-      draw_ui(frame.scene, frame.drawableSize, [&frame](const std::string& name) {
-        return frame.renderer.texture_id(frame.scene.system<RenderSystem>(), name);
-      });
+      draw_ui(frame.scene, frame.renderer, frame.drawableSize);
       inspector.draw(frame.scene);
     };
     // GL objects held by the scene's systems must go while the context exists.

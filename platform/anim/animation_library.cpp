@@ -181,8 +181,8 @@ bool FieldCodec<AnimatorControllerRef>::read(AnimatorControllerRef& out, const j
   return true;
 }
 
-json FieldCodec<AnimatorControllerRef>::write(const AnimatorControllerRef& value) {
-  return value.valid() ? json(value.name) : json();
+void FieldCodec<AnimatorControllerRef>::write(const AnimatorControllerRef& value, json& out) {
+  out = value.valid() ? json(value.name) : json();
 }
 
 [[maybe_unused]] static const bool mbAnimationsLoader = [] {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/runtime/field_codec.h"
 
@@ -32,7 +32,7 @@ struct FieldCodec<AnimatorControllerRef> {
   static std::string type_name() { return "animator controller"; }
   // Accepts a controller name or null; an unknown name is an error.
   static bool read(AnimatorControllerRef& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const AnimatorControllerRef& value);
+  static void write(const AnimatorControllerRef& value, nlohmann::json& out);
 };
 
 }  // namespace mb

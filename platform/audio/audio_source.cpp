@@ -1,5 +1,7 @@
 #include "platform/audio/audio_source.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/audio_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/registry.h"
@@ -224,6 +225,6 @@ bool FieldCodec<RigidbodyConstraints>::read(RigidbodyConstraints& out, const nlo
   return true;
 }
 
-nlohmann::json FieldCodec<RigidbodyConstraints>::write(const RigidbodyConstraints& value) { return uint32_t(value); }
+void FieldCodec<RigidbodyConstraints>::write(const RigidbodyConstraints& value, nlohmann::json& out) { out = uint32_t(value); }
 
 }  // namespace mb

@@ -130,7 +130,7 @@ template <>
 struct FieldCodec<RigidbodyConstraints> {
   static std::string type_name() { return "constraints"; }
   static bool read(RigidbodyConstraints& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const RigidbodyConstraints& value);
+  static void write(const RigidbodyConstraints& value, nlohmann::json& out);
 };
 
 }  // namespace mb

@@ -1,6 +1,7 @@
 // Component fields that refer to meshes, materials and textures by name.
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/render_system.h"
 
@@ -34,18 +35,18 @@ nlohmann::json write_asset(const std::shared_ptr<T>& value) {
 bool FieldCodec<MeshPtr>::read(MeshPtr& out, const nlohmann::json& j, LoadContext& ctx) {
   return read_asset(out, j, ctx, "mesh", [](RenderAssets& a, const std::string& key) { return a.find_mesh(key); });
 }
-nlohmann::json FieldCodec<MeshPtr>::write(const MeshPtr& value) { return write_asset(value); }
+void FieldCodec<MeshPtr>::write(const MeshPtr& value, nlohmann::json& out) { out = write_asset(value); }
 
 bool FieldCodec<MaterialPtr>::read(MaterialPtr& out, const nlohmann::json& j, LoadContext& ctx) {
   return read_asset(out, j, ctx, "material",
                     [](RenderAssets& a, const std::string& key) { return a.find_material(key); });
 }
-nlohmann::json FieldCodec<MaterialPtr>::write(const MaterialPtr& value) { return write_asset(value); }
+void FieldCodec<MaterialPtr>::write(const MaterialPtr& value, nlohmann::json& out) { out = write_asset(value); }
 
 bool FieldCodec<TexturePtr>::read(TexturePtr& out, const nlohmann::json& j, LoadContext& ctx) {
   return read_asset(out, j, ctx, "texture",
                     [](RenderAssets& a, const std::string& key) { return a.find_texture(key); });
 }
-nlohmann::json FieldCodec<TexturePtr>::write(const TexturePtr& value) { return write_asset(value); }
+void FieldCodec<TexturePtr>::write(const TexturePtr& value, nlohmann::json& out) { out = write_asset(value); }
 
 }  // namespace mb

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
@@ -31,10 +32,13 @@ bool FieldCodec<CameraClear>::read(CameraClear& out, const nlohmann::json& j, Lo
   return ctx.error("expected \"SolidColor\", \"Depth\" or \"Nothing\", got " + j.dump());
 }
 
-nlohmann::json FieldCodec<CameraClear>::write(const CameraClear& value) {
+void FieldCodec<CameraClear>::write(const CameraClear& value, nlohmann::json& out) {
+  out = "SolidColor";
   for (const ClearName& c : kClearNames)
-    if (c.value == value) return c.name;
-  return "SolidColor";
+    if (c.value == value) {
+      out = c.name;
+      return;
+    }
 }
 
 Camera* Camera::main(Scene& scene) {

@@ -32,7 +32,7 @@ template <>
 struct FieldCodec<CameraClear> {
   static std::string type_name() { return "camera_clear"; }
   static bool read(CameraClear& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const CameraClear& value);
+  static void write(const CameraClear& value, nlohmann::json& out);
 };
 
 class Camera : public Component {

@@ -1,5 +1,7 @@
 #include "platform/render/light.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -13,8 +15,8 @@ bool FieldCodec<LightType>::read(LightType& out, const nlohmann::json& j, LoadCo
   return true;
 }
 
-nlohmann::json FieldCodec<LightType>::write(const LightType& value) {
-  return value == LightType::Point ? "Point" : "Directional";
+void FieldCodec<LightType>::write(const LightType& value, nlohmann::json& out) {
+  out = value == LightType::Point ? "Point" : "Directional";
 }
 
 void Light::on_enable() { scene().system<RenderSystem>().add(this); }

@@ -21,7 +21,7 @@ template <>
 struct FieldCodec<LightType> {
   static std::string type_name() { return "light_type"; }
   static bool read(LightType& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const LightType& value);
+  static void write(const LightType& value, nlohmann::json& out);
 };
 
 class Light : public Component {

@@ -75,7 +75,7 @@ struct FieldCodec<std::shared_ptr<Material>> {
   static std::string type_name() { return "material"; }
   // A name from the scene's "materials" assets (or a built-in material); null for none.
   static bool read(std::shared_ptr<Material>& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const std::shared_ptr<Material>& value);
+  static void write(const std::shared_ptr<Material>& value, nlohmann::json& out);
 };
 
 }  // namespace mb

@@ -122,7 +122,7 @@ struct FieldCodec<std::shared_ptr<Mesh>> {
   static std::string type_name() { return "mesh"; }
   // A name from the scene's "meshes" assets (or a built-in mesh); null for none.
   static bool read(std::shared_ptr<Mesh>& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const std::shared_ptr<Mesh>& value);
+  static void write(const std::shared_ptr<Mesh>& value, nlohmann::json& out);
 };
 
 // Smooth vertex normals of `positions` for the given triangle lists.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/random.h"
 
 namespace mb {
@@ -28,6 +30,6 @@ bool FieldCodec<MinMaxRange>::read(MinMaxRange& out, const nlohmann::json& j, Lo
   return ok;
 }
 
-nlohmann::json FieldCodec<MinMaxRange>::write(const MinMaxRange& value) { return {value.minimum, value.maximum}; }
+void FieldCodec<MinMaxRange>::write(const MinMaxRange& value, nlohmann::json& out) { out = {value.minimum, value.maximum}; }
 
 }  // namespace mb

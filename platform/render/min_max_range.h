@@ -24,7 +24,7 @@ template <>
 struct FieldCodec<MinMaxRange> {
   static std::string type_name() { return "min_max"; }
   static bool read(MinMaxRange& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const MinMaxRange& value);
+  static void write(const MinMaxRange& value, nlohmann::json& out);
 };
 
 }  // namespace mb

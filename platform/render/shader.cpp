@@ -1,5 +1,7 @@
 #include "platform/render/shader.h"
 
+#include <nlohmann/json.hpp>
+
 namespace mb {
 
 namespace {
@@ -31,6 +33,6 @@ bool FieldCodec<Shader>::read(Shader& out, const nlohmann::json& j, LoadContext&
   return true;
 }
 
-nlohmann::json FieldCodec<Shader>::write(const Shader& value) { return std::string(value.name()); }
+void FieldCodec<Shader>::write(const Shader& value, nlohmann::json& out) { out = std::string(value.name()); }
 
 }  // namespace mb

@@ -48,7 +48,7 @@ template <>
 struct FieldCodec<Shader> {
   static std::string type_name() { return "shader"; }
   static bool read(Shader& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const Shader& value);
+  static void write(const Shader& value, nlohmann::json& out);
 };
 
 }  // namespace mb

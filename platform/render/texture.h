@@ -54,7 +54,7 @@ struct FieldCodec<std::shared_ptr<Texture>> {
   static std::string type_name() { return "texture"; }
   // A name from the scene's "textures" assets (or a built-in texture); null for none.
   static bool read(std::shared_ptr<Texture>& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const std::shared_ptr<Texture>& value);
+  static void write(const std::shared_ptr<Texture>& value, nlohmann::json& out);
 };
 
 }  // namespace mb

@@ -1,6 +1,7 @@
 #include "platform/runtime/component.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"

@@ -1,8 +1,16 @@
 #include "platform/runtime/component_class.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/component.h"
 
 namespace mb {
+
+nlohmann::json FieldInfo::write(const Component& component) const {
+  nlohmann::json out;
+  writeTo(component, out);
+  return out;
+}
 
 Registry& Registry::instance() {
   static Registry registry;

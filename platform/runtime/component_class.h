@@ -27,8 +27,9 @@ struct FieldInfo {
   // known once every class has registered.
   std::string (*typeNameOf)();
   std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
-  std::function<nlohmann::json(const Component&)> write;
+  std::function<void(const Component&, nlohmann::json& out)> writeTo;
   std::string type_name() const { return typeNameOf(); }
+  nlohmann::json write(const Component& component) const;  // the field's current value
 };
 
 struct OperationInfo {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/game_object.h"
@@ -20,7 +21,7 @@ bool FieldCodec<bool>::read(bool& out, const json& j, LoadContext& ctx) {
   out = j.get<bool>();
   return true;
 }
-json FieldCodec<bool>::write(const bool& v) { return v; }
+void FieldCodec<bool>::write(const bool& v, json& out) { out = v; }
 
 bool FieldCodec<int>::read(int& out, const json& j, LoadContext& ctx) {
   if (!j.is_number_integer()) return ctx.error("expected an integer, got " + (j.is_number() ? j.dump() : got(j)));
@@ -30,7 +31,7 @@ bool FieldCodec<int>::read(int& out, const json& j, LoadContext& ctx) {
   out = static_cast<int>(v);
   return true;
 }
-json FieldCodec<int>::write(const int& v) { return v; }
+void FieldCodec<int>::write(const int& v, json& out) { out = v; }
 
 static bool read_number(double& out, const json& j, LoadContext& ctx) {
   if (!j.is_number()) return ctx.error("expected a number, got " + got(j));
@@ -40,7 +41,7 @@ static bool read_number(double& out, const json& j, LoadContext& ctx) {
 }
 
 bool FieldCodec<double>::read(double& out, const json& j, LoadContext& ctx) { return read_number(out, j, ctx); }
-json FieldCodec<double>::write(const double& v) { return v; }
+void FieldCodec<double>::write(const double& v, json& out) { out = v; }
 
 bool FieldCodec<float>::read(float& out, const json& j, LoadContext& ctx) {
   double d = 0;
@@ -49,14 +50,14 @@ bool FieldCodec<float>::read(float& out, const json& j, LoadContext& ctx) {
   out = static_cast<float>(d);
   return true;
 }
-json FieldCodec<float>::write(const float& v) { return v; }
+void FieldCodec<float>::write(const float& v, json& out) { out = v; }
 
 bool FieldCodec<std::string>::read(std::string& out, const json& j, LoadContext& ctx) {
   if (!j.is_string()) return ctx.error("expected a string, got " + got(j));
   out = j.get<std::string>();
   return true;
 }
-json FieldCodec<std::string>::write(const std::string& v) { return v; }
+void FieldCodec<std::string>::write(const std::string& v, json& out) { out = v; }
 
 static bool read_floats(float* out, size_t n, const json& j, LoadContext& ctx, size_t minimum) {
   if (!j.is_array() || j.size() < minimum || j.size() > n)
@@ -72,12 +73,12 @@ static bool read_floats(float* out, size_t n, const json& j, LoadContext& ctx, s
 bool FieldCodec<glm::vec2>::read(glm::vec2& out, const json& j, LoadContext& ctx) {
   return read_floats(&out.x, 2, j, ctx, 2);
 }
-json FieldCodec<glm::vec2>::write(const glm::vec2& v) { return {v.x, v.y}; }
+void FieldCodec<glm::vec2>::write(const glm::vec2& v, json& out) { out = {v.x, v.y}; }
 
 bool FieldCodec<glm::vec3>::read(glm::vec3& out, const json& j, LoadContext& ctx) {
   return read_floats(&out.x, 3, j, ctx, 3);
 }
-json FieldCodec<glm::vec3>::write(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+void FieldCodec<glm::vec3>::write(const glm::vec3& v, json& out) { out = {v.x, v.y, v.z}; }
 
 // Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 bool FieldCodec<Color>::read(Color& out, const json& j, LoadContext& ctx) {
@@ -94,7 +95,7 @@ bool FieldCodec<Color>::read(Color& out, const json& j, LoadContext& ctx) {
   out = Color(v[0], v[1], v[2], v[3]);
   return true;
 }
-json FieldCodec<Color>::write(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+void FieldCodec<Color>::write(const Color& c, json& out) { out = {c.r, c.g, c.b, c.a}; }
 
 bool FieldCodec<ObjectRef>::read(ObjectRef& out, const json& j, LoadContext& ctx) {
   if (j.is_null()) {
@@ -108,9 +109,9 @@ bool FieldCodec<ObjectRef>::read(ObjectRef& out, const json& j, LoadContext& ctx
   out = ObjectRef(o);
   return true;
 }
-json FieldCodec<ObjectRef>::write(const ObjectRef& ref) {
+void FieldCodec<ObjectRef>::write(const ObjectRef& ref, json& out) {
   GameObject* o = ref.get();
-  return o ? json(o->path()) : json(nullptr);
+  out = o ? json(o->path()) : json(nullptr);
 }
 
 std::string component_type_name(const std::type_info& type) {
@@ -148,9 +149,27 @@ bool read_component_ref(ComponentRefBase& out, ComponentTest accepts, const std:
   return true;
 }
 
-json write_component_ref(const ComponentRefBase& ref) {
+void write_component_ref(const ComponentRefBase& ref, json& out) {
   Component* c = ref.get();
-  return c ? json(c->object().path() + "#" + std::string(c->class_name())) : json(nullptr);
+  out = c ? json(c->object().path() + "#" + std::string(c->class_name())) : json(nullptr);
+}
+
+bool read_array(const json& j, LoadContext& ctx, const std::function<void(size_t count)>& resize,
+                const std::function<bool(size_t index, const json& element)>& readElement) {
+  if (!j.is_array()) return ctx.error("expected an array, got " + std::string(j.type_name()));
+  resize(j.size());
+  bool ok = true;
+  for (size_t i = 0; i < j.size(); ++i) ok = readElement(i, j[i]) && ok;
+  return ok;
+}
+
+void write_array(json& out, size_t count, const std::function<void(size_t index, json& element)>& writeElement) {
+  out = json::array();
+  for (size_t i = 0; i < count; ++i) {
+    json element;
+    writeElement(i, element);
+    out.push_back(std::move(element));
+  }
 }
 
 bool FieldCodec<std::vector<bool>>::read(std::vector<bool>& out, const json& j, LoadContext& ctx) {
@@ -164,10 +183,9 @@ bool FieldCodec<std::vector<bool>>::read(std::vector<bool>& out, const json& j, 
   out = std::move(values);
   return true;
 }
-json FieldCodec<std::vector<bool>>::write(const std::vector<bool>& values) {
-  json j = json::array();
-  for (bool b : values) j.push_back(b);
-  return j;
+void FieldCodec<std::vector<bool>>::write(const std::vector<bool>& values, json& out) {
+  out = json::array();
+  for (bool b : values) out.push_back(b);
 }
 
 }  // namespace mb

@@ -3,13 +3,17 @@
 // Other platform areas add their own kinds by specialising FieldCodec<T>
 // (a material, a mesh, ...). A codec reports a problem through the context,
 // which already knows the file, object, component and field it is reading.
+//
+// Codecs take and fill JSON by reference, and their bodies live in .cpp
+// files (templates route through non-template helpers), so registering a
+// class needs only the JSON declarations, not the library.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/runtime/color.h"
 #include "platform/runtime/handle.h"
@@ -51,7 +55,7 @@ struct FieldCodec;  // specialised per field kind
   struct FieldCodec<Type> {                                                \
     static std::string type_name() { return Name; }                       \
     static bool read(Type& out, const nlohmann::json& j, LoadContext& ctx); \
-    static nlohmann::json write(const Type& value);                        \
+    static void write(const Type& value, nlohmann::json& out);            \
   }
 
 MB_DECLARE_CODEC(bool, "bool");
@@ -69,7 +73,7 @@ MB_DECLARE_CODEC(ObjectRef, "object");
 using ComponentTest = bool (*)(Component*);
 bool read_component_ref(ComponentRefBase& out, ComponentTest accepts, const std::string& typeName,
                         const nlohmann::json& j, LoadContext& ctx);
-nlohmann::json write_component_ref(const ComponentRefBase& ref);
+void write_component_ref(const ComponentRefBase& ref, nlohmann::json& out);
 std::string component_type_name(const std::type_info& type);
 
 template <class T>
@@ -79,24 +83,34 @@ struct FieldCodec<ComponentRef<T>> {
     return read_component_ref(out, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
                               component_type_name(typeid(T)), j, ctx);
   }
-  static nlohmann::json write(const ComponentRef<T>& value) { return write_component_ref(value); }
+  static void write(const ComponentRef<T>& value, nlohmann::json& out) { write_component_ref(value, out); }
 };
+
+// An array: `resize` is told the element count (not called when `j` is no
+// array), then each element is read; every element is tried.
+bool read_array(const nlohmann::json& j, LoadContext& ctx, const std::function<void(size_t count)>& resize,
+                const std::function<bool(size_t index, const nlohmann::json& element)>& readElement);
+void write_array(nlohmann::json& out, size_t count,
+                 const std::function<void(size_t index, nlohmann::json& element)>& writeElement);
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static std::string type_name() { return "array<" + FieldCodec<T>::type_name() + ">"; }
   static bool read(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.error("expected an array, got " + std::string(j.type_name()));
-    std::vector<T> values(j.size());
-    bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i) ok = FieldCodec<T>::read(values[i], j[i], ctx) && ok;
-    out = std::move(values);
+    std::vector<T> values;
+    bool isArray = false;
+    bool ok = read_array(
+        j, ctx,
+        [&](size_t count) {
+          values.resize(count);
+          isArray = true;
+        },
+        [&](size_t i, const nlohmann::json& e) { return FieldCodec<T>::read(values[i], e, ctx); });
+    if (isArray) out = std::move(values);
     return ok;
   }
-  static nlohmann::json write(const std::vector<T>& values) {
-    nlohmann::json j = nlohmann::json::array();
-    for (const T& v : values) j.push_back(FieldCodec<T>::write(v));
-    return j;
+  static void write(const std::vector<T>& values, nlohmann::json& out) {
+    write_array(out, values.size(), [&](size_t i, nlohmann::json& e) { FieldCodec<T>::write(values[i], e); });
   }
 };
 
@@ -105,7 +119,7 @@ template <>
 struct FieldCodec<std::vector<bool>> {
   static std::string type_name() { return "array<bool>"; }
   static bool read(std::vector<bool>& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const std::vector<bool>& values);
+  static void write(const std::vector<bool>& values, nlohmann::json& out);
 };
 
 }  // namespace mb

@@ -4,6 +4,7 @@
 
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/scene.h"
 

@@ -21,7 +21,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/component_class.h"
@@ -53,7 +53,9 @@ class ClassBuilder {
                     [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                       return FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);
                     },
-                    [member](const Component& c) { return FieldCodec<F>::write(static_cast<const T&>(c).*member); }});
+                    [member](const Component& c, nlohmann::json& out) {
+                      FieldCodec<F>::write(static_cast<const T&>(c).*member, out);
+                    }});
     return *this;
   }
 

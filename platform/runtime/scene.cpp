@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/registry.h"
 #include "platform/storage/settings.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 namespace mb {
 
 void Trace::write_to(std::ostream& out) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/scene.h"
 
 namespace mb {

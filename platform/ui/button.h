@@ -31,7 +31,7 @@ template <>
 struct FieldCodec<ButtonArgument> {
   static std::string type_name() { return "json"; }
   static bool read(ButtonArgument& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const ButtonArgument& value) { return value.value; }
+  static void write(const ButtonArgument& value, nlohmann::json& out) { out = value.value; }
 };
 
 class Button : public Component, public PointerTarget {

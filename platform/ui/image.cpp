@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/registry.h"
 
 namespace mb {
@@ -16,11 +18,11 @@ bool FieldCodec<FillMethod>::read(FillMethod& out, const nlohmann::json& j, Load
   return true;
 }
 
-nlohmann::json FieldCodec<FillMethod>::write(const FillMethod& value) {
+void FieldCodec<FillMethod>::write(const FillMethod& value, nlohmann::json& out) {
   switch (value) {
-    case FillMethod::Vertical: return "vertical";
-    case FillMethod::Radial: return "radial";
-    default: return "horizontal";
+    case FillMethod::Vertical: out = "vertical"; break;
+    case FillMethod::Radial: out = "radial"; break;
+    default: out = "horizontal";
   }
 }
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/runtime/color.h"
 #include "platform/runtime/component.h"
@@ -27,7 +27,7 @@ template <>
 struct FieldCodec<FillMethod> {
   static std::string type_name() { return "fill method (\"horizontal\", \"vertical\", \"radial\")"; }
   static bool read(FillMethod& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const FillMethod& value);
+  static void write(const FillMethod& value, nlohmann::json& out);
 };
 
 template <class T> class ClassBuilder;

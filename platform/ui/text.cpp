@@ -1,5 +1,7 @@
 #include "platform/ui/text.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/registry.h"
 
 namespace mb {
@@ -13,11 +15,11 @@ bool FieldCodec<TextAlignment>::read(TextAlignment& out, const nlohmann::json& j
   return true;
 }
 
-nlohmann::json FieldCodec<TextAlignment>::write(const TextAlignment& value) {
+void FieldCodec<TextAlignment>::write(const TextAlignment& value, nlohmann::json& out) {
   switch (value) {
-    case TextAlignment::Left: return "left";
-    case TextAlignment::Right: return "right";
-    default: return "center";
+    case TextAlignment::Left: out = "left"; break;
+    case TextAlignment::Right: out = "right"; break;
+    default: out = "center";
   }
 }
 

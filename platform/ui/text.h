@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/runtime/color.h"
 #include "platform/runtime/component.h"
@@ -19,7 +19,7 @@ template <>
 struct FieldCodec<TextAlignment> {
   static std::string type_name() { return "text alignment (\"left\", \"center\", \"right\")"; }
   static bool read(TextAlignment& out, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json write(const TextAlignment& value);
+  static void write(const TextAlignment& value, nlohmann::json& out);
 };
 
 template <class T> class ClassBuilder;

@@ -1,12 +1,14 @@
 #pragma once
 // Turns the scene's canvases into triangles in window pixels (origin bottom
-// left, y up), batched by texture. No GL: the drawing code uploads the
-// result, and tests can inspect it.
+// left, y up), batched by texture. No GL: the render module's overlay draws
+// the result, and tests can inspect it.
 
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/render/overlay.h"
 
 namespace mb {
 
@@ -16,11 +18,7 @@ class Image;
 class Text;
 struct UiRect;
 
-struct UiVertex {
-  glm::vec2 position;
-  glm::vec2 uv;
-  glm::vec4 color;
-};
+using UiVertex = OverlayVertex;
 
 enum class UiBatchKind { Plain, Picture, Text };
 

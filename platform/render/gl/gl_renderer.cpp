@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_overlay.h"
 #include "platform/render/gl/gl_resources.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
@@ -55,6 +56,7 @@ struct ViewState {
 
 struct GlRenderer::State {
   GlResources resources;
+  GlOverlay overlay;
   glm::ivec2 outputSize{1, 1};
   glm::ivec2 targetSize{0, 0};
   GLuint framebuffers[2] = {0, 0};
@@ -159,9 +161,9 @@ void GlRenderer::end_frame(RenderSystem& system) {
   if (++s.frames % 120 == 0) s.resources.collect_garbage();
 }
 
-uint32_t GlRenderer::texture_id(RenderSystem& system, const std::string& textureName) {
-  TexturePtr texture = system.assets().find_texture(textureName);
-  return texture ? state_->resources.texture(texture) : 0;
+void GlRenderer::draw_overlay(std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
+                              glm::ivec2 windowSize) {
+  state_->overlay.draw(state_->resources, vertices, batches, windowSize);
 }
 
 // --------------------------------------------------------------- [camera]

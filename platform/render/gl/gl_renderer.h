@@ -21,6 +21,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/overlay.h"
 #include "platform/render/render_backend.h"
 
 namespace mb {
@@ -30,7 +31,7 @@ struct GlFrameStats {
   int particles = 0;
 };
 
-class GlRenderer : public RenderBackend {
+class GlRenderer : public RenderBackend, public OverlayRenderer {
  public:
   GlRenderer();  // throws std::runtime_error if a built-in shader fails to build
   ~GlRenderer() override;
@@ -45,9 +46,9 @@ class GlRenderer : public RenderBackend {
   void image_pass(RenderSystem& system, const Material& material) override;
   void end_frame(RenderSystem& system) override;
 
-  // The GL texture of a scene texture by asset name (0: no such texture);
-  // for overlays that draw pictures of the scene.
-  uint32_t texture_id(RenderSystem& system, const std::string& textureName);
+  // After end_frame, onto the default framebuffer.
+  void draw_overlay(std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
+                    glm::ivec2 windowSize) override;
   const GlFrameStats& stats() const;
 
   struct State;  // all GL objects and per-frame buffers (gl_renderer.cpp)

@@ -1,0 +1,35 @@
+#pragma once
+// The GL side of OverlayRenderer: its own program and a vertex buffer that
+// only grows. Textures come from the renderer's GlResources. Create with a
+// current GL context (throws std::runtime_error if the program fails to
+// build) and destroy before the context goes.
+
+#include <span>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/overlay.h"
+
+namespace mb {
+
+class GlResources;
+
+class GlOverlay {
+ public:
+  GlOverlay();
+  ~GlOverlay();
+  GlOverlay(const GlOverlay&) = delete;
+  GlOverlay& operator=(const GlOverlay&) = delete;
+
+  void draw(GlResources& resources, std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
+            glm::ivec2 windowSize);
+
+ private:
+  void upload(std::span<const OverlayVertex> vertices);
+
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint windowUniform_ = -1, modeUniform_ = -1;
+  size_t vboCapacity_ = 0;
+};
+
+}  // namespace mb
