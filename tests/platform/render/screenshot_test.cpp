@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/camera.h"
-#include "platform/render/window_app.h"
+#include "platform/render/gl/window_app.h"
 #include "tests/support/test_scene.h"
 
 #define STB_IMAGE_STATIC

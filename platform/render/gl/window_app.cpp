@@ -1,4 +1,4 @@
-#include "platform/render/window_app.h"
+#include "platform/render/gl/window_app.h"
 
 #include <chrono>
 #include <iostream>
