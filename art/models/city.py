@@ -89,24 +89,24 @@ def fire_person(shirt):
 def fire():
     """A flame, 0.82 x 1.2 m, centred like the scene's fire (base at y -0.62).
 
-    Nodes: Fire > Flame (outer tongues and a bright core) with shape key Flicker.
+    Nodes: Fire > Flame (three licking tongues round a bright core) with shape key Flicker.
     """
-    def tongue(height, sway):
-        def f(v):
-            t = min(max((v.y / height) + 0.5, 0.0), 1.0)
-            k = (1 - t) ** 0.8 if t > 0.35 else 1 - 0.2 * (0.35 - t)
-            return (v.x * k + sway * t * t, v.y, v.z * k)
-        return f
-    parts = [part("sphere", "FireOuter", (0.7, 1.1, 0.6), (0, -0.05, 0), verts=16, rings=10,
-                  shape=tongue(1.1, 0.05)),
-             part("sphere", "FireOuter", (0.36, 0.75, 0.3), (0.24, 0.0, 0.06), (0, 0, -20), verts=12, rings=8,
-                  shape=tongue(0.75, 0.06)),
-             part("sphere", "FireOuter", (0.3, 0.6, 0.26), (-0.24, -0.1, -0.04), (0, 0, 22), verts=12, rings=8,
-                  shape=tongue(0.6, -0.05)),
-             part("sphere", "FireCore", (0.44, 0.72, 0.42), (0, -0.2, 0.08), verts=14, rings=8,
-                  shape=tongue(0.72, -0.03))]
+    from kit import lathe
+    drop = [(0, -0.62), (0.22, -0.58), (0.34, -0.46), (0.38, -0.3), (0.35, -0.1), (0.27, 0.08),
+            (0.18, 0.25), (0.09, 0.42), (0, 0.56)]
+
+    def lick(x, y, z, a, lean=0.12, lobes=3):
+        k = 1 + 0.7 * max(0.0, y + 0.15) * math.cos(lobes * a + 4 * y)
+        return (x * k + lean * max(0.0, y + 0.3) ** 2, y, z * k)
+    parts = [lathe("FireOuter", drop, verts=18, warp=lick),
+             lathe("FireOuter", [(r * 0.55, y * 0.8) for r, y in drop], (0.26, -0.12, 0.04), (0, 0, -24),
+                   verts=12, warp=lambda x, y, z, a: lick(x, y, z, a, 0.08, 2)),
+             lathe("FireOuter", [(r * 0.5, y * 0.7) for r, y in drop], (-0.26, -0.18, -0.02), (0, 0, 26),
+                   verts=12, warp=lambda x, y, z, a: lick(x, y, z, a, -0.08, 2)),
+             lathe("FireCore", [(r * 0.5, y * 0.85) for r, y in drop], (0.02, -0.12, 0.16), verts=14,
+                   warp=lambda x, y, z, a: lick(x, y, z, a, -0.05, 3))]
     flame = node("Flame", parts, node("Fire", []))
-    shape_key(flame, "Flicker", lambda v: (v.x + 0.08 * max(0.0, v.y + 0.1) ** 2 * 2,
+    shape_key(flame, "Flicker", lambda v: (v.x + 0.18 * max(0.0, v.y + 0.1) ** 2,
                                            v.y + 0.08 * max(0.0, v.y), v.z * 0.95))
 
 

@@ -86,32 +86,38 @@ def _lift(dy):
 
 
 def feather():
-    """A white feather with a blue tip, 0.28 x 0.95 x 0.06, quill downwards."""
-    def curve(v):  # a gentle sideways arc along the length
-        t = (v.y + 0.45) / 0.9
-        return (v.x + 0.05 * math.sin(math.pi * t), v.y, v.z + 0.02 * math.sin(math.pi * t))
+    """A white feather with a blue tip, 0.3 x 0.98 x 0.06, quill downwards, vanes notched."""
+    from kit import mesh_part
 
-    def vane(side, y0, y1, width, mat, lean=0.35):
-        length = y1 - y0
+    def quill_x(t):
+        return 0.035 * math.sin(math.pi * t)
 
-        def blade(v):
-            t = v.y / length + 0.5  # 0 at the bottom, 1 at the tip
-            w = math.sin(math.pi * (0.2 + 0.8 * min(max(t, 0), 1))) ** 0.35
-            x = (v.x / width + 0.5) * width * w  # inner edge stays on the quill
-            return (side * x, v.y + lean * x, v.z * (1 - 0.6 * x / width))
-        return part("sphere", mat, (width, length, 0.02), verts=10, rings=10, shape=blade,
-                    pos=(0, (y0 + y1) / 2, 0))
+    def vane(side, width, notch, t0, t1, mat, rows=14, cols=4):
+        pts, faces = [], []
+        for r in range(rows + 1):
+            t = t0 + (t1 - t0) * r / rows
+            w = width * math.sin(math.pi * (0.06 + 0.94 * t)) ** 0.55 * (1 - 0.25 * t)
+            w *= 1 - 0.55 * math.exp(-((t - notch) / 0.035) ** 2)
+            for c in range(cols + 1):
+                u = c / cols
+                x = quill_x(t) + side * (0.008 + w * u)
+                y = -0.3 + 0.76 * t + 0.5 * w * u
+                pts.append((x, y, -0.05 * u * u))
+        for r in range(rows):
+            for c in range(cols):
+                a = r * (cols + 1) + c
+                faces.append((a, a + 1, a + cols + 2, a + cols + 1) if side > 0 else
+                             (a, a + cols + 1, a + cols + 2, a + 1))
+        return mesh_part(mat, pts, faces, thickness=0.012)
     parts = []
-    for side, w in ((-1, 0.16), (1, 0.13)):
-        parts.append(vane(side, -0.3, -0.04, w, "Feather"))
-        parts.append(vane(side, -0.06, 0.4, w, "Feather"))
-        parts.append(vane(side, 0.22, 0.47, w * 0.8, "FeatherTip", lean=0.2))
-        parts.append(part("sphere", "Feather", (0.07, 0.1, 0.02), verts=10, rings=6,
-                          pos=(side * 0.035, -0.33, 0), rot=(0, 0, side * 35)))
-    parts.append(part("cone", "FeatherQuill", (0.028, 0.98, 0.028), verts=8, pos=(0, -0.03, 0.006)))
-    for p in parts:
-        from kit import _deform
-        _deform(p.obj, curve)
+    for side, width, notch in ((-1, 0.15, 0.33), (1, 0.12, 0.58)):
+        parts.append(vane(side, width, notch, 0.0, 0.8, "Feather"))
+        parts.append(vane(side, width, notch, 0.8, 1.0, "FeatherTip", rows=4))
+        for k in range(3):  # downy wisps at the base
+            parts.append(part("sphere", "Feather", (0.05, 0.12, 0.02), verts=8, rings=6,
+                              pos=(side * (0.03 + 0.02 * k), -0.33 - 0.03 * k, 0), rot=(0, 0, side * (25 + 15 * k))))
+    parts.append(part("cone", "FeatherQuill", (0.026, 1.0, 0.026), verts=8, pos=(0.0, -0.02, 0.004),
+                      bend=lambda v: (v.x + quill_x(min(max((v.y + 0.3) / 0.76, 0), 1)), v.y, v.z)))
     node("Feather", parts)
 
 

@@ -311,3 +311,64 @@ def cut_x(obj, x, keep_below=True):
         f.smooth = False
     bm.to_mesh(obj.data)
     bm.free()
+
+
+def mesh_part(mat, verts, faces, pos=(0, 0, 0), rot=(0, 0, 0), thickness=0.0, subdiv=0, smooth=True):
+    """A part from game-frame vertices and faces (index tuples); thickness solidifies a sheet."""
+    mesh = bpy.data.meshes.new("part")
+    mesh.from_pydata([tuple(BASIS @ Vector(v)) for v in verts], [], faces)
+    bm = bmesh.new()
+    bm.from_mesh(mesh)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    bm.to_mesh(mesh)
+    bm.free()
+    obj = bpy.data.objects.new("part", mesh)
+    bpy.context.scene.collection.objects.link(obj)
+    mesh.materials.append(material(mat))
+    if thickness > 0:
+        mod = obj.modifiers.new("solidify", "SOLIDIFY")
+        mod.thickness = thickness
+        mod.offset = 0.0
+    if subdiv > 0:
+        mod = obj.modifiers.new("subdiv", "SUBSURF")
+        mod.levels = subdiv
+    if obj.modifiers:
+        _bake(obj)
+    obj.data.transform(to_blender(game_matrix(pos, rot)))
+    for p in obj.data.polygons:
+        p.use_smooth = smooth
+    obj.data.use_auto_smooth = True
+    obj.data.auto_smooth_angle = math.radians(50)
+    return Part(obj)
+
+
+def lathe(mat, profile, pos=(0, 0, 0), rot=(0, 0, 0), verts=20, warp=None, subdiv=0):
+    """A surface of revolution about Y from profile [(radius, y), ...] bottom to top.
+
+    A radius of 0 closes that end to a point. warp(x, y, z, angle) -> (x, y, z) bends it.
+    """
+    points, faces, rings = [], [], []
+    for r, y in profile:
+        ring = []
+        count = 1 if r == 0 else verts
+        for i in range(count):
+            a = 2 * math.pi * i / verts
+            p = (r * math.cos(a), y, -r * math.sin(a))
+            if warp:
+                p = warp(p[0], p[1], p[2], a)
+            ring.append(len(points))
+            points.append(p)
+        rings.append(ring)
+    for lo, hi in zip(rings, rings[1:]):
+        for i in range(verts):
+            j = (i + 1) % verts
+            if len(lo) == 1:
+                faces.append((lo[0], hi[i], hi[j]))
+            elif len(hi) == 1:
+                faces.append((lo[i], hi[0], lo[j]))
+            else:
+                faces.append((lo[i], hi[i], hi[j], lo[j]))
+    for end, flip in ((rings[0], True), (rings[-1], False)):
+        if len(end) > 1:
+            faces.append(tuple(reversed(end)) if flip else tuple(end))
+    return mesh_part(mat, points, faces, pos, rot, subdiv=subdiv)
