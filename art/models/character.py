@@ -17,10 +17,10 @@ HALF = {"Left": -1, "Right": 1}
 
 
 def leg(name, side, parent):
-    parts = [capsule("RobotDark", 0.46, 1.3, (0, 0.15, 0), dz=0.54, verts=16, rings=10),
+    parts = [capsule("RobotDark", 0.46, 1.3, (0, 0.15, 0), dz=0.54, verts=12, rings=8),
              box("RobotBelly", (0.58, 0.32, 0.8), (side * 0.02, -0.64, 0.1), bevel=0.14, segments=3),
              box("Rim", (0.6, 0.06, 0.82), (side * 0.02, -0.78, 0.1), bevel=0.03),
-             cyl("Robot", 0.52, 0.12, (0, 0.55, 0), bevel=0.04, dz=0.6, verts=16)]
+             cyl("Robot", 0.52, 0.12, (0, 0.55, 0), bevel=0.04, dz=0.6, verts=12)]
     node(name, parts, parent, pos=(side * 0.5, 0.8, 0))
 
 
@@ -41,7 +41,8 @@ def torso_parts(side):
     """The whole upper body in the half's frame (its middle at local x = -side * 0.5)."""
     cx = -side * 0.5
     return [box("Robot", (1.96, 1.4, 1.6), (cx, 0, 0), bevel=0.35, segments=3),
-            ball("RobotBelly", 1.0, (cx, -0.06, 0.72), scale=(1.05, 0.8, 0.2), verts=16, rings=8),
+            ball("RobotBelly", 1.0, (cx, -0.08, 0.74), scale=(1.2, 0.85, 0.2), verts=16, rings=8),
+            cyl("RobotDark", 0.5, 0.2, (cx, 0.76, 0), bevel=0.04, verts=16),
             box("Rim", (2.0, 0.1, 1.64), (cx, -0.66, 0), bevel=0.04),
             ball("Rim", 0.16, (cx, 0.12, 0.82), scale=(1, 1, 0.45), verts=14, rings=8)]
 
@@ -56,7 +57,7 @@ def head_parts(side):
                   shape=lambda v: (v.x, v.y + 0.6 * v.x * v.x, v.z))]
     for s in (-1, 1):  # ears and the face, mirrored about the head's middle
         ex = cx + s * 0.3
-        parts += [cyl("RobotDark", 0.22, 0.1, (cx + s * 0.5, 0.0, 0), (0, 0, 90), bevel=0.03, verts=16),
+        parts += [cyl("RobotDark", 0.22, 0.1, (cx + s * 0.5, 0.0, 0), (0, 0, 90), bevel=0.03, verts=12),
                   ball("EyeWhite", 0.28, (ex, 0.06, 0.36), scale=(1, 1.12, 0.55), verts=16, rings=10),
                   ball("Pupil", 0.16, (ex - s * 0.015, 0.05, 0.425), scale=(1, 1.15, 0.45), verts=12, rings=8),
                   ball("EyeWhite", 0.055, (ex - 0.04, 0.1, 0.49), verts=8, rings=6),
@@ -121,9 +122,9 @@ def upper_half(name, side, upper):
     torso = node("Torso", torso_parts(side), half)
     cut_x(torso, -side * 0.5, keep_below=side < 0)
     torso_keys(torso, side)
-    arm = [capsule("RobotDark", 0.36, 1.1, (0, 0.02, 0), dz=0.42, verts=14, rings=10),
+    arm = [capsule("RobotDark", 0.36, 1.1, (0, 0.02, 0), dz=0.42, verts=12, rings=8),
            ball("RobotDark", 0.4, (0, 0.42, 0), verts=14, rings=8),
-           ball("RobotBelly", 0.42, (side * 0.02, -0.58, 0.02), scale=(1, 0.9, 1), verts=14, rings=8),
+           ball("RobotBelly", 0.42, (side * 0.02, -0.58, 0.02), scale=(1, 0.9, 1), verts=12, rings=8),
            ball("RobotBelly", 0.16, (-side * 0.14, -0.5, 0.1), verts=10, rings=6)]
     node("Arm", arm, half, pos=(side * 0.7, -0.05, 0))
     head = node("Head", head_parts(side), half, pos=(-side * 0.25, 1.15, 0))

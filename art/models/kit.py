@@ -281,8 +281,32 @@ def export(file_name, out_dir=MODELS_DIR, animations=False, skins=False):
         export_materials="EXPORT", export_colors=False, export_morph=True,
         export_morph_normal=True, export_skins=skins, export_animations=animations,
         export_cameras=False, export_lights=False, export_extras=False)
+    _strip_name_suffixes(path)
     print("MODEL %-28s %6d tris %7d bytes" % (file_name, tris, os.path.getsize(path)))
     return path
+
+
+def _strip_name_suffixes(path):
+    """Blender names a second "Torso" "Torso.001"; the file keeps the plain name for both halves."""
+    import json
+    import re
+    import struct
+    with open(path, "rb") as f:
+        data = f.read()
+    length = struct.unpack_from("<I", data, 12)[0]
+    doc = json.loads(data[20:20 + length])
+    for section in ("nodes", "meshes"):
+        for item in doc.get(section, []):
+            if "name" in item:
+                item["name"] = re.sub(r"\.\d{3}$", "", item["name"])
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    rest = data[20 + length:]
+    with open(path, "wb") as f:
+        f.write(struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + len(rest)))
+        f.write(struct.pack("<II", len(text), 0x4E4F534A))
+        f.write(text)
+        f.write(rest)
 
 
 def run(builders):
