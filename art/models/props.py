@@ -24,7 +24,7 @@ def sliding_target():
 
 
 def balloon():
-    """Upright > Envelope (0.9 x 1.1), Knot, String (2.4 m down from the knot)."""
+    """Upright > Envelope (0.9 x 1.1), Knot, String (1.2 m, hanging below the knot)."""
     root = node("Upright", [])
     drop = lambda v: (v.x * (1 - 0.18 * max(0.0, -v.y / 0.55)), v.y, v.z * (1 - 0.18 * max(0.0, -v.y / 0.55)))
     node("Envelope", [part("sphere", "PropsBalloon", (0.9, 1.1, 0.9), verts=20, rings=12, shape=drop),
@@ -34,7 +34,7 @@ def balloon():
 
     def wiggle(v):
         return (v.x + 0.04 * math.sin(v.y * 5), v.y, v.z)
-    node("String", [part("cyl", "PropsString", (0.02, 2.4, 0.02), verts=6, shape=None, bend=wiggle)], root,
+    node("String", [part("cyl", "PropsString", (0.02, 1.2, 0.02), verts=6, shape=None, bend=wiggle)], root,
          pos=(0, -1.2, 0))
 
 
