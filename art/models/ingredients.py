@@ -110,7 +110,7 @@ def feather():
                              (a, a + cols + 1, a + cols + 2, a + 1))
         return mesh_part(mat, pts, faces, thickness=0.012)
     parts = []
-    for side, width, notch in ((-1, 0.15, 0.33), (1, 0.12, 0.58)):
+    for side, width, notch in ((-1, 0.17, 0.33), (1, 0.14, 0.58)):
         parts.append(vane(side, width, notch, 0.0, 0.8, "Feather"))
         parts.append(vane(side, width, notch, 0.8, 1.0, "FeatherTip", rows=4))
         for k in range(3):  # downy wisps at the base
@@ -258,17 +258,19 @@ def banana_single():
 
 
 def basket():
-    """Basket1: a wicker basket for the oranges, 0.75 x 0.3 x 0.5 (open top), two handles."""
+    """Basket1: a wicker basket for the oranges, 0.75 x 0.3 x 0.5, hollow with an open top, two handles."""
     flare = lambda v: (v.x * (1 + 0.12 * (v.y / 0.3)), v.y, v.z * (1 + 0.12 * (v.y / 0.3)))
-    parts = [box("Wicker", (0.72, 0.3, 0.48), bevel=0.07, segments=3, shape=flare),
-             box("Stem", (0.7, 0.02, 0.46), (0, 0.145, 0), bevel=0.0)]
+    parts = [box("Wicker", (0.72, 0.3, 0.48), bevel=0.07, segments=3, shape=flare, hollow=0.035, open_top=True),
+             box("Stem", (0.62, 0.02, 0.38), (0, -0.12, 0), bevel=0.0)]
     for y in (-0.08, 0.02):
-        parts.append(box("WoodDark", (0.76, 0.03, 0.52), (0, y, 0), bevel=0.013, shape=flare))
-    parts.append(box("Wicker", (0.82, 0.05, 0.56), (0, 0.15, 0), bevel=0.024))
+        parts.append(box("WoodDark", (0.76, 0.03, 0.52), (0, y, 0), bevel=0.013, shape=flare, hollow=0.03,
+                         open_top=True, open_bottom=True))
+    parts.append(box("Wicker", (0.84, 0.05, 0.58), (0, 0.15, 0), bevel=0.024, hollow=0.07,
+                     open_top=True, open_bottom=True))
     for i in range(7):  # upright ribs of the weave on the long sides
         for sz in (-1, 1):
-            parts.append(box("WoodDark", (0.03, 0.26, 0.02), (-0.3 + i * 0.1, 0.0, sz * 0.262), bevel=0.009,
-                             segments=1, rot=(sz * -6, 0, 0)))
+            parts.append(box("WoodDark", (0.03, 0.26, 0.02), (-0.3 + i * 0.1, 0.0, sz * 0.255), (sz * -6, 0, 0),
+                             bevel=0.009, segments=1))
     for sx in (-1, 1):
         parts.append(box("WoodDark", (0.05, 0.14, 0.2), (sx * 0.41, 0.22, 0), bevel=0.02))
         parts.append(box("WoodDark", (0.05, 0.04, 0.2), (sx * 0.41, 0.3, 0), bevel=0.018))
@@ -276,10 +278,11 @@ def basket():
 
 
 def ice_tub():
-    """Basket2: an icy tub for the ice cubes, 0.75 x 0.3 x 0.5 (open top)."""
-    parts = [box("IceCrate", (0.75, 0.3, 0.5), bevel=0.08, segments=3),
-             box("Ice", (0.66, 0.02, 0.41), (0, 0.15, 0), bevel=0.0),
-             box("Snow", (0.8, 0.05, 0.55), (0, 0.16, 0), bevel=0.024),
+    """Basket2: an icy tub for the ice cubes, 0.75 x 0.3 x 0.5, hollow with an open top."""
+    parts = [box("IceCrate", (0.75, 0.3, 0.5), bevel=0.08, segments=3, hollow=0.04, open_top=True),
+             box("Ice", (0.64, 0.02, 0.39), (0, -0.12, 0), bevel=0.0),
+             box("Snow", (0.8, 0.05, 0.55), (0, 0.16, 0), bevel=0.024, hollow=0.07, open_top=True,
+                 open_bottom=True),
              ball("Snow", 0.16, (-0.3, 0.18, 0.2), scale=(1, 0.5, 1)),
              ball("Snow", 0.12, (0.32, 0.18, -0.18), scale=(1, 0.5, 1))]
     node("Basket2", parts)

@@ -53,12 +53,17 @@ def panel_parts(level):
             r = math.radians(a * 45)
             parts.append(box("TntBand", (0.06, 0.12, 0.02), (0.3 * math.sin(r), 0.1 + 0.3 * math.cos(r), 0.05),
                              (0, 0, -a * 45), bevel=0.01, segments=1))
-    else:  # jungle: leaves over the top edge
-        for i in range(11):
-            x = -2.3 + i * 0.46
-            parts.append(part("sphere", "Canopy" if i % 2 else "CanopyLight", (0.5, 0.05, 0.24),
-                              (x, 0.58, 0.05), (90, 0, 90 + (25 if i % 2 else -25)), verts=10, rings=6,
-                              shape=lambda v: (v.x, v.y, v.z * math.cos(min(abs(v.x) / 0.25, 1) * 1.3))))
+    else:  # jungle: broad leaves hanging over the top edge, and a vine
+        for i in range(9):
+            x = -2.2 + i * 0.55
+            a = (i * 37) % 50 - 25
+            parts.append(part("sphere", "Canopy" if i % 2 else "CanopyLight", (0.26, 0.5, 0.04),
+                              (x, 0.5, 0.07), (0, 0, a), verts=10, rings=8,
+                              shape=lambda v: (v.x * (1 - max(0.0, v.y / 0.25) ** 2 * 0.6), v.y,
+                                               v.z + 0.06 * (v.y / 0.25) ** 2)))
+        for i in range(12):
+            x = -2.3 + i * 0.42
+            parts.append(ball("Canopy", 0.09, (x, 0.28 + 0.08 * math.sin(i * 1.3), 0.06), verts=8, rings=4))
     return parts
 
 
