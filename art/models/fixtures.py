@@ -2,7 +2,7 @@
 
 morph_cube.glb    node "Cube": a 1 m cube, one morph target "Open" (top four corners up 0.5 m)
 two_nodes.glb     node "Parent" (1 m cube at the origin) with child node "Child" (0.5 m cube at x=2)
-skinned_limb.glb  node "Limb" skinned to armature "Arm" with bones "Upper" (root, at y=0) and "Lower"
+skinned_limb.glb  root node "Limb" skinned to armature node "Arm" with bones "Upper" (root, at y=0) and "Lower"
                   (at y=1); 1 m per bone along +Y; one clip "Wave" (1 s, 30 fps): Lower swings 0 -> 45
                   -> 0 degrees about Z
 """
@@ -59,7 +59,6 @@ def skinned_limb():
     mesh.materials.append(material("Robot"))
     limb = bpy.data.objects.new("Limb", mesh)
     bpy.context.scene.collection.objects.link(limb)
-    limb.parent = arm
     groups = {n: limb.vertex_groups.new(name=n) for n in ("Upper", "Lower")}
     for v in mesh.vertices:
         w = min(max((v.co.z - 0.75) / 0.5, 0.0), 1.0)  # blend across the elbow
