@@ -28,7 +28,7 @@ def hips(root):
     h = node("Hips", [], root, pos=(0, 2.3, 0))
     shell = [box("Robot", (2.0, 1.4, 1.6), bevel=0.3, segments=3, hollow=0.08, open_top=True),
              box("VesselInside", (1.82, 0.04, 1.42), (0, -0.6, 0), bevel=0.02),
-             ball("RobotBelly", 1.0, (0, -0.1, 0.72), scale=(1.2, 0.7, 0.2), verts=16, rings=8)]
+             ball("RobotBelly", 1.0, (0, -0.1, 0.76), scale=(1.3, 0.7, 0.12), verts=16, rings=8)]
     for sx in (-0.3, 0.3):
         shell.append(ball("Rim", 0.1, (sx, -0.1, 0.82), scale=(1, 1, 0.5), verts=12, rings=6))
     node("Shell", shell, h)
@@ -41,7 +41,7 @@ def torso_parts(side):
     """The whole upper body in the half's frame (its middle at local x = -side * 0.5)."""
     cx = -side * 0.5
     return [box("Robot", (1.96, 1.4, 1.6), (cx, 0, 0), bevel=0.35, segments=3),
-            ball("RobotBelly", 1.0, (cx, -0.08, 0.74), scale=(1.2, 0.85, 0.2), verts=16, rings=8),
+            ball("RobotBelly", 1.0, (cx, -0.08, 0.76), scale=(1.25, 0.85, 0.12), verts=16, rings=8),
             cyl("RobotDark", 0.5, 0.2, (cx, 0.76, 0), bevel=0.04, verts=16),
             box("Rim", (2.0, 0.1, 1.64), (cx, -0.66, 0), bevel=0.04),
             ball("Rim", 0.16, (cx, 0.12, 0.82), scale=(1, 1, 0.45), verts=14, rings=8)]
@@ -50,19 +50,19 @@ def torso_parts(side):
 def head_parts(side):
     """The whole head in the head half's frame (its middle at local x = -side * 0.25)."""
     cx = -side * 0.25
-    parts = [box("Robot", (1.0, 0.72, 0.8), (cx, 0, 0), bevel=0.26, segments=3),
-             cyl("RobotDark", 0.1, 0.24, (cx, 0.44, 0), bevel=0.02, verts=10),
-             ball("Rim", 0.16, (cx, 0.6, 0), verts=14, rings=8),
-             part("sphere", "Mouth", (0.34, 0.09, 0.12), (cx, -0.15, 0.37), verts=16, rings=8,
+    parts = [box("Robot", (1.2, 0.86, 0.9), (cx, 0.04, 0), bevel=0.32, segments=3),
+             cyl("RobotDark", 0.1, 0.24, (cx, 0.56, 0), bevel=0.02, verts=10),
+             ball("Rim", 0.18, (cx, 0.72, 0), verts=14, rings=8),
+             part("sphere", "Mouth", (0.34, 0.09, 0.12), (cx, -0.15, 0.42), verts=16, rings=8,
                   shape=lambda v: (v.x, v.y + 0.6 * v.x * v.x, v.z))]
     for s in (-1, 1):  # ears and the face, mirrored about the head's middle
         ex = cx + s * 0.3
-        parts += [cyl("RobotDark", 0.22, 0.1, (cx + s * 0.5, 0.0, 0), (0, 0, 90), bevel=0.03, verts=12),
-                  ball("EyeWhite", 0.28, (ex, 0.06, 0.36), scale=(1, 1.12, 0.55), verts=16, rings=10),
-                  ball("Pupil", 0.16, (ex - s * 0.015, 0.05, 0.425), scale=(1, 1.15, 0.45), verts=12, rings=8),
-                  ball("EyeWhite", 0.055, (ex - 0.04, 0.1, 0.49), verts=8, rings=6),
-                  capsule("Pupil", 0.045, 0.16, (ex, 0.26, 0.37), (0, 0, 90 - s * 10), verts=8, rings=6),
-                  ball("Cheek", 0.12, (cx + s * 0.36, -0.12, 0.37), scale=(1, 0.6, 0.3), verts=10, rings=6)]
+        parts += [cyl("RobotDark", 0.26, 0.12, (cx + s * 0.6, 0.02, 0), (0, 0, 90), bevel=0.035, verts=12),
+                  ball("EyeWhite", 0.3, (ex, 0.06, 0.41), scale=(1, 1.12, 0.55), verts=16, rings=10),
+                  ball("Pupil", 0.17, (ex - s * 0.015, 0.05, 0.48), scale=(1, 1.15, 0.45), verts=12, rings=8),
+                  ball("EyeWhite", 0.06, (ex - 0.04, 0.1, 0.545), verts=8, rings=6),
+                  capsule("Pupil", 0.045, 0.16, (ex, 0.27, 0.42), (0, 0, 90 - s * 10), verts=8, rings=6),
+                  ball("Cheek", 0.13, (cx + s * 0.4, -0.12, 0.42), scale=(1, 0.6, 0.3), verts=10, rings=6)]
     return parts
 
 
@@ -83,14 +83,14 @@ def face_keys(head, side):
             return (ex + (v.x - ex) * k, 0.06 + (v.y - 0.06) * k, v.z)
         return f
     is_mouth = lambda v, m: m == "Mouth"
-    is_eye = lambda v, m: m in ("EyeWhite", "Pupil") and abs(v.y - 0.06) < 0.18
-    is_brow = lambda v, m: m == "Pupil" and v.y > 0.2
+    is_eye = lambda v, m: m in ("EyeWhite", "Pupil") and abs(v.y - 0.06) < 0.172
+    is_brow = lambda v, m: m == "Pupil" and v.y > 0.232
     is_cheek = lambda v, m: m == "Cheek"
     shape_key(head, "Smile", lambda v: smile(v) if v.y < -0.05 else (v.x, v.y + 0.03, v.z),
               where=lambda v, m: is_mouth(v, m) or is_cheek(v, m))
     shape_key(head, "Surprise",
               lambda v: surprise_mouth(v) if v.y < -0.05 else (
-                  (v.x, v.y + 0.07, v.z) if v.y > 0.2 else eye_scale(1.15)(v)),
+                  (v.x, v.y + 0.07, v.z) if v.y > 0.232 else eye_scale(1.15)(v)),
               where=lambda v, m: is_mouth(v, m) or is_eye(v, m) or is_brow(v, m))
     shape_key(head, "Blink", lambda v: (v.x, 0.04 + (v.y - 0.04) * 0.12, v.z), where=is_eye)
 
