@@ -45,13 +45,13 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
 def person(shirt):
     """A snow-city passer-by facing +Z, 0.6 x 1.65 m. Nodes: Person > Figure > ArmL, ArmR."""
     root = node("Person", [])
-    fig = [capsule(shirt, 0.58, 0.9, (0, 0.72, 0), dz=0.5, verts=16, rings=10),
+    fig = [capsule(shirt, 0.58, 0.9, (0, 0.72, 0), dz=0.5, verts=14, rings=8),
            capsule("Pants", 0.2, 0.46, (-0.12, 0.3, 0), verts=10, rings=6),
            capsule("Pants", 0.2, 0.46, (0.12, 0.3, 0), verts=10, rings=6),
            ball("FireDoorWood", 0.22, (-0.12, 0.1, 0.04), scale=(1, 0.6, 1.4), verts=10, rings=6),
            ball("FireDoorWood", 0.22, (0.12, 0.1, 0.04), scale=(1, 0.6, 1.4), verts=10, rings=6),
-           ball("FreezeSkin", 0.54, (0, 1.38, 0), verts=18, rings=10),
-           ball("Hair", 0.56, (0, 1.47, -0.03), scale=(1, 0.7, 1), verts=18, rings=10),
+           ball("FreezeSkin", 0.54, (0, 1.38, 0), verts=16, rings=10),
+           ball("Hair", 0.56, (0, 1.47, -0.03), scale=(1, 0.7, 1), verts=16, rings=8),
            cyl("TrimLight", 0.34, 0.1, (0, 1.1, 0), bevel=0.03, dz=0.3, verts=14),
            ball("Pupil", 0.08, (-0.1, 1.41, 0.24), scale=(1, 1.2, 0.6), verts=8, rings=6),
            ball("Pupil", 0.08, (0.1, 1.41, 0.24), scale=(1, 1.2, 0.6), verts=8, rings=6),

@@ -50,7 +50,7 @@ def gun3():
              cyl("Metal", 0.12, 0.36, (0.48, 0.02, 0), (0, 0, 90), verts=16)]
     for i in range(3):
         parts.append(cyl("FreezeIceGlow", 0.17, 0.04, (0.36 + i * 0.1, 0.02, 0), (0, 0, 90),
-                         bevel=0.015, verts=20))
+                         bevel=0.015, verts=16, segments=1))
     parts += [cyl("GunSnow", 0.24, 0.06, (0.7, 0.02, 0), (0, 0, 90), bevel=0.02, verts=24),
               capsule("FreezeIceGlow", 0.15, 0.34, (-0.02, 0.2, 0), (0, 0, 90), verts=16, rings=8),
               cyl("Metal", 0.17, 0.04, (-0.2, 0.2, 0), (0, 0, 90), bevel=0.01, verts=16),
@@ -90,12 +90,12 @@ def snow_gun():
              cyl("Metal", 0.16, 0.5, (0.6, 0.05, 0), (0, 0, 90), verts=20)]
     for i in range(3):
         parts.append(cyl("FreezeIceGlow", 0.22, 0.04, (0.46 + i * 0.1, 0.05, 0), (0, 0, 90),
-                         bevel=0.015, verts=20))
+                         bevel=0.015, verts=16, segments=1))
     parts += [cyl("GunSnow", 0.28, 0.12, (0.86, 0.05, 0), (0, 0, 90), bevel=0.04, verts=24),
               cyl("FreezeIceGlow", 0.16, 0.02, (0.925, 0.05, 0), (0, 0, 90), bevel=0.005, verts=20)]
-    tank = [capsule("FreezeIceGlow", 0.24, 0.52, (0, 0, 0), (0, 0, 90), verts=20, rings=10),
-            cyl("Metal", 0.27, 0.05, (-0.16, 0, 0), (0, 0, 90), bevel=0.015, verts=20),
-            cyl("Metal", 0.27, 0.05, (0.16, 0, 0), (0, 0, 90), bevel=0.015, verts=20),
+    tank = [capsule("FreezeIceGlow", 0.24, 0.52, (0, 0, 0), (0, 0, 90), verts=16, rings=10),
+            cyl("Metal", 0.27, 0.05, (-0.16, 0, 0), (0, 0, 90), bevel=0.015, verts=16, segments=1),
+            cyl("Metal", 0.27, 0.05, (0.16, 0, 0), (0, 0, 90), bevel=0.015, verts=16, segments=1),
             box("Metal", (0.06, 0.1, 0.08), (0, -0.12, 0), bevel=0.02)]
     gun = node("SnowGun", parts + grip("Metal") + trigger())
     node("Tank", tank, parent=gun, pos=(-0.05, 0.27, 0))
