@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kit import ball, box, capsule, cut_x, cyl, node, part, run, shape_key  # noqa: E402
+from kit import ball, box, capsule, cut_x, cyl, frame, node, part, run, shape_key  # noqa: E402
 
 HALF = {"Left": -1, "Right": 1}
 
@@ -28,11 +28,11 @@ def hips(root):
     h = node("Hips", [], root, pos=(0, 2.3, 0))
     shell = [box("Robot", (2.0, 1.4, 1.6), bevel=0.3, segments=3, hollow=0.08, open_top=True),
              box("VesselInside", (1.82, 0.04, 1.42), (0, -0.6, 0), bevel=0.02),
-             ball("RobotBelly", 1.0, (0, -0.1, 0.76), scale=(1.3, 0.7, 0.12), verts=16, rings=8)]
+             ball("RobotBelly", 1.0, (0, -0.1, 0.76), scale=(1.3, 0.7, 0.12), verts=14, rings=6)]
     for sx in (-0.3, 0.3):
         shell.append(ball("Rim", 0.1, (sx, -0.1, 0.82), scale=(1, 1, 0.5), verts=12, rings=6))
     node("Shell", shell, h)
-    node("Rim", [box("Rim", (2.1, 0.06, 1.7), bevel=0.03, hollow=0.1, open_top=True, open_bottom=True)],
+    node("Rim", frame("Rim", (2.1, 0.06, 1.7), 0.14, bevel=0.025, segments=2),
          h, pos=(0, 0.71, 0))
     return h
 
@@ -41,7 +41,7 @@ def torso_parts(side):
     """The whole upper body in the half's frame (its middle at local x = -side * 0.5)."""
     cx = -side * 0.5
     return [box("Robot", (1.96, 1.4, 1.6), (cx, 0, 0), bevel=0.35, segments=3),
-            ball("RobotBelly", 1.0, (cx, -0.08, 0.76), scale=(1.25, 0.85, 0.12), verts=16, rings=8),
+            ball("RobotBelly", 1.0, (cx, -0.08, 0.76), scale=(1.25, 0.85, 0.12), verts=14, rings=6),
             cyl("RobotDark", 0.5, 0.2, (cx, 0.76, 0), bevel=0.04, verts=16),
             box("Rim", (2.0, 0.1, 1.64), (cx, -0.66, 0), bevel=0.04),
             ball("Rim", 0.16, (cx, 0.12, 0.82), scale=(1, 1, 0.45), verts=14, rings=8)]

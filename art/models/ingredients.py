@@ -7,7 +7,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from mathutils import Vector  # noqa: E402
 
-from kit import ball, box, capsule, cyl, node, part, run, shape_key  # noqa: E402
+from kit import ball, box, capsule, cyl, frame, node, part, run, shape_key  # noqa: E402
 
 
 def leaf(pos, rot, length=0.2, width=0.09, mat="Leaf"):
@@ -262,11 +262,9 @@ def basket():
     flare = lambda v: (v.x * (1 + 0.12 * (v.y / 0.3)), v.y, v.z * (1 + 0.12 * (v.y / 0.3)))
     parts = [box("Wicker", (0.72, 0.3, 0.48), bevel=0.07, segments=3, shape=flare, hollow=0.035, open_top=True),
              box("Stem", (0.62, 0.02, 0.38), (0, -0.12, 0), bevel=0.0)]
-    for y in (-0.08, 0.02):
-        parts.append(box("WoodDark", (0.76, 0.03, 0.52), (0, y, 0), bevel=0.013, shape=flare, hollow=0.03,
-                         open_top=True, open_bottom=True))
-    parts.append(box("Wicker", (0.84, 0.05, 0.58), (0, 0.15, 0), bevel=0.024, hollow=0.07,
-                     open_top=True, open_bottom=True))
+    for y, grow in ((-0.08, 0.97), (0.02, 1.01)):
+        parts += frame("WoodDark", (0.77 * grow, 0.03, 0.52 * grow), 0.04, (0, y, 0), bevel=0.01)
+    parts += frame("Wicker", (0.84, 0.05, 0.58), 0.08, (0, 0.15, 0), bevel=0.02)
     for i in range(7):  # upright ribs of the weave on the long sides
         for sz in (-1, 1):
             parts.append(box("WoodDark", (0.03, 0.26, 0.02), (-0.3 + i * 0.1, 0.0, sz * 0.255), (sz * -6, 0, 0),
@@ -281,8 +279,7 @@ def ice_tub():
     """Basket2: an icy tub for the ice cubes, 0.75 x 0.3 x 0.5, hollow with an open top."""
     parts = [box("IceCrate", (0.75, 0.3, 0.5), bevel=0.08, segments=3, hollow=0.04, open_top=True),
              box("Ice", (0.64, 0.02, 0.39), (0, -0.12, 0), bevel=0.0),
-             box("Snow", (0.8, 0.05, 0.55), (0, 0.16, 0), bevel=0.024, hollow=0.07, open_top=True,
-                 open_bottom=True),
+             *frame("Snow", (0.8, 0.05, 0.55), 0.08, (0, 0.16, 0), bevel=0.02),
              ball("Snow", 0.16, (-0.3, 0.18, 0.2), scale=(1, 0.5, 1)),
              ball("Snow", 0.12, (0.32, 0.18, -0.18), scale=(1, 0.5, 1))]
     node("Basket2", parts)

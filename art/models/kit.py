@@ -54,6 +54,7 @@ def material(name):
         bsdf.inputs["Emission"].default_value = (*lin, 1.0)
         bsdf.inputs["Emission Strength"].default_value = glow
     mat.diffuse_color = (*lin, 1.0)
+    mat.use_backface_culling = True  # every mesh is closed, so glTF gets single-sided materials
     return mat
 
 
@@ -103,6 +104,14 @@ def _bake(obj):
     obj.modifiers.clear()
     obj.data = mesh
     bpy.data.meshes.remove(old)
+
+
+def _outward_normals(obj):
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    bm.to_mesh(obj.data)
+    bm.free()
 
 
 def _open_faces(obj, top, bottom):
@@ -170,6 +179,8 @@ def part(kind, mat, size=(1, 1, 1), pos=(0, 0, 0), rot=(0, 0, 0), bevel=0.0, seg
         mod.render_levels = subdiv
     if obj.modifiers:
         _bake(obj)
+    if hollow > 0:  # a ring open at both ends can come out of solidify inside out
+        _outward_normals(obj)
     if bend:
         _deform(obj, bend)
     obj.data.transform(to_blender(game_matrix(pos, rot)))
@@ -396,3 +407,14 @@ def lathe(mat, profile, pos=(0, 0, 0), rot=(0, 0, 0), verts=20, warp=None, subdi
         if len(end) > 1:
             faces.append(tuple(reversed(end)) if flip else tuple(end))
     return mesh_part(mat, points, faces, pos, rot, subdiv=subdiv)
+
+
+def frame(mat, size, bar, pos=(0, 0, 0), bevel=None, shape=None, segments=1):
+    """A rectangular ring of four bevelled bars: outer size (w, h, d), bars bar wide."""
+    w, h, d = size
+    x, y, z = pos
+    b = bevel if bevel is not None else min(h, bar) * 0.3
+    return [box(mat, (w, h, bar), (x, y, z + s * (d - bar) / 2), bevel=b, shape=shape, segments=segments)
+            for s in (-1, 1)] + \
+           [box(mat, (bar, h, d - 2 * bar + 0.002), (x + s * (w - bar) / 2, y, z), bevel=b, shape=shape,
+                segments=segments) for s in (-1, 1)]

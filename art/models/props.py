@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kit import ball, box, capsule, cyl, node, part, run  # noqa: E402
+from kit import ball, box, capsule, cyl, frame, node, part, run  # noqa: E402
 
 
 def sliding_target():
@@ -94,8 +94,8 @@ def sled():
 
 def fruit_basket():
     root = tray_box("FruitBasket", "PropsBasket")
-    node("Weave", [box("WoodDark", (1.84, 0.05, 1.34), (0, y, 0), bevel=0.015, segments=1, hollow=0.03,
-                       open_top=True, open_bottom=True) for y in (0.12, 0.36, 0.55)], root)
+    node("Weave", [p for y in (0.12, 0.36, 0.55) for p in frame("WoodDark", (1.84, 0.05, 1.34), 0.04, (0, y, 0))],
+         root)
 
 
 def rimmed_pool(name, mat, w, d, water):
