@@ -106,6 +106,15 @@ def _bake(obj):
     bpy.data.meshes.remove(old)
 
 
+def _check_outward(name, obj):
+    """Single-sided materials hide an inside-out part, so say so at build time."""
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    if all(e.is_manifold for e in bm.edges) and bm.calc_volume(signed=True) < 0:
+        print("WARNING %s: a %s part is inside out" % (name, obj.data.materials[0].name))
+    bm.free()
+
+
 def _outward_normals(obj):
     bm = bmesh.new()
     bm.from_mesh(obj.data)
@@ -221,6 +230,8 @@ def node(name, parts, parent=None, pos=(0, 0, 0), rot=(0, 0, 0)):
         bpy.context.scene.collection.objects.link(obj)
     else:
         objs = [p.obj for p in parts]
+        for o in objs:
+            _check_outward(name, o)
         names = []
         for o in objs:
             if o.data.materials[0].name not in names:
