@@ -149,6 +149,19 @@ def awning():
     node("Awning", parts)
 
 
+def fire_block(mat, width, height, depth):
+    """A burning street's building block, centred like the scene's Block (w x h x d, the street
+    facade at -X): body, storey bands and a cornice; windows and doors are their own models."""
+    parts = [box(mat, (width, height, depth), bevel=0.12),
+             box("FireRoof", (width + 0.3, 0.35, depth + 0.1), (0, height / 2 + 0.05, 0), bevel=0.1),
+             box("TrimLight", (width + 0.12, 0.2, depth + 0.04), (0, height / 2 - 0.35, 0), bevel=0.06),
+             box("FireRoof", (width + 0.1, 0.5, depth + 0.02), (0, -height / 2 + 0.25, 0), bevel=0.08)]
+    for y in range(1, int(height / 2.95)):
+        parts.append(box("TrimLight", (width + 0.06, 0.12, depth + 0.02), (0, -height / 2 + y * 2.95 + 0.2, 0),
+                         bevel=0.04, segments=1))
+    node("Block", parts)
+
+
 def palm():
     """A palm for the snow city: a leaning trunk 3.4 m high and six fronds. Nodes: Palm > Trunk, Canopy."""
     root = node("Palm", [])
@@ -198,5 +211,8 @@ if __name__ == "__main__":
     builders += [("fire.glb", fire), ("fire_window.glb", fire_window),
                  ("fire_window_lit.glb", lambda: fire_window("FireWindowLit")),
                  ("fire_shop_window.glb", fire_shop_window), ("fire_door.glb", fire_door),
-                 ("awning.glb", awning), ("palm.glb", palm)]
+                 ("awning.glb", awning), ("palm.glb", palm),
+                 ("fire_block_brick.glb", lambda: fire_block("FireBrick", 6.0, 10.2, 6.45)),
+                 ("fire_block_stone.glb", lambda: fire_block("FireStone", 6.0, 7.0, 2.3)),
+                 ("fire_block_concrete.glb", lambda: fire_block("FireConcrete", 6.0, 13.0, 6.25))]
     run(builders)
