@@ -223,21 +223,22 @@ def add_liquid_keys(obj, half_height):
 
 
 def banana_parts(scale=1.0, pos=(0, 0, 0), rot=(0, 0, 0)):
-    """One banana lying along X, curving up at both ends: 0.62 x 0.2 m before scale."""
+    """One banana lying along X, curving up at both ends, five-sided: 0.62 x 0.2 m before scale."""
+    from kit import game_matrix, lathe, to_blender
     s = scale
+    half = 0.31 * s
+    profile = [(0.0, -half), (0.025 * s, -0.3 * s), (0.045 * s, -0.26 * s), (0.062 * s, -0.18 * s),
+               (0.07 * s, -0.08 * s), (0.072 * s, 0.02 * s), (0.068 * s, 0.12 * s), (0.056 * s, 0.2 * s),
+               (0.04 * s, 0.26 * s), (0.03 * s, 0.3 * s), (0.0, half)]
 
-    def bend(v):
-        t = v.x / (0.31 * s)
-        taper = 1.0 - 0.45 * abs(t) ** 3
-        return (v.x, v.y * taper + 0.11 * s * t * t, v.z * taper)
-    px, py, pz = pos
-    parts = [part("capsule", "Banana", (0.14 * s, 0.62 * s, 0.14 * s), verts=7, rings=14,
-                  rot=(0, 0, 90), bevel=0, subdiv=0),
-             cyl("BananaTip", 0.04 * s, 0.05 * s, (0.31 * s, 0.0, 0), (0, 0, 90), bevel=0.01 * s, verts=8),
-             cyl("BananaStem", 0.05 * s, 0.09 * s, (-0.33 * s, 0.0, 0), (0, 0, 90), bevel=0.01 * s, verts=8)]
-    from kit import _deform, game_matrix, to_blender
+    def arc(x, y, z, a):  # lathe axis Y becomes +X below; its -x becomes up
+        t = y / half
+        return (x - 0.12 * s * t * t, y, z)
+    parts = [lathe("Banana", profile, rot=(0, 0, -90), verts=5, warp=arc),
+             cyl("BananaTip", 0.04 * s, 0.05 * s, (-half, 0.12 * s, 0), (0, 0, 90 - 35), bevel=0.01 * s, verts=8),
+             cyl("BananaStem", 0.045 * s, 0.1 * s, (half + 0.02 * s, 0.13 * s, 0), (0, 0, 90 + 40), bevel=0.01 * s,
+                 verts=6)]
     for p in parts:
-        _deform(p.obj, bend)
         p.obj.data.transform(to_blender(game_matrix(pos, rot)))
     return parts
 
@@ -245,10 +246,10 @@ def banana_parts(scale=1.0, pos=(0, 0, 0), rot=(0, 0, 0)):
 def banana():
     """The banana bunch: three fingers from one crown, 0.85 x 0.3 x 0.2 m."""
     parts = []
-    for i, (a, y, z) in enumerate(((18, 0.0, -0.06), (0, 0.03, 0.0), (-18, 0.0, 0.06))):
-        parts += banana_parts(1.0, (0.08, y - 0.04, z), (0, a, 10))
-    parts.append(cyl("BananaStem", 0.07, 0.14, (-0.3, 0.06, 0), (0, 0, 60), bevel=0.015, verts=8))
-    parts.append(ball("BananaTip", 0.08, (-0.24, 0.0, 0)))
+    for i, (a, y, z) in enumerate(((-24, -0.03, -0.09), (0, 0.02, 0.0), (24, -0.03, 0.09))):
+        parts += banana_parts(1.0, (-0.06, y - 0.02, z), (0, a, -6))
+    parts.append(cyl("BananaStem", 0.06, 0.12, (0.32, 0.16, 0), (0, 0, 50), bevel=0.012, verts=8))
+    parts.append(ball("BananaStem", 0.09, (0.27, 0.12, 0), verts=10, rings=6))
     node("Banana", parts)
 
 
