@@ -149,8 +149,10 @@ def liquid():
     with shape keys Stir (a swirl dipping in the middle) and Bubble (a bulge)."""
     root = node("Liquid", [])
     for i, mat in enumerate(("LiquidPink", "LiquidGreen", "LiquidBlue", "LiquidPurple")):
+        bubbles = [ball(mat, d, (x, 0.02, z), scale=(1, 0.6, 1), verts=10, rings=6)
+                   for d, x, z in ((0.16, -0.45, 0.2), (0.1, -0.3, 0.32), (0.12, 0.5, -0.3), (0.08, 0.35, 0.35))]
         slab = node("Color%d" % (i + 1), [box(mat, (1.7, 0.1, 1.3), (0, -0.03, 0), bevel=0.04, segments=1,
-                                              subdiv=1)], root)
+                                              subdiv=1)] + bubbles, root)
 
         def stir(v):
             r = math.hypot(v.x, v.z)
