@@ -28,9 +28,9 @@ def hips(root):
     h = node("Hips", [], root, pos=(0, 2.3, 0))
     shell = [box("Robot", (2.0, 1.4, 1.6), bevel=0.3, segments=3, hollow=0.08, open_top=True),
              box("VesselInside", (1.82, 0.04, 1.42), (0, -0.6, 0), bevel=0.02),
-             ball("RobotBelly", 1.0, (0, -0.1, 0.76), scale=(1.3, 0.7, 0.12), verts=14, rings=6)]
-    for sx in (-0.3, 0.3):
-        shell.append(ball("Rim", 0.1, (sx, -0.1, 0.82), scale=(1, 1, 0.5), verts=12, rings=6))
+             box("RobotBelly", (1.2, 0.36, 0.06), (0, -0.1, 0.8), bevel=0.03, segments=2)]
+    for sx, mat in ((-0.36, "LiquidPink"), (-0.12, "LiquidGreen"), (0.12, "LiquidBlue"), (0.36, "LiquidPurple")):
+        shell.append(ball(mat, 0.16, (sx, -0.1, 0.835), scale=(1, 1, 0.45), verts=10, rings=6))
     node("Shell", shell, h)
     node("Rim", frame("Rim", (2.1, 0.06, 1.7), 0.14, bevel=0.025, segments=2),
          h, pos=(0, 0.71, 0))
@@ -41,10 +41,11 @@ def torso_parts(side):
     """The whole upper body in the half's frame (its middle at local x = -side * 0.5)."""
     cx = -side * 0.5
     return [box("Robot", (1.96, 1.4, 1.6), (cx, 0, 0), bevel=0.35, segments=3),
-            ball("RobotBelly", 1.0, (cx, -0.08, 0.76), scale=(1.25, 0.85, 0.12), verts=14, rings=6),
+            cyl("RobotBelly", 0.62, 0.08, (cx, 0.0, 0.8), (90, 0, 0), bevel=0.03, verts=20, segments=1),
+            cyl("LiquidPink", 0.34, 0.06, (cx, 0.0, 0.84), (90, 0, 0), bevel=0.025, verts=16),
             cyl("RobotDark", 0.5, 0.2, (cx, 0.76, 0), bevel=0.04, verts=16),
             box("Rim", (2.0, 0.1, 1.64), (cx, -0.66, 0), bevel=0.04),
-            ball("Rim", 0.16, (cx, 0.12, 0.82), scale=(1, 1, 0.45), verts=14, rings=8)]
+            ball("EyeWhite", 0.08, (cx - 0.07, 0.07, 0.87), scale=(1, 1, 0.4), verts=8, rings=4)]
 
 
 def head_parts(side):
