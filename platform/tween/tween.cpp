@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/runtime/component.h"
 #include "platform/runtime/game_object.h"
 #include "platform/tween/tween_service.h"
 
@@ -53,20 +54,23 @@ Tween& Tween::unscaled(bool ignoreTimeScale) {
   return change([&](auto&, auto& state, auto&) { state.unscaled = ignoreTimeScale; });
 }
 
-Tween& Tween::on_start(std::function<void()> step) {
-  return change([&](auto&, auto&, auto& detail) { detail.onStart = std::move(step); });
+Tween& Tween::on_start(std::function<void()> step) { return set_step(Slot::Start, std::move(step)); }
+Tween& Tween::on_update(std::function<void()> step) { return set_step(Slot::Update, std::move(step)); }
+Tween& Tween::on_complete(std::function<void()> step) { return set_step(Slot::Complete, std::move(step)); }
+
+Tween& Tween::bind(Slot slot, Component& owner, Method step) {
+  return set_step(slot, BoundTweenStep{owner.scene().component_slot(owner), step});
 }
 
-Tween& Tween::on_update(std::function<void()> step) {
+Tween& Tween::set_step(Slot slot, TweenStep step) {
   return change([&](auto&, auto& state, auto& detail) {
-    state.hasUpdateStep = static_cast<bool>(step);
+    if (slot == Slot::Start) detail.onStart = std::move(step);
+    if (slot == Slot::Complete) detail.onComplete = std::move(step);
+    if (slot != Slot::Update) return;
+    state.hasUpdateStep = TweenService::is_set(step);
     state.steady = false;  // the short path skips update steps
     detail.onUpdate = std::move(step);
   });
-}
-
-Tween& Tween::on_complete(std::function<void()> step) {
-  return change([&](auto&, auto&, auto& detail) { detail.onComplete = std::move(step); });
 }
 
 // ---------------------------------------------------------------- makers

@@ -1,7 +1,7 @@
 #pragma once
 // Tweens: move, turn, scale and fade things over time.
 //
-//   tween::move(gun, destination, 1.5f).on_complete([this] { next_step(); });
+//   tween::move(gun, destination, 1.5f).on_complete(*this, &Staging::next_step);
 //   TweenHandle wobble = tween::rotate_local(body, {1, 0, 0}, 0.1f).loop(-1, LoopMode::PingPong);
 //   wobble.stop();  // no completion step
 //
@@ -20,6 +20,10 @@
 //   - When its object is destroyed a tween ends quietly: no completion step.
 //   - Completion steps may start tweens (also on the same object) and may
 //     destroy objects.
+//   - A step bound to a component (`on_complete(*this, &T::step)`) is
+//     skipped once that component is removed or its object destroyed. Bind
+//     component steps this way rather than capturing `this`, which would
+//     dangle when the component goes before the tween ends.
 //   - Tweens keep running while their object is switched off.
 // Options are set right after the tween is made, in the same statement or
 // at least before the next timer phase; a `Tween` is not kept around, a
@@ -27,17 +31,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <variant>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/runtime/color.h"
+#include "platform/runtime/handle.h"
 #include "platform/tween/easing.h"
 
 namespace mb {
 
+class Component;
 class GameObject;
 class Scene;
+
+// A step of a component, called only while that component still exists.
+// Held by value beside the plain steps: binding one allocates nothing.
+struct BoundTweenStep {
+  SlotId owner;
+  void (Component::*step)() = nullptr;
+};
+using TweenStep = std::variant<std::function<void()>, BoundTweenStep>;
 
 enum class LoopMode : uint8_t {
   Restart,   // each play runs from the start value to the end value
@@ -88,10 +104,26 @@ class Tween : public TweenHandle {
   Tween& on_update(std::function<void()> step);    // after each new value, the final one included
   Tween& on_complete(std::function<void()> step);  // after the last play; never after stop()
 
+  // The same steps bound to a component: skipped once `owner` is removed or
+  // its object destroyed.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  Tween& on_start(T& owner, void (T::*step)()) { return bind(Slot::Start, owner, static_cast<Method>(step)); }
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  Tween& on_update(T& owner, void (T::*step)()) { return bind(Slot::Update, owner, static_cast<Method>(step)); }
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  Tween& on_complete(T& owner, void (T::*step)()) { return bind(Slot::Complete, owner, static_cast<Method>(step)); }
+
  private:
   friend class TweenService;
   using TweenHandle::TweenHandle;
+  using Method = void (Component::*)();
+  enum class Slot : uint8_t { Start, Update, Complete };
   template <class F> Tween& change(F&& apply);
+  Tween& set_step(Slot slot, TweenStep step);
+  Tween& bind(Slot slot, Component& owner, Method step);
 };
 
 namespace tween {

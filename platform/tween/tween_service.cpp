@@ -303,7 +303,7 @@ bool TweenService::begin(uint32_t index) {
   }
   s.phase = Phase::Playing;
   trace(index, "start");
-  if (d.onStart) d.onStart();  // may make tweens: `s` may be stale now
+  call(d.onStart);  // may make tweens: `s` may be stale now
   return states_[index].phase == Phase::Playing && object_of(states_[index]);
 }
 
@@ -325,7 +325,7 @@ void TweenService::advance(uint32_t index, GameObject& object, float deltaSecond
   float playTime = 0.0f;
   const bool done = step_plays(states_[index], deltaSeconds, playTime);
   apply(states_[index], index, object, playTime);  // accessors are gameplay code: states_ may move
-  if (states_[index].hasUpdateStep) details_[index].onUpdate();
+  if (states_[index].hasUpdateStep) call(details_[index].onUpdate);
   if (!done) return;
   const State& after = states_[index];
   if (after.phase == Phase::Playing && object_of(after)) complete(index);
@@ -406,9 +406,25 @@ void TweenService::apply_accessor(Kind kind, const Detail& d, glm::vec4 value) {
 
 void TweenService::complete(uint32_t index) {
   end(index, "complete");
-  std::function<void()> step = std::move(details_[index].onComplete);
-  details_[index].onComplete = nullptr;
-  if (step) step();
+  TweenStep step = std::move(details_[index].onComplete);
+  details_[index].onComplete = TweenStep{};
+  call(step);
+}
+
+bool TweenService::is_set(const TweenStep& step) {
+  const auto* plain = std::get_if<std::function<void()>>(&step);
+  return plain ? static_cast<bool>(*plain) : std::get<BoundTweenStep>(step).step != nullptr;
+}
+
+// A bound step whose component has been removed, or whose object has been
+// destroyed, is skipped: its slot's generation has moved on.
+void TweenService::call(const TweenStep& step) {
+  if (const auto* plain = std::get_if<std::function<void()>>(&step)) {
+    if (*plain) (*plain)();
+    return;
+  }
+  const BoundTweenStep& bound = std::get<BoundTweenStep>(step);
+  if (Component* owner = scene_.component_at(bound.owner)) (owner->*bound.step)();
 }
 
 // Ends a waiting or playing tween; `phase` names the trace event of a tween

@@ -83,7 +83,7 @@ class TweenService : public SceneSystem {
   // Touched when a tween is made, starts or ends, and by handles. Kept in a
   // deque so a callback that makes tweens cannot move the one that runs.
   struct Detail {
-    std::function<void()> onStart, onUpdate, onComplete;
+    TweenStep onStart, onUpdate, onComplete;
     std::function<glm::vec4()> read;
     std::function<void(const glm::vec4&)> write;
     ObjectRef destination;      // `to` is read from it at start when set
@@ -119,6 +119,8 @@ class TweenService : public SceneSystem {
   void release(uint32_t index);
 
   static const char* kind_name(Kind kind);
+  static bool is_set(const TweenStep& step);
+  void call(const TweenStep& step);
 
   Scene& scene_;
   std::vector<State> states_;
