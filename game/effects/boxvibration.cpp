@@ -15,8 +15,8 @@ void boxvibration::on_update() {
 }
 
 MB_REGISTER_COMPONENT(boxvibration, [](ClassBuilder<boxvibration>& c) {
-  c.field("speed", &boxvibration::speed);
-  c.field("amount", &boxvibration::amount);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, amount);
 });
 
 }  // namespace mb

@@ -1,6 +1,7 @@
 #include "game/effects/character_collision.h"
+#include "game/common/tags.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_filter.h"
@@ -12,13 +13,12 @@
 namespace mb {
 
 namespace {
-constexpr const char* kHitTag = "velmora";
 constexpr const char* kPieceName = "MeshPiece";
 }  // namespace
 
 void CharacterCollision::on_contact_begin(const Contact& contact) {
   const GameObject* other = contact.other_object();
-  if (other && other->compare_tag(kHitTag)) split();
+  if (other && other->compare_tag(tags::kHitting)) split();
 }
 
 // A missing reference is reported and only its own part is left out: the
@@ -26,8 +26,8 @@ void CharacterCollision::on_contact_begin(const Contact& contact) {
 void CharacterCollision::split() {
   MeshFilter* filter = characterMeshFilter.get();
   MeshPtr mesh = filter ? filter->mesh() : nullptr;  // the filter's own copy
-  if (!filter) report_scene_fault(*this, "characterMeshFilter", "is not set or no longer exists; no pieces");
-  else if (!mesh) report_scene_fault(*this, "characterMeshFilter", "holds no mesh; no pieces");
+  if (!filter) refs::report(*this, characterMeshFilter, "is not set or no longer exists; no pieces");
+  else if (!mesh) refs::report(*this, characterMeshFilter, "holds no mesh; no pieces");
   spawn_explosion();
   MeshRenderer* renderer = filter ? character_renderer() : nullptr;
   if (renderer) renderer->set_enabled(false);
@@ -40,7 +40,7 @@ void CharacterCollision::split() {
 }
 
 void CharacterCollision::spawn_explosion() {
-  GameObject* prefab = require_object(*this, explosionPrefab, "explosionPrefab");
+  GameObject* prefab = refs::object(*this, explosionPrefab);
   if (!prefab) return;
   GameObject& explosion = scene().instantiate(*prefab, object().position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   scene().destroy(explosion, kExplosionLifeSeconds);
@@ -48,7 +48,7 @@ void CharacterCollision::spawn_explosion() {
 
 MeshRenderer* CharacterCollision::character_renderer() {
   MeshRenderer* renderer = characterMeshFilter->object().get<MeshRenderer>();
-  if (!renderer) report_scene_fault(*this, "characterMeshFilter", "its object has no MeshRenderer");
+  if (!renderer) refs::report(*this, characterMeshFilter, "its object has no MeshRenderer");
   return renderer;
 }
 
@@ -70,8 +70,8 @@ void CharacterCollision::make_piece(const Mesh& source, size_t subMesh, const st
 }
 
 MB_REGISTER_COMPONENT(CharacterCollision, [](ClassBuilder<CharacterCollision>& c) {
-  c.field("characterMeshFilter", &CharacterCollision::characterMeshFilter);
-  c.field("explosionPrefab", &CharacterCollision::explosionPrefab);
+  MB_FIELD(c, characterMeshFilter);
+  MB_FIELD(c, explosionPrefab);
 });
 
 }  // namespace mb

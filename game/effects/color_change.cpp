@@ -5,8 +5,8 @@
 namespace mb {
 
 MB_REGISTER_COMPONENT(ColorChange, [](ClassBuilder<ColorChange>& c) {
-  c.field("speed", &ColorChange::speed);
-  c.field("targetColor", &ColorChange::targetColor);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, targetColor);
 });
 
 }  // namespace mb

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -15,7 +15,7 @@ constexpr std::string_view kColorProperty = "_Color";
 
 void ColorFromViscosity::on_create() {
   if (Renderer* renderer = object().get<Renderer>()) _mat = renderer->material();
-  else report_scene_fault(*this, "_mat", "the object has no renderer whose colour could be eased");
+  else refs::report(*this, "_mat", "the object has no renderer whose colour could be eased");
 }
 
 void ColorFromViscosity::on_late_update() {
@@ -25,8 +25,8 @@ void ColorFromViscosity::on_late_update() {
 }
 
 MB_REGISTER_COMPONENT(ColorFromViscosity, [](ClassBuilder<ColorFromViscosity>& c) {
-  c.field("speed", &ColorFromViscosity::speed);
-  c.field("targetColor", &ColorFromViscosity::targetColor);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, targetColor);
 });
 
 }  // namespace mb

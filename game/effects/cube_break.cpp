@@ -1,4 +1,5 @@
 #include "game/effects/cube_break.h"
+#include "game/common/tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "game/effects/shrink_and_destroy.h"
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
@@ -21,7 +22,6 @@ namespace mb {
 
 namespace {
 
-constexpr const char* kHitTag = "velmora";
 constexpr const char* kScaleField = "(block scale)";  // not a field: the object's own local scale
 
 // Nearest whole number, a value exactly halfway going to the even neighbour
@@ -41,7 +41,7 @@ bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 void CubeBreak::on_contact_begin(const Contact& contact) {
   if (isBroken) return;
   const GameObject* other = contact.other_object();
-  if (!other || !other->compare_tag(kHitTag)) return;
+  if (!other || !other->compare_tag(tags::kHitting)) return;
   isBroken = true;
   BreakCube();
 }
@@ -70,14 +70,13 @@ void CubeBreak::BreakCube() {
 
 int CubeBreak::pieces_per_axis(glm::vec3 blockScale) const {
   if (!finite(blockScale)) {
-    report_scene_fault(*this, kScaleField, "the block's scale is not finite; it breaks into no pieces");
+    refs::report(*this, kScaleField, "the block's scale is not finite; it breaks into no pieces");
     return 0;
   }
   const double rounded = round_half_even(std::max({blockScale.x, blockScale.y, blockScale.z}));
   if (rounded < 1.0) return 0;
   if (rounded > kMaxPiecesPerAxis) {
-    report_scene_fault(*this, kScaleField,
-                       fmt::format("would make {} pieces per axis; limited to {}", rounded, kMaxPiecesPerAxis));
+    refs::report(*this, kScaleField, fmt::format("would make {} pieces per axis; limited to {}", rounded, kMaxPiecesPerAxis));
     return kMaxPiecesPerAxis;
   }
   return static_cast<int>(rounded);
@@ -86,8 +85,7 @@ int CubeBreak::pieces_per_axis(glm::vec3 blockScale) const {
 bool CubeBreak::piece_size_usable() const {
   const glm::vec3 c = customPieceSize;
   if (finite(c) && c.x > 0.0f && c.y > 0.0f && c.z > 0.0f) return true;
-  report_scene_fault(*this, "customPieceSize",
-                     fmt::format("({}, {}, {}) must be positive on every axis; the block breaks into no pieces", c.x,
+  refs::report(*this, customPieceSize, fmt::format("({}, {}, {}) must be positive on every axis; the block breaks into no pieces", c.x,
                                  c.y, c.z));
   return false;
 }
@@ -101,7 +99,7 @@ void CubeBreak::make_piece(glm::vec3 position, const MeshPtr& cube, glm::vec3 bl
   piece.set_active(false);
   piece.set_position(position);
   piece.set_local_scale(c);
-  piece.set_tag(kHitTag);
+  piece.set_tag(std::string(tags::kHitting));
   piece.add<MeshFilter>()->set_shared_mesh(cube);
   auto* renderer = piece.add<MeshRenderer>();
   if (customMaterial) {
@@ -117,8 +115,8 @@ void CubeBreak::make_piece(glm::vec3 position, const MeshPtr& cube, glm::vec3 bl
 }
 
 MB_REGISTER_COMPONENT(CubeBreak, [](ClassBuilder<CubeBreak>& c) {
-  c.field("customMaterial", &CubeBreak::customMaterial);
-  c.field("customPieceSize", &CubeBreak::customPieceSize);
+  MB_FIELD(c, customMaterial);
+  MB_FIELD(c, customPieceSize);
 });
 
 }  // namespace mb

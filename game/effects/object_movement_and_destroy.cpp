@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -12,8 +12,7 @@ namespace mb {
 // behaves like 0 (the object goes in its first frame).
 void ObjectMovementAndDestroy::on_start() {
   if (numberOfMoves < 0)
-    report_scene_fault(*this, "numberOfMoves",
-                       fmt::format("is {}, must not be negative; the object is removed at once", numberOfMoves));
+    refs::report(*this, numberOfMoves, fmt::format("is {}, must not be negative; the object is removed at once", numberOfMoves));
 }
 
 void ObjectMovementAndDestroy::on_update() {
@@ -35,9 +34,9 @@ void ObjectMovementAndDestroy::turn_if_past_threshold() {
 }
 
 MB_REGISTER_COMPONENT(ObjectMovementAndDestroy, [](ClassBuilder<ObjectMovementAndDestroy>& c) {
-  c.field("moveDistance", &ObjectMovementAndDestroy::moveDistance);
-  c.field("moveSpeed", &ObjectMovementAndDestroy::moveSpeed);
-  c.field("numberOfMoves", &ObjectMovementAndDestroy::numberOfMoves);
+  MB_FIELD(c, moveDistance);
+  MB_FIELD(c, moveSpeed);
+  MB_FIELD(c, numberOfMoves);
 });
 
 }  // namespace mb

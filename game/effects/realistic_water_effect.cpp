@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -23,13 +23,13 @@ float RealisticWaterEffect::advance_offset(float offset, float step) {
 void RealisticWaterEffect::on_start() {
   MeshFilter* filter = object().get<MeshFilter>();
   if (!filter) {
-    report_scene_fault(*this, "meshFilter", "the object has no MeshFilter; the surface stays still");
+    refs::report(*this, "meshFilter", "the object has no MeshFilter; the surface stays still");
     return;
   }
   meshFilter = filter;
   MeshPtr mesh = filter->mesh();
   if (!mesh) {
-    report_scene_fault(*this, "meshFilter", "the MeshFilter has no mesh; the surface stays still");
+    refs::report(*this, "meshFilter", "the MeshFilter has no mesh; the surface stays still");
     return;
   }
   originalVertices = mesh->vertices();
@@ -58,10 +58,10 @@ void RealisticWaterEffect::on_update() {
 }
 
 MB_REGISTER_COMPONENT(RealisticWaterEffect, [](ClassBuilder<RealisticWaterEffect>& c) {
-  c.field("waveHeight", &RealisticWaterEffect::waveHeight);
-  c.field("waveFrequency", &RealisticWaterEffect::waveFrequency);
-  c.field("waveSpeed", &RealisticWaterEffect::waveSpeed);
-  c.field("splashForce", &RealisticWaterEffect::splashForce);
+  MB_FIELD(c, waveHeight);
+  MB_FIELD(c, waveFrequency);
+  MB_FIELD(c, waveSpeed);
+  MB_FIELD(c, splashForce);
 });
 
 }  // namespace mb

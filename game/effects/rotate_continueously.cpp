@@ -11,7 +11,7 @@ void rotate_continueously::on_update() {
 }
 
 MB_REGISTER_COMPONENT(rotate_continueously, [](ClassBuilder<rotate_continueously>& c) {
-  c.field("rotationSpeed", &rotate_continueously::rotationSpeed);
+  MB_FIELD(c, rotationSpeed);
 });
 
 }  // namespace mb

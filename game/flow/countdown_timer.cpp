@@ -30,7 +30,7 @@ void CountdownTimer::on_start() {
   // A negative or non-numeric starting time cannot be counted down: the
   // countdown starts out of time instead of showing nonsense.
   if (!(currentTime >= 0.0f) || std::isinf(currentTime)) {
-    faults_.report(*this, "startingTime", fmt::format("{} is not a time in seconds; using 0", startingTime));
+    refs::report(*this, startingTime, fmt::format("{} is not a time in seconds; using 0", startingTime));
     currentTime = 0.0f;
   }
 }
@@ -41,7 +41,7 @@ void CountdownTimer::on_update() {
     currentTime = std::max(0.0f, currentTime - static_cast<float>(scene().delta_time()));
   } else {
     fail = true;
-    faults_.set_active(*this, fail_penal, true, "fail_penal");
+    refs::set_active(*this, fail_penal, true);
     currentTime = 0.0f;
   }
   refresh_display();
@@ -50,18 +50,19 @@ void CountdownTimer::on_update() {
 void CountdownTimer::refresh_display() {
   Text* text = timerText.get();
   if (!text) {
-    faults_.report(*this, "timerText", "the text is not set or no longer exists");
+    refs::report(*this, timerText, "the text is not set or no longer exists");
     return;
   }
   text->set_text(format_time(currentTime));
 }
 
 MB_REGISTER_COMPONENT(CountdownTimer, [](ClassBuilder<CountdownTimer>& c) {
-  c.field("startingTime", &CountdownTimer::startingTime);
-  c.field("currentTime", &CountdownTimer::currentTime);
-  c.field("timerText", &CountdownTimer::timerText);
-  c.field("fail", &CountdownTimer::fail);
-  c.field("fail_penal", &CountdownTimer::fail_penal);
+  c.report_faults_once();
+  MB_FIELD(c, startingTime);
+  MB_FIELD(c, currentTime);
+  MB_FIELD(c, timerText);
+  MB_FIELD(c, fail);
+  MB_FIELD(c, fail_penal);
 });
 
 }  // namespace mb

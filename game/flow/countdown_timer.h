@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 #include "platform/ui/text.h"
@@ -36,8 +36,6 @@ class CountdownTimer : public Component {
 
  private:
   void refresh_display();
-
-  FaultLatch faults_;
 };
 
 }  // namespace mb

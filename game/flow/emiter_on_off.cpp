@@ -8,13 +8,16 @@
 namespace mb {
 
 void emiter_on_off::on_update() {
-  faults_.set_entry_active(*this, emiter, 0, false, "emiter");
+  refs::set_entry_active(*this, emiter, 0, false);
   const int level = scene().settings().get_int(Game_Controller::kLevelKey, 0);
   // An index no level plays (a damaged settings file) switches nothing on.
   if (level < 0 || level >= Game_Controller::kLevelCount) return;
-  faults_.set_entry_active(*this, emiter, static_cast<size_t>(level) + 1, true, "emiter");
+  refs::set_entry_active(*this, emiter, static_cast<size_t>(level) + 1, true);
 }
 
-MB_REGISTER_COMPONENT(emiter_on_off, [](ClassBuilder<emiter_on_off>& c) { c.field("emiter", &emiter_on_off::emiter); });
+MB_REGISTER_COMPONENT(emiter_on_off, [](ClassBuilder<emiter_on_off>& c) {
+  c.report_faults_once();
+  MB_FIELD(c, emiter);
+});
 
 }  // namespace mb

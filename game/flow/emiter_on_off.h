@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 
@@ -19,7 +19,6 @@ class emiter_on_off : public Component {
   void on_update() override;
 
  private:
-  FaultLatch faults_;
 };
 
 }  // namespace mb

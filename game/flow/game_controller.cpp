@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -26,23 +26,22 @@ void Game_Controller::on_start() {
   if (index < 0 || index >= kLevelCount) return;
   invoke(kPropsOperations[static_cast<size_t>(index)], kPropsDelaySeconds);
   if (static_cast<size_t>(index) >= level.size()) {
-    report_scene_fault(*this, "level",
-                       fmt::format("has {} entries; level index {} needs at least {}", level.size(), index,
+    refs::report(*this, level, fmt::format("has {} entries; level index {} needs at least {}", level.size(), index,
                                    kLevelCount));
     return;
   }
   level[static_cast<size_t>(index)] = true;
 }
 
-void Game_Controller::switch_props_on(const std::vector<ObjectRef>& props, std::string_view field) {
-  set_active_checked(*this, animator_controller, true, "animator_controller");
-  for (size_t i = 0; i < props.size(); ++i) set_entry_active_checked(*this, props, i, true, field);
+void Game_Controller::switch_props_on(const std::vector<ObjectRef>& props) {
+  refs::set_active(*this, animator_controller, true);
+  for (size_t i = 0; i < props.size(); ++i) refs::set_entry_active(*this, props, i, true);
 }
 
-void Game_Controller::level1_gameplay_on() { switch_props_on(level1_gameplay, "level1_gameplay"); }
-void Game_Controller::level2_gameplay_on() { switch_props_on(level2_gameplay, "level2_gameplay"); }
-void Game_Controller::level3_gameplay_on() { switch_props_on(level3_gameplay, "level3_gameplay"); }
-void Game_Controller::level4_gameplay_on() { switch_props_on(level4_gameplay, "level4_gameplay"); }
+void Game_Controller::level1_gameplay_on() { switch_props_on(level1_gameplay); }
+void Game_Controller::level2_gameplay_on() { switch_props_on(level2_gameplay); }
+void Game_Controller::level3_gameplay_on() { switch_props_on(level3_gameplay); }
+void Game_Controller::level4_gameplay_on() { switch_props_on(level4_gameplay); }
 
 void Game_Controller::LevelComplete() {
   if (!_gameStarted) return;
@@ -59,24 +58,24 @@ void Game_Controller::LevelComplete() {
 
 Routine Game_Controller::LevelCompleteDelay() {
   co_await wait_seconds(kCompletePanelDelaySeconds);
-  set_active_checked(*this, uiLC, true, "uiLC");
+  refs::set_active(*this, uiLC, true);
 }
 
 void Game_Controller::LevelFail() {
   if (!_gameStarted) return;
   _gameStarted = false;
-  set_active_checked(*this, uiLF, true, "uiLF");
+  refs::set_active(*this, uiLF, true);
 }
 
 MB_REGISTER_COMPONENT(Game_Controller, [](ClassBuilder<Game_Controller>& c) {
-  c.field("animator_controller", &Game_Controller::animator_controller);
-  c.field("level1_gameplay", &Game_Controller::level1_gameplay);
-  c.field("level2_gameplay", &Game_Controller::level2_gameplay);
-  c.field("level3_gameplay", &Game_Controller::level3_gameplay);
-  c.field("level4_gameplay", &Game_Controller::level4_gameplay);
-  c.field("level", &Game_Controller::level);
-  c.field("uiLC", &Game_Controller::uiLC);
-  c.field("uiLF", &Game_Controller::uiLF);
+  MB_FIELD(c, animator_controller);
+  MB_FIELD(c, level1_gameplay);
+  MB_FIELD(c, level2_gameplay);
+  MB_FIELD(c, level3_gameplay);
+  MB_FIELD(c, level4_gameplay);
+  MB_FIELD(c, level);
+  MB_FIELD(c, uiLC);
+  MB_FIELD(c, uiLF);
   c.operation("level1_gameplay_on", &Game_Controller::level1_gameplay_on);
   c.operation("level2_gameplay_on", &Game_Controller::level2_gameplay_on);
   c.operation("level3_gameplay_on", &Game_Controller::level3_gameplay_on);

@@ -42,7 +42,7 @@ class Game_Controller : public Component {
   void on_start() override;
 
  private:
-  void switch_props_on(const std::vector<ObjectRef>& props, std::string_view field);
+  void switch_props_on(const std::vector<ObjectRef>& props);
   Routine LevelCompleteDelay();
 
   bool _gameStarted = false;  // from the start step until the first outcome

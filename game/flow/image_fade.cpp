@@ -29,7 +29,7 @@ void ImageFade::start_fade(float startAlpha, float targetAlpha) {
 Routine ImageFade::FadeImage(float startAlpha, float targetAlpha) {
   Image* image = targetImage.get();
   if (!image) {
-    faults_.report(*this, "targetImage", "the image is not set or no longer exists");
+    refs::report(*this, targetImage, "the image is not set or no longer exists");
     co_return;
   }
   const Color color = image->color();
@@ -46,8 +46,9 @@ Routine ImageFade::FadeImage(float startAlpha, float targetAlpha) {
 }
 
 MB_REGISTER_COMPONENT(ImageFade, [](ClassBuilder<ImageFade>& c) {
-  c.field("targetImage", &ImageFade::targetImage);
-  c.field("fadeDuration", &ImageFade::fadeDuration);
+  c.report_faults_once();
+  MB_FIELD(c, targetImage);
+  MB_FIELD(c, fadeDuration);
   c.operation("FadeIn", &ImageFade::FadeIn);
   c.operation("FadeOut", &ImageFade::FadeOut);
 });

@@ -4,7 +4,7 @@
 // colour comes from the scene. Starting a fade stops the one before it, which
 // leaves the image at the alpha it last set; the fade-out always starts from 1.
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 #include "platform/runtime/routine.h"
@@ -33,7 +33,6 @@ class ImageFade : public Component {
   Routine FadeImage(float startAlpha, float targetAlpha);
 
   RoutineHandle currentFadeCoroutine;  // the fade started last; empty before the first
-  FaultLatch faults_;
 };
 
 }  // namespace mb

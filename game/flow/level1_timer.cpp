@@ -5,10 +5,11 @@
 namespace mb {
 
 MB_REGISTER_COMPONENT(level1_timer, [](ClassBuilder<level1_timer>& c) {
-  c.field("timer", &LevelWatcher::timer);
-  c.field("robot", &level1_timer::robot);
-  c.field("fail_penal", &LevelWatcher::fail_penal);
-  c.field("win_penal", &LevelWatcher::win_penal);
+  c.report_faults_once();
+  MB_FIELD(c, timer);
+  MB_FIELD(c, robot);
+  MB_FIELD(c, fail_penal);
+  MB_FIELD(c, win_penal);
 });
 
 }  // namespace mb

@@ -15,7 +15,7 @@ class level1_timer : public LevelWatcher {
 
  protected:
   float starting_time_seconds() const override { return kStartingTimeSeconds; }
-  bool won() override { return child_count_at_most(robot, kMaxRobotChildren, "robot"); }
+  bool won() override { return child_count_at_most(robot, kMaxRobotChildren); }
 };
 
 }  // namespace mb

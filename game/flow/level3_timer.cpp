@@ -22,15 +22,15 @@ void level3_timer::before_checks(CountdownTimer& countdown) {
 }
 
 void level3_timer::arm_bomb() {
-  faults_.set_active(*this, blast, true, "blast");
+  refs::set_active(*this, blast, true);
   if (newController.empty()) {
-    faults_.report(*this, "newController", "needs an entry 0 but has 0 entries");
+    refs::report(*this, newController, "needs an entry 0 but has 0 entries");
   } else {
     for (size_t i = 0; i < people.size(); ++i) {
-      GameObject* person = faults_.entry(*this, people, i, "people");
+      GameObject* person = refs::entry(*this, people, i);
       if (!person) continue;
       if (Animator* animator = person->get<Animator>()) animator->set_controller(newController[0]);
-      else faults_.report(*this, fmt::format("people[{}]", i), "the object has no Animator");
+      else refs::report(*this, fmt::format("people[{}]", i), "the object has no Animator");
     }
   }
   schedule_blast();
@@ -48,13 +48,14 @@ void level3_timer::bomb_blast() {
 }
 
 MB_REGISTER_COMPONENT(level3_timer, [](ClassBuilder<level3_timer>& c) {
-  c.field("timer", &LevelWatcher::timer);
-  c.field("fail_penal", &LevelWatcher::fail_penal);
-  c.field("win_penal", &LevelWatcher::win_penal);
-  c.field("fire_prt", &level3_timer::fire_prt);
-  c.field("blast", &level3_timer::blast);
-  c.field("people", &level3_timer::people);
-  c.field("newController", &level3_timer::newController);
+  c.report_faults_once();
+  MB_FIELD(c, timer);
+  MB_FIELD(c, fail_penal);
+  MB_FIELD(c, win_penal);
+  MB_FIELD(c, fire_prt);
+  MB_FIELD(c, blast);
+  MB_FIELD(c, people);
+  MB_FIELD(c, newController);
   c.operation("bomb_blast", &level3_timer::bomb_blast);
 });
 

@@ -28,7 +28,7 @@ class level3_timer : public LevelWatcher {
 
  protected:
   float starting_time_seconds() const override { return kStartingTimeSeconds; }
-  bool won() override { return child_count_at_most(fire_prt, 0, "fire_prt"); }
+  bool won() override { return child_count_at_most(fire_prt, 0); }
   void before_checks(CountdownTimer& countdown) override;
 
  private:

@@ -5,10 +5,11 @@
 namespace mb {
 
 MB_REGISTER_COMPONENT(level4_win_lose, [](ClassBuilder<level4_win_lose>& c) {
-  c.field("timer", &LevelWatcher::timer);
-  c.field("fail_penal", &LevelWatcher::fail_penal);
-  c.field("win_penal", &LevelWatcher::win_penal);
-  c.field("monkey", &level4_win_lose::monkey);
+  c.report_faults_once();
+  MB_FIELD(c, timer);
+  MB_FIELD(c, fail_penal);
+  MB_FIELD(c, win_penal);
+  MB_FIELD(c, monkey);
 });
 
 }  // namespace mb

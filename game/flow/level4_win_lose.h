@@ -14,7 +14,7 @@ class level4_win_lose : public LevelWatcher {
 
  protected:
   float starting_time_seconds() const override { return kStartingTimeSeconds; }
-  bool won() override { return child_count_at_most(monkey, 0, "monkey"); }
+  bool won() override { return child_count_at_most(monkey, 0); }
 };
 
 }  // namespace mb

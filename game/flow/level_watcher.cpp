@@ -11,7 +11,7 @@ namespace mb {
 void LevelWatcher::on_start() {
   // Switching the object on creates its countdown, which fills the slot; the
   // countdown's own start step runs after this one and copies the time.
-  faults_.set_active(*this, timer, true, "timer");
+  refs::set_active(*this, timer, true);
   if (CountdownTimer* c = countdown()) c->startingTime = starting_time_seconds();
 }
 
@@ -19,18 +19,18 @@ void LevelWatcher::on_update() {
   CountdownTimer* c = countdown();
   if (!c) return;
   before_checks(*c);
-  if (c->fail) show_outcome(fail_penal, "fail_penal", 0.0);
-  if (won()) show_outcome(win_penal, "win_penal", 1.0);
+  if (c->fail) show_outcome(fail_penal, 0.0);
+  if (won()) show_outcome(win_penal, 1.0);
 }
 
 CountdownTimer* LevelWatcher::countdown() {
   if (CountdownTimer* c = CountdownTimer::velmora(scene())) return c;
-  faults_.report(*this, "timer", "no CountdownTimer has been created (is one on the timer object?)");
+  refs::report(*this, "timer", "no CountdownTimer has been created (is one on the timer object?)");
   return nullptr;
 }
 
-bool LevelWatcher::child_count_at_most(const ObjectRef& ref, size_t maxChildren, std::string_view field) {
-  GameObject* o = faults_.object(*this, ref, field);
+bool LevelWatcher::child_count_at_most(const ObjectRef& ref, size_t maxChildren) {
+  GameObject* o = refs::object(*this, ref);
   if (!o) return false;
   // Children destroyed this frame stay listed until the frame's sweep.
   const auto& kids = o->children();
@@ -38,9 +38,9 @@ bool LevelWatcher::child_count_at_most(const ObjectRef& ref, size_t maxChildren,
   return static_cast<size_t>(live) <= maxChildren;
 }
 
-void LevelWatcher::show_outcome(const ObjectRef& panel, std::string_view field, double timeScale) {
-  faults_.set_active(*this, panel, true, field);
-  faults_.set_active(*this, timer, false, "timer");
+void LevelWatcher::show_outcome(const ObjectRef& panel, double timeScale) {
+  refs::set_active(*this, panel, true);
+  refs::set_active(*this, timer, false);
   scene().set_time_scale(timeScale);
 }
 

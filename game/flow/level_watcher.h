@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 
@@ -40,12 +40,10 @@ class LevelWatcher : public Component {
   // The countdown, or null after reporting once that there is none.
   CountdownTimer* countdown();
   // True when the object exists and has no more than `maxChildren` children.
-  bool child_count_at_most(const ObjectRef& ref, size_t maxChildren, std::string_view field);
-
-  FaultLatch faults_;
+  bool child_count_at_most(const ObjectRef& ref, size_t maxChildren);
 
  private:
-  void show_outcome(const ObjectRef& panel, std::string_view field, double timeScale);
+  void show_outcome(const ObjectRef& panel, double timeScale);
 };
 
 }  // namespace mb

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/tween/easing.h"
@@ -24,8 +24,7 @@ void UIAnimator::on_create() {
       {"XEasy", XEasy}, {"YEasy", YEasy}, {"ScaleEase", ScaleEase}, {"AlphaEase", AlphaEase}, {"ColorEase", ColorEase}};
   for (const auto& [field, kind] : kinds)
     if (!is_valid_ease(kind))
-      report_scene_fault(*this, field,
-                         fmt::format("{} is not an easing kind (0..{}); the default easing is used", kind, kMaxEaseKind));
+      refs::report(*this, field, fmt::format("{} is not an easing kind (0..{}); the default easing is used", kind, kMaxEaseKind));
 }
 
 void UIAnimator::on_enable() {
@@ -51,15 +50,14 @@ void UIAnimator::fetch_parts() {
 // Each missing part is skipped by the steps that would use it.
 void UIAnimator::report_missing_parts() {
   if ((MoveInX || MoveInY) && !_thisRect.valid())
-    report_scene_fault(*this, "_thisRect", "the element has no RectTransform to slide");
-  if (DoFade && !isImage) report_scene_fault(*this, "DoFade", "fades the image but isImage is off; no fade");
+    refs::report(*this, "_thisRect", "the element has no RectTransform to slide");
+  if (DoFade && !isImage) refs::report(*this, DoFade, "fades the image but isImage is off; no fade");
   if ((DoFade || DoColorTween) && isImage && !_image.valid())
-    report_scene_fault(*this, "isImage", "the element has no Image to animate");
+    refs::report(*this, isImage, "the element has no Image to animate");
   if (DoColorTween && isText && !_text.valid())
-    report_scene_fault(*this, "isText", "the element has no Text to animate");
+    refs::report(*this, isText, "the element has no Text to animate");
   if (Repeating && !(RepeatingTime > 0.0f))
-    report_scene_fault(*this, "RepeatingTime",
-                       fmt::format("{} s is not a repeat interval; the animation runs once per switch-on", RepeatingTime));
+    refs::report(*this, RepeatingTime, fmt::format("{} s is not a repeat interval; the animation runs once per switch-on", RepeatingTime));
 }
 
 // ---------------------------------------------------------------- the animation
@@ -164,7 +162,7 @@ void UIAnimator::popingEffect() {
 void UIAnimator::MoveXInOut(bool status) {
   RectTransform* rect = _thisRect.get();
   if (!rect) {
-    report_scene_fault(*this, "_thisRect", "MoveXInOut: the element has no RectTransform to slide");
+    refs::report(*this, "_thisRect", "MoveXInOut: the element has no RectTransform to slide");
     return;
   }
   rect->set_anchored_x(status ? StartX : EndX);
@@ -173,42 +171,42 @@ void UIAnimator::MoveXInOut(bool status) {
 }
 
 void UIAnimator::OnCompleteDisable() {
-  if (DisableOnComplete) set_active_checked(*this, DisableObject, false, "DisableObject");
+  if (DisableOnComplete) refs::set_active(*this, DisableObject, false);
 }
 
 MB_REGISTER_COMPONENT(UIAnimator, [](ClassBuilder<UIAnimator>& c) {
-  c.field("MoveInX", &UIAnimator::MoveInX);
-  c.field("StartX", &UIAnimator::StartX);
-  c.field("EndX", &UIAnimator::EndX);
-  c.field("XEasy", &UIAnimator::XEasy);
-  c.field("MoveInY", &UIAnimator::MoveInY);
-  c.field("StartY", &UIAnimator::StartY);
-  c.field("EndY", &UIAnimator::EndY);
-  c.field("YEasy", &UIAnimator::YEasy);
-  c.field("ScaleXY", &UIAnimator::ScaleXY);
-  c.field("PopingEffect", &UIAnimator::PopingEffect);
-  c.field("StartScale", &UIAnimator::StartScale);
-  c.field("EndScale", &UIAnimator::EndScale);
-  c.field("ScaleEase", &UIAnimator::ScaleEase);
-  c.field("ScaleTime", &UIAnimator::ScaleTime);
-  c.field("DoFade", &UIAnimator::DoFade);
-  c.field("StartAlpha", &UIAnimator::StartAlpha);
-  c.field("AlphaEase", &UIAnimator::AlphaEase);
-  c.field("isImage", &UIAnimator::isImage);
-  c.field("isText", &UIAnimator::isText);
-  c.field("DoColorTween", &UIAnimator::DoColorTween);
-  c.field("StartColor", &UIAnimator::StartColor);
-  c.field("EndColor", &UIAnimator::EndColor);
-  c.field("DoColorTime", &UIAnimator::DoColorTime);
-  c.field("ColorEase", &UIAnimator::ColorEase);
-  c.field("time", &UIAnimator::time);
-  c.field("delay", &UIAnimator::delay);
-  c.field("IgnoreTimescale", &UIAnimator::IgnoreTimescale);
-  c.field("StartOnEnable", &UIAnimator::StartOnEnable);
-  c.field("Repeating", &UIAnimator::Repeating);
-  c.field("RepeatingTime", &UIAnimator::RepeatingTime);
-  c.field("DisableOnComplete", &UIAnimator::DisableOnComplete);
-  c.field("DisableObject", &UIAnimator::DisableObject);
+  MB_FIELD(c, MoveInX);
+  MB_FIELD(c, StartX);
+  MB_FIELD(c, EndX);
+  MB_FIELD(c, XEasy);
+  MB_FIELD(c, MoveInY);
+  MB_FIELD(c, StartY);
+  MB_FIELD(c, EndY);
+  MB_FIELD(c, YEasy);
+  MB_FIELD(c, ScaleXY);
+  MB_FIELD(c, PopingEffect);
+  MB_FIELD(c, StartScale);
+  MB_FIELD(c, EndScale);
+  MB_FIELD(c, ScaleEase);
+  MB_FIELD(c, ScaleTime);
+  MB_FIELD(c, DoFade);
+  MB_FIELD(c, StartAlpha);
+  MB_FIELD(c, AlphaEase);
+  MB_FIELD(c, isImage);
+  MB_FIELD(c, isText);
+  MB_FIELD(c, DoColorTween);
+  MB_FIELD(c, StartColor);
+  MB_FIELD(c, EndColor);
+  MB_FIELD(c, DoColorTime);
+  MB_FIELD(c, ColorEase);
+  MB_FIELD(c, time);
+  MB_FIELD(c, delay);
+  MB_FIELD(c, IgnoreTimescale);
+  MB_FIELD(c, StartOnEnable);
+  MB_FIELD(c, Repeating);
+  MB_FIELD(c, RepeatingTime);
+  MB_FIELD(c, DisableOnComplete);
+  MB_FIELD(c, DisableObject);
   c.operation("RepeatMethod", &UIAnimator::RepeatMethod);
   c.operation("popingEffect", &UIAnimator::popingEffect);
   c.operation("OnCompleteFade", &UIAnimator::OnCompleteFade);

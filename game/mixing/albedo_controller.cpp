@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -16,7 +16,7 @@ void AlbedoController::on_start() { ResetAlphaValue(); }
 
 bool AlbedoController::has_material() {
   if (material) return true;
-  report_scene_fault(*this, "material", "no material is set");
+  refs::report(*this, material, "no material is set");
   return false;
 }
 
@@ -41,9 +41,9 @@ Routine AlbedoController::DecreaseAlbedoOverTime() {
 }
 
 MB_REGISTER_COMPONENT(AlbedoController, [](ClassBuilder<AlbedoController>& c) {
-  c.field("material", &AlbedoController::material);
-  c.field("decreaseRate", &AlbedoController::decreaseRate);
-  c.field("minAlbedoValue", &AlbedoController::minAlbedoValue);
+  MB_FIELD(c, material);
+  MB_FIELD(c, decreaseRate);
+  MB_FIELD(c, minAlbedoValue);
   c.operation("ResetAlphaValue", &AlbedoController::ResetAlphaValue);
   c.operation("change_value", &AlbedoController::change_value);
 });

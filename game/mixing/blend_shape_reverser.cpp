@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {
@@ -19,9 +19,9 @@ void BlendShapeReverser::StartReversal() {
 void BlendShapeReverser::on_start() {
   skinnedMeshRenderer = object().get<SkinnedMeshRenderer>();
   if (!skinnedMeshRenderer.valid())
-    report_scene_fault(*this, "skinnedMeshRenderer", "the object has no SkinnedMeshRenderer to unwind");
+    refs::report(*this, "skinnedMeshRenderer", "the object has no SkinnedMeshRenderer to unwind");
   else if (!skinnedMeshRenderer->shared_mesh())
-    report_scene_fault(*this, "skinnedMeshRenderer", "the SkinnedMeshRenderer has no mesh to unwind");
+    refs::report(*this, "skinnedMeshRenderer", "the SkinnedMeshRenderer has no mesh to unwind");
   blendShapeCount = skinnedMeshRenderer.valid() ? skinnedMeshRenderer->blend_shape_count() : 0;
   currentBlendShapeIndex = blendShapeCount - 1;
   isReversing = false;

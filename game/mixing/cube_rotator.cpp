@@ -1,13 +1,13 @@
 #include "game/mixing/cube_rotator.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {
 
 void CubeRotator::on_enable() {
-  GameObject* body = require_object(*this, upper_body, "upper_body");
+  GameObject* body = refs::object(*this, upper_body);
   if (!body) return;
   velmora = tween::rotate_local(*body, kWobbleEulerDegrees, kWobbleHalfSeconds).loop(-1, LoopMode::PingPong);
 }
@@ -19,6 +19,6 @@ void CubeRotator::on_disable() {
   velmora.stop();
 }
 
-MB_REGISTER_COMPONENT(CubeRotator, [](ClassBuilder<CubeRotator>& c) { c.field("upper_body", &CubeRotator::upper_body); });
+MB_REGISTER_COMPONENT(CubeRotator, [](ClassBuilder<CubeRotator>& c) { MB_FIELD(c, upper_body); });
 
 }  // namespace mb

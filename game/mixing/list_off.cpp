@@ -1,4 +1,5 @@
 #include "game/mixing/list_off.h"
+#include "game/common/tags.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "game/flow/game_controller.h"
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
+#include "game/common/staged_move.h"
 #include "game/selection/animation_controller.h"
 #include "game/selection/list3.h"
 #include "game/selection/list_one.h"
@@ -22,23 +24,17 @@ namespace mb {
 
 namespace {
 
-// Tags of the items that drop in, by the shelf they come from. "Orange" and
-// "Ice" are ingredients of the side sequences that land here as well.
-constexpr std::array<std::string_view, 4> kFirstShelfTags = {"Gun1", "Gun2", "Gun3", "Gun4"};
-constexpr std::array<std::string_view, 5> kSecondShelfTags = {"Orange1", "Orange2", "Orange3", "Feather", "Orange"};
-constexpr std::array<std::string_view, 5> kThirdShelfTags = {"Tnt1", "Tnt2", "Tnt3", "Banana", "Ice"};
-
 template <size_t N>
-bool has_tag(const std::array<std::string_view, N>& tags, const std::string& tag) {
-  return std::find(tags.begin(), tags.end(), tag) != tags.end();
+bool has_tag(const std::array<std::string_view, N>& group, const std::string& tag) {
+  return std::find(group.begin(), group.end(), tag) != group.end();
 }
 
 template <class T>
 void publish_shelf(list_off& vessel, size_t index, std::string_view className) {
-  GameObject* o = require_entry(vessel, vessel.list, index, "list");
+  GameObject* o = refs::entry(vessel, vessel.list, index);
   if (!o) return;
   if (T* shelf = o->get<T>()) vessel.scene().set_slot<T>(shelf);
-  else report_scene_fault(vessel, fmt::format("list[{}]", index), fmt::format("has no {} component", className));
+  else refs::report(vessel, fmt::format("list[{}]", index), fmt::format("has no {} component", className));
 }
 
 }  // namespace
@@ -60,21 +56,21 @@ void list_off::on_start() {
   publish_shelves();
   // Every shelf off but the first. Switching each entry straight to its end
   // state spares the first shelf a needless off/on round per entry.
-  GameObject* first = require_entry(*this, list, 0, "list");
+  GameObject* first = refs::entry(*this, list, 0);
   for (const ObjectRef& entry : list)
     if (GameObject* o = entry.get()) o->set_active(o == first);
   if (animation_controller* presenter = animation_controller::velmora(scene())) set_prompt(presenter, 0, true);
-  else report_scene_fault(*this, "on_start", "the scene has no animation_controller to show the first prompt");
+  else refs::report(*this, "on_start", "the scene has no animation_controller to show the first prompt");
 }
 
 void list_off::on_trigger_enter(Collider& other) {
   const std::string& tag = other.object().tag();
-  const bool first = has_tag(kFirstShelfTags, tag);
-  const bool second = !first && has_tag(kSecondShelfTags, tag);
-  const bool third = !first && !second && has_tag(kThirdShelfTags, tag);
+  const bool first = has_tag(tags::kFirstShelf, tag);
+  const bool second = !first && has_tag(tags::kSecondShelf, tag);
+  const bool third = !first && !second && has_tag(tags::kThirdShelf, tag);
   if (!first && !second && !third) return;
   animation_controller* presenter = animation_controller::velmora(scene());
-  if (!presenter) report_scene_fault(*this, "intake", "the scene has no animation_controller to advance the shelves");
+  if (!presenter) refs::report(*this, "intake", "the scene has no animation_controller to advance the shelves");
   if (first) take_first_shelf_item(presenter);
   else if (second) take_second_shelf_item(presenter);
   else take_third_shelf_item(presenter);
@@ -92,7 +88,7 @@ void list_off::switch_shelf_on(size_t index) {
 }
 
 void list_off::set_prompt(animation_controller* presenter, size_t index, bool on) {
-  if (presenter) set_entry_active_checked(*presenter, presenter->selection_bar_text, index, on, "selection_bar_text");
+  if (presenter) refs::set_entry_active(*presenter, presenter->selection_bar_text, index, on);
 }
 
 void list_off::take_first_shelf_item(animation_controller* presenter) {
@@ -117,7 +113,7 @@ void list_off::take_second_shelf_item(animation_controller* presenter) {
 void list_off::take_third_shelf_item(animation_controller* presenter) {
   switch_shelves_off();
   set_prompt(presenter, 2, false);
-  if (presenter) set_active_checked(*presenter, presenter->selection_bar, false, "selection_bar");
+  if (presenter) refs::set_active(*presenter, presenter->selection_bar, false);
   if (_handedOver) return;
   _handedOver = true;
   invoke("laser_guns_on", kStagingDelaySeconds);
@@ -133,9 +129,9 @@ void list_off::majic() {
   if (main_controller* tally = main_controller::velmora(s))
     counts = {tally->video_1_index, tally->video_2_index, tally->video_3_index, tally->video_4_index};
   else
-    report_scene_fault(*this, "majic", "the scene has no live main_controller; judged as no complete recipe");
+    refs::report(*this, "majic", "the scene has no live main_controller; judged as no complete recipe");
   Game_Controller* controller = Game_Controller::velmora(s);
-  if (!controller) report_scene_fault(*this, "majic", "the scene has no Game_Controller to take the outcome");
+  if (!controller) refs::report(*this, "majic", "the scene has no Game_Controller to take the outcome");
   auto complete = [controller] {
     if (controller) controller->LevelComplete();
   };
@@ -147,10 +143,10 @@ void list_off::majic() {
     complete();
   } else if (counts[2] == 3) {
     complete();
-    set_active_checked(*this, level3, true, "level3");
+    refs::set_active(*this, level3, true);
   } else if (counts[3] == 3) {
     complete();
-    set_active_checked(*this, level4, true, "level4");
+    refs::set_active(*this, level4, true);
   } else if (controller) {
     controller->LevelFail();
   }
@@ -158,34 +154,22 @@ void list_off::majic() {
 
 // Recipe 2's staging; found by its class name like the show's other
 // helpers (it may itself be disabled; enabling it starts it).
-void list_off::enable_level2() { set_found_enabled("level2", true); }
+void list_off::enable_level2() { refs::set_found_enabled(*this, "level2", true); }
 
-void list_off::set_found_enabled(std::string_view className, bool on) {
-  // Found by name so the vessel needs none of the weapon and effect headers.
-  if (Component* c = scene().find_component_by_class(className)) c->set_enabled(on);
-  else report_scene_fault(*this, className, fmt::format("no {} component on an active object", className));
-}
 
-void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on, std::string_view field) {
-  for (size_t i = 0; i < objects.size(); ++i) set_entry_active_checked(*this, objects, i, on, field);
-}
-
-// A move (or turn) of `what` to `where`. When either is missing (reported by
-// the caller's lookup) the tween and the steps that follow it are skipped.
-void list_off::tween_to(bool turn, GameObject* what, GameObject* where, float seconds, std::function<void()> done) {
-  if (!what || !where) return;
-  Tween t = turn ? tween::rotate(*what, *where, seconds) : tween::move(*what, *where, seconds);
-  if (done) t.on_complete(std::move(done));
+void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on) {
+  for (size_t i = 0; i < objects.size(); ++i) refs::set_entry_active(*this, objects, i, on);
 }
 
 // The camera's move and turn share one duration.
 void list_off::move_camera_to(size_t viewIndex) {
   Camera* camera = Camera::main(scene());
-  if (!camera) report_scene_fault(*this, "cam_destination", "the scene has no main camera to move");
-  GameObject* view = require_entry(*this, cam_destination, viewIndex, "cam_destination");
+  if (!camera) refs::report(*this, cam_destination, "the scene has no main camera to move");
+  GameObject* view = refs::entry(*this, cam_destination, viewIndex);
   if (!camera || !view) return;
-  tween_to(false, &camera->object(), view, cam_rotating_duration);
-  tween_to(true, &camera->object(), view, cam_rotating_duration);
+  const StagedMove swing{&camera->object(), view};
+  swing.move(cam_rotating_duration);
+  swing.rotate(cam_rotating_duration);
 }
 
 // A second run (the bottle after the intake has handed over) finds the
@@ -194,34 +178,32 @@ void list_off::laser_guns_on() {
   Cam_laser_pos();
   for (const ObjectRef& entry : list)
     if (GameObject* o = entry.get()) scene().destroy(*o);
-  set_active_checked(*this, laser_guns, true, "laser_guns");
+  refs::set_active(*this, laser_guns, true);
   invoke("stick_on", kStickDelaySeconds);
 }
 
 void list_off::Cam_laser_pos() { move_camera_to(0); }
-void list_off::stick_on() { set_active_checked(*this, stick, true, "stick"); }
+void list_off::stick_on() { refs::set_active(*this, stick, true); }
 
 void list_off::upper_body_off() {
-  set_active_checked(*this, up_down, false, "up_down");
+  refs::set_active(*this, up_down, false);
   laser_guns_off();
-  set_active_checked(*this, stick, false, "stick");
-  ComponentRef<list_off> self(this);
-  tween_to(false, require_object(*this, upper_body, "upper_body"), require_object(*this, destination, "destination"),
-           movingDuration, [self] {
-             if (list_off* v = self.get()) v->upper_body_off_done();
-           });
+  refs::set_active(*this, stick, false);
+  // Here a missing piece ends the show: the steps after the move are skipped.
+  const StagedMove body = StagedMove::of(*this, upper_body, destination);
+  if (body.ready()) body.move(movingDuration, *this, &list_off::upper_body_off_done);
 }
 
 void list_off::upper_body_off_done() {
-  tween_to(true, upper_body.get(), destination.get(), rotatingDuration);
+  StagedMove{upper_body.get(), destination.get()}.rotate(rotatingDuration);
   majic_partical_on();
-  set_found_enabled("boxvibration", true);
+  refs::set_found_enabled(*this, "boxvibration", true);
   invoke("loading_bar_on", kLoadingBarDelaySeconds);
   DestroyChildObjects();
 }
 
 void list_off::laser_guns_off() {
-  set_active_checked(*this, laser_guns, false, "laser_guns");
+  refs::set_active(*this, laser_guns, false);
   cam_orignal_pos();
 }
 
@@ -236,24 +218,18 @@ void list_off::DestroyChildObjects() {
 }
 
 void list_off::majic_partical_on() {
-  set_all_active(majic_partical, true, "majic_partical");
+  set_all_active(majic_partical, true);
   invoke("majic", kVerdictDelaySeconds);
   invoke("upper_body_on", kUpperBodyOnDelaySeconds);
 }
 
-void list_off::loading_bar_on() { set_found_enabled("loading_bar", true); }
+void list_off::loading_bar_on() { refs::set_found_enabled(*this, "loading_bar", true); }
 
 void list_off::upper_body_on() {
-  set_found_enabled("boxvibration", false);
-  tween_to(false, require_entry(*this, _upper_body_on, 0, "_upper_body_on"),
-           require_entry(*this, upper_body_on_destination, 0, "upper_body_on_destination"),
-           upper_body_on_movingDuration);
-  ComponentRef<list_off> self(this);
-  tween_to(false, require_entry(*this, _upper_body_on, 1, "_upper_body_on"),
-           require_entry(*this, upper_body_on_destination, 1, "upper_body_on_destination"),
-           upper_body_on_movingDuration, [self] {
-             if (list_off* v = self.get()) v->upper_body_on_done();
-           });
+  refs::set_found_enabled(*this, "boxvibration", false);
+  StagedMove::entry(*this, _upper_body_on, upper_body_on_destination, 0).move(upper_body_on_movingDuration);
+  const StagedMove second = StagedMove::entry(*this, _upper_body_on, upper_body_on_destination, 1);
+  if (second.ready()) second.move(upper_body_on_movingDuration, *this, &list_off::upper_body_on_done);
   invoke("_prt", kPrtDelaySeconds);
 }
 
@@ -261,69 +237,63 @@ void list_off::upper_body_on_done() {
   for (size_t i = 0; i < 2; ++i) {
     GameObject* part = i < _upper_body_on.size() ? _upper_body_on[i].get() : nullptr;
     GameObject* where = i < upper_body_on_destination.size() ? upper_body_on_destination[i].get() : nullptr;
-    tween_to(true, part, where, upper_body_on_rotatingDuration);
+    StagedMove{part, where}.rotate(upper_body_on_rotatingDuration);
   }
   invoke("majic_partical_off", kParticlesOffDelaySeconds);
 }
 
-void list_off::_prt() { set_all_active(prt, true, "prt"); }
-void list_off::majic_partical_off() { set_all_active(majic_partical, false, "majic_partical"); }
+void list_off::_prt() { set_all_active(prt, true); }
+void list_off::majic_partical_off() { set_all_active(majic_partical, false); }
 
 void list_off::gun_and_camera_moving_up() {
-  GameObject* gunObject = require_object(*this, gun_move_up, "gun_move_up");
-  GameObject* gunTarget = require_object(*this, gun_move_up_destination, "gun_move_up_destination");
-  GameObject* cam = require_object(*this, camera_move_up, "camera_move_up");
-  GameObject* camTarget = require_object(*this, camera_move_up_destination, "camera_move_up_destination");
-  tween_to(false, gunObject, gunTarget, gun_move_up_movingDuration);
-  tween_to(false, cam, camTarget, camera_move_up_movingDuration);
-  ComponentRef<list_off> self(this);
-  tween_to(true, cam, camTarget, camera_move_up_rotatingDuration, [self] {
-    if (list_off* v = self.get()) v->gun_and_camera_done();
-  });
+  StagedMove::of(*this, gun_move_up, gun_move_up_destination).move(gun_move_up_movingDuration);
+  const StagedMove cam = StagedMove::of(*this, camera_move_up, camera_move_up_destination);
+  cam.move(camera_move_up_movingDuration);
+  if (cam.ready()) cam.rotate(camera_move_up_rotatingDuration, *this, &list_off::gun_and_camera_done);
 }
 
 void list_off::gun_and_camera_done() {
-  tween_to(true, gun_move_up.get(), gun_move_up_destination.get(), gun_move_up_rotatingDuration);
+  StagedMove{gun_move_up.get(), gun_move_up_destination.get()}.rotate(gun_move_up_rotatingDuration);
   invoke("fight", kFightDelaySeconds);
 }
 
-void list_off::fight() { set_found_enabled("shooting_gun", true); }
+void list_off::fight() { refs::set_found_enabled(*this, "shooting_gun", true); }
 
 void list_off::fight_mode_on() {
-  set_active_checked(*this, fighting_mode, true, "fighting_mode");
-  set_active_checked(*this, gun, true, "gun");
+  refs::set_active(*this, fighting_mode, true);
+  refs::set_active(*this, gun, true);
 }
 
 MB_REGISTER_COMPONENT(list_off, [](ClassBuilder<list_off>& c) {
-  c.field("list", &list_off::list);
-  c.field("laser_guns", &list_off::laser_guns);
-  c.field("stick", &list_off::stick);
-  c.field("upper_body", &list_off::upper_body);
-  c.field("destination", &list_off::destination);
-  c.field("movingDuration", &list_off::movingDuration);
-  c.field("rotatingDuration", &list_off::rotatingDuration);
-  c.field("up_down", &list_off::up_down);
-  c.field("parentObject", &list_off::parentObject);
-  c.field("majic_partical", &list_off::majic_partical);
-  c.field("level3", &list_off::level3);
-  c.field("level4", &list_off::level4);
-  c.field("_upper_body_on", &list_off::_upper_body_on);
-  c.field("upper_body_on_destination", &list_off::upper_body_on_destination);
-  c.field("upper_body_on_movingDuration", &list_off::upper_body_on_movingDuration);
-  c.field("upper_body_on_rotatingDuration", &list_off::upper_body_on_rotatingDuration);
-  c.field("prt", &list_off::prt);
-  c.field("gun_move_up", &list_off::gun_move_up);
-  c.field("gun_move_up_destination", &list_off::gun_move_up_destination);
-  c.field("gun_move_up_movingDuration", &list_off::gun_move_up_movingDuration);
-  c.field("gun_move_up_rotatingDuration", &list_off::gun_move_up_rotatingDuration);
-  c.field("camera_move_up", &list_off::camera_move_up);
-  c.field("camera_move_up_destination", &list_off::camera_move_up_destination);
-  c.field("camera_move_up_movingDuration", &list_off::camera_move_up_movingDuration);
-  c.field("camera_move_up_rotatingDuration", &list_off::camera_move_up_rotatingDuration);
-  c.field("fighting_mode", &list_off::fighting_mode);
-  c.field("gun", &list_off::gun);
-  c.field("cam_destination", &list_off::cam_destination);
-  c.field("cam_rotating_duration", &list_off::cam_rotating_duration);
+  MB_FIELD(c, list);
+  MB_FIELD(c, laser_guns);
+  MB_FIELD(c, stick);
+  MB_FIELD(c, upper_body);
+  MB_FIELD(c, destination);
+  MB_FIELD(c, movingDuration);
+  MB_FIELD(c, rotatingDuration);
+  MB_FIELD(c, up_down);
+  MB_FIELD(c, parentObject);
+  MB_FIELD(c, majic_partical);
+  MB_FIELD(c, level3);
+  MB_FIELD(c, level4);
+  MB_FIELD(c, _upper_body_on);
+  MB_FIELD(c, upper_body_on_destination);
+  MB_FIELD(c, upper_body_on_movingDuration);
+  MB_FIELD(c, upper_body_on_rotatingDuration);
+  MB_FIELD(c, prt);
+  MB_FIELD(c, gun_move_up);
+  MB_FIELD(c, gun_move_up_destination);
+  MB_FIELD(c, gun_move_up_movingDuration);
+  MB_FIELD(c, gun_move_up_rotatingDuration);
+  MB_FIELD(c, camera_move_up);
+  MB_FIELD(c, camera_move_up_destination);
+  MB_FIELD(c, camera_move_up_movingDuration);
+  MB_FIELD(c, camera_move_up_rotatingDuration);
+  MB_FIELD(c, fighting_mode);
+  MB_FIELD(c, gun);
+  MB_FIELD(c, cam_destination);
+  MB_FIELD(c, cam_rotating_duration);
   c.operation("majic", &list_off::majic);
   c.operation("laser_guns_on", &list_off::laser_guns_on);
   c.operation("Cam_laser_pos", &list_off::Cam_laser_pos);

@@ -108,9 +108,7 @@ class list_off : public Component {
   void upper_body_on_done();
   void gun_and_camera_done();
   void move_camera_to(size_t viewIndex);
-  void set_all_active(const std::vector<ObjectRef>& objects, bool on, std::string_view field);
-  void tween_to(bool turn, GameObject* what, GameObject* where, float seconds, std::function<void()> done = {});
-  void set_found_enabled(std::string_view className, bool on);
+  void set_all_active(const std::vector<ObjectRef>& objects, bool on);
 };
 
 }  // namespace mb

@@ -1,6 +1,6 @@
 #include "game/mixing/loading_bar.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -17,13 +17,13 @@ void set_active_if_present(const ObjectRef& ref, bool on) {
 // The fill is looked up after the background is on, so a bar placed under
 // the background is found.
 void loading_bar::on_start() {
-  set_active_checked(*this, press_and_hold_text, true, "press_and_hold_text");
-  set_active_checked(*this, bg, true, "bg");
+  refs::set_active(*this, press_and_hold_text, true);
+  refs::set_active(*this, bg, true);
   scene().set_time_scale(0.0);
-  if (GameObject* o = require_object(*this, bar, "bar")) fill_ = o->get_in_children<Image>();
+  if (GameObject* o = refs::object(*this, bar)) fill_ = o->get_in_children<Image>();
   if (bar.valid() && !fill_.valid())
-    report_scene_fault(*this, "bar", "no UI Image on an active object at or below the bar");
-  require_object(*this, upper_body_rotator, "upper_body_rotator");
+    refs::report(*this, bar, "no UI Image on an active object at or below the bar");
+  refs::object(*this, upper_body_rotator);
 }
 
 // Without a fill image the bar could never fill and game time would stay
@@ -52,11 +52,11 @@ void loading_bar::finish() {
 }
 
 MB_REGISTER_COMPONENT(loading_bar, [](ClassBuilder<loading_bar>& c) {
-  c.field("bg", &loading_bar::bg);
-  c.field("bar", &loading_bar::bar);
-  c.field("speed", &loading_bar::speed);
-  c.field("press_and_hold_text", &loading_bar::press_and_hold_text);
-  c.field("upper_body_rotator", &loading_bar::upper_body_rotator);
+  MB_FIELD(c, bg);
+  MB_FIELD(c, bar);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, press_and_hold_text);
+  MB_FIELD(c, upper_body_rotator);
 });
 
 }  // namespace mb

@@ -1,8 +1,9 @@
 #include "game/mixing/particle_collision_handler.h"
+#include "game/common/tags.h"
 
 #include <algorithm>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/render/particle_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -12,7 +13,7 @@ namespace mb {
 void ParticleCollisionHandler::on_start() {
   ps = object().get<ParticleSystem>();
   emissionModule = ps;
-  if (!ps.valid()) report_scene_fault(*this, "ps", "the object has no ParticleSystem whose rate could be lowered");
+  if (!ps.valid()) refs::report(*this, "ps", "the object has no ParticleSystem whose rate could be lowered");
 }
 
 void ParticleCollisionHandler::on_update() {
@@ -41,15 +42,15 @@ void ParticleCollisionHandler::lower_rate() {
 }
 
 void ParticleCollisionHandler::die_out() {
-  scene().log("velmora");
+  scene().log(std::string(tags::kHitting));
   object().set_parent(nullptr, true);
   if (GameObject* joy = poeple_joy.get()) joy->set_active(true);
   velmoraPrinted = true;
 }
 
 MB_REGISTER_COMPONENT(ParticleCollisionHandler, [](ClassBuilder<ParticleCollisionHandler>& c) {
-  c.field("rateDecreaseSpeed", &ParticleCollisionHandler::rateDecreaseSpeed);
-  c.field("poeple_joy", &ParticleCollisionHandler::poeple_joy);
+  MB_FIELD(c, rateDecreaseSpeed);
+  MB_FIELD(c, poeple_joy);
 });
 
 }  // namespace mb

@@ -1,6 +1,6 @@
 #include "game/mixing/particle_rate_controller.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/render/particle_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -10,7 +10,7 @@ namespace mb {
 void ParticleRateController::on_start() {
   ps = object().get<ParticleSystem>();
   emissionModule = ps;
-  if (!ps.valid()) report_scene_fault(*this, "ps", "the object has no ParticleSystem whose rate could be raised");
+  if (!ps.valid()) refs::report(*this, "ps", "the object has no ParticleSystem whose rate could be raised");
 }
 
 void ParticleRateController::on_update() {
@@ -30,7 +30,7 @@ void ParticleRateController::on_update() {
 }
 
 MB_REGISTER_COMPONENT(ParticleRateController, [](ClassBuilder<ParticleRateController>& c) {
-  c.field("rateIncreaseSpeed", &ParticleRateController::rateIncreaseSpeed);
+  MB_FIELD(c, rateIncreaseSpeed);
 });
 
 }  // namespace mb

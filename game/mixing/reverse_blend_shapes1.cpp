@@ -1,6 +1,6 @@
 #include "game/mixing/reverse_blend_shapes1.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "game/mixing/list_off.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -15,7 +15,7 @@ void reverse_blend_shapes1::on_create() { scene().set_slot<reverse_blend_shapes1
 // reached by operation name.
 void reverse_blend_shapes1::on_reversal_done() {
   if (list_off* vessel = list_off::velmora(scene())) scene().call_operation(*vessel, "upper_body_off");
-  else report_scene_fault(*this, "upper_body_off", "the scene has no list_off to close the upper body");
+  else refs::report(*this, "upper_body_off", "the scene has no list_off to close the upper body");
 }
 
 MB_REGISTER_COMPONENT(reverse_blend_shapes1, [](ClassBuilder<reverse_blend_shapes1>& c) {

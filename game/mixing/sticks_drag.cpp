@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "game/mixing/reverse_blend_shapes.h"
 #include "game/mixing/reverse_blend_shapes1.h"
 #include "platform/anim/animator.h"
@@ -40,14 +40,14 @@ void sticks_drag::on_start() {
 
 // Reported once here; the frame steps then skip whatever is missing.
 void sticks_drag::report_missing_references() {
-  require_object(*this, up_down, "up_down");
-  require_object(*this, boiling, "boiling");
-  require_object(*this, holding_Text, "holding_Text");
-  for (size_t i = 0; i < 2; ++i) require_entry(*this, prt, i, "prt");
-  for (size_t i = 0; i < 4; ++i) require_entry(*this, prt_destination, i, "prt_destination");
+  refs::object(*this, up_down);
+  refs::object(*this, boiling);
+  refs::object(*this, holding_Text);
+  for (size_t i = 0; i < 2; ++i) refs::entry(*this, prt, i);
+  for (size_t i = 0; i < 4; ++i) refs::entry(*this, prt_destination, i);
   for (size_t i = 0; i < 2; ++i)
-    if (GameObject* o = require_entry(*this, laser, i, "laser"); o && !o->get<Animator>())
-      report_scene_fault(*this, "laser[" + std::to_string(i) + "]", "the object has no Animator to stop");
+    if (GameObject* o = refs::entry(*this, laser, i); o && !o->get<Animator>())
+      refs::report(*this, "laser[" + std::to_string(i) + "]", "the object has no Animator to stop");
 }
 
 void sticks_drag::on_update() {
@@ -83,9 +83,9 @@ void sticks_drag::end_stirring() {
     if (GameObject* o = entry(laser, i))
       if (Animator* animator = o->get<Animator>()) animator->set_enabled(false);
   if (reverse_blend_shapes* first = reverse_blend_shapes::velmora(scene())) first->StartReversal();
-  else report_scene_fault(*this, "reverse_blend_shapes", "the scene has no reverse_blend_shapes to start");
+  else refs::report(*this, "reverse_blend_shapes", "the scene has no reverse_blend_shapes to start");
   if (reverse_blend_shapes1* second = reverse_blend_shapes1::velmora(scene())) second->StartReversal();
-  else report_scene_fault(*this, "reverse_blend_shapes1", "the scene has no reverse_blend_shapes1 to start");
+  else refs::report(*this, "reverse_blend_shapes1", "the scene has no reverse_blend_shapes1 to start");
   invoke("prt_off", kParticleReturnDelaySeconds);
   set_active_if_present(boiling, false);
   set_enabled(false);
@@ -96,8 +96,10 @@ void sticks_drag::prt_off() {
   send_particle(1, 3, true);
 }
 
+void sticks_drag::hide_effects() { set_all_active(LRP, false); }
+
 // Move and turn start together, each with its own duration. The completion
-// holds a handle to this component: the particles may outlive it.
+// is bound to this component: the particles may outlive it.
 void sticks_drag::send_particle(size_t particle, size_t destination, bool hideEffectsWhenTurned) {
   GameObject* p = entry(prt, particle);
   GameObject* d = entry(prt_destination, destination);
@@ -105,25 +107,22 @@ void sticks_drag::send_particle(size_t particle, size_t destination, bool hideEf
   tween::move(*p, *d, prt_movingDuration);
   Tween turn = tween::rotate(*p, *d, prt_rotatingDuration);
   if (!hideEffectsWhenTurned) return;
-  ComponentRef<sticks_drag> self(this);
-  turn.on_complete([self] {
-    if (sticks_drag* s = self.get()) set_all_active(s->LRP, false);
-  });
+  turn.on_complete(*this, &sticks_drag::hide_effects);
 }
 
 MB_REGISTER_COMPONENT(sticks_drag, [](ClassBuilder<sticks_drag>& c) {
-  c.field("reaction", &sticks_drag::reaction);
-  c.field("maxTime", &sticks_drag::maxTime);
-  c.field("timer", &sticks_drag::timer);
-  c.field("boiling", &sticks_drag::boiling);
-  c.field("prt", &sticks_drag::prt);
-  c.field("prt_destination", &sticks_drag::prt_destination);
-  c.field("prt_movingDuration", &sticks_drag::prt_movingDuration);
-  c.field("prt_rotatingDuration", &sticks_drag::prt_rotatingDuration);
-  c.field("LRP", &sticks_drag::LRP);
-  c.field("laser", &sticks_drag::laser);
-  c.field("holding_Text", &sticks_drag::holding_Text);
-  c.field("up_down", &sticks_drag::up_down);
+  MB_FIELD(c, reaction);
+  MB_FIELD(c, maxTime);
+  MB_FIELD(c, timer);
+  MB_FIELD(c, boiling);
+  MB_FIELD(c, prt);
+  MB_FIELD(c, prt_destination);
+  MB_FIELD(c, prt_movingDuration);
+  MB_FIELD(c, prt_rotatingDuration);
+  MB_FIELD(c, LRP);
+  MB_FIELD(c, laser);
+  MB_FIELD(c, holding_Text);
+  MB_FIELD(c, up_down);
   c.operation("prt_off", &sticks_drag::prt_off);
 });
 

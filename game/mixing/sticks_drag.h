@@ -47,6 +47,7 @@ class sticks_drag : public Component {
   void stirring_step();
   void end_stirring();
   void send_particle(size_t particle, size_t destination, bool hideEffectsWhenTurned);
+  void hide_effects();
   void report_missing_references();
 
   bool isCounting = false;  // flips on every held frame; a step runs when it turns true

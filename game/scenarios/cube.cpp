@@ -1,4 +1,5 @@
 #include "game/scenarios/cube.h"
+#include "game/common/tags.h"
 
 #include "platform/anim/animator.h"
 #include "platform/physics/capsule_collider.h"
@@ -9,14 +10,13 @@
 namespace mb {
 
 namespace {
-constexpr const char* kHitTag = "velmora";
 constexpr const char* kHitLogLine = "blast ";
 }  // namespace
 
 // Runs even while the component is disabled: contact notices are not gated.
 void cube::on_contact_begin(const Contact& contact) {
   GameObject* other = contact.other_object();
-  if (!other || !other->compare_tag(kHitTag)) return;
+  if (!other || !other->compare_tag(tags::kHitting)) return;
   scene().log(kHitLogLine);
   other->set_active(false);
   play_hit_animation();
@@ -25,18 +25,21 @@ void cube::on_contact_begin(const Contact& contact) {
 
 void cube::play_hit_animation() {
   Animator* animator = object().get<Animator>();
-  if (!animator) faults_.report(*this, "newController", "the object has no Animator to play it on");
-  else if (newController.empty()) faults_.report(*this, "newController", "needs an entry 0 but has 0 entries");
+  if (!animator) refs::report(*this, newController, "the object has no Animator to play it on");
+  else if (newController.empty()) refs::report(*this, newController, "needs an entry 0 but has 0 entries");
   else animator->set_controller(newController[0]);
 }
 
 void cube::start_falling() {
   if (Rigidbody* body = object().get<Rigidbody>()) body->set_use_gravity(true);
-  else faults_.report(*this, "Rigidbody", "the object has no Rigidbody to let fall");
+  else refs::report(*this, "Rigidbody", "the object has no Rigidbody to let fall");
   if (CapsuleCollider* capsule = object().get<CapsuleCollider>()) capsule->set_center(kHitCenter);
-  else faults_.report(*this, "CapsuleCollider", "the object has no CapsuleCollider to move");
+  else refs::report(*this, "CapsuleCollider", "the object has no CapsuleCollider to move");
 }
 
-MB_REGISTER_COMPONENT(cube, [](ClassBuilder<cube>& c) { c.field("newController", &cube::newController); });
+MB_REGISTER_COMPONENT(cube, [](ClassBuilder<cube>& c) {
+  c.report_faults_once();
+  MB_FIELD(c, newController);
+});
 
 }  // namespace mb

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/runtime/component.h"
 
@@ -26,8 +26,6 @@ class cube : public Component {
  private:
   void play_hit_animation();
   void start_falling();
-
-  FaultLatch faults_;
 };
 
 }  // namespace mb

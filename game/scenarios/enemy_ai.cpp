@@ -1,4 +1,5 @@
 #include "game/scenarios/enemy_ai.h"
+#include "game/common/tags.h"
 
 #include "game/scenarios/ragdoll_on.h"
 #include "platform/physics/contact.h"
@@ -8,24 +9,23 @@
 namespace mb {
 
 namespace {
-constexpr const char* kHitTag = "velmora";
 }  // namespace
 
 void enemy_AI::on_start() {
   agent = object().get<NavMeshAgent>();
-  if (!agent.valid()) faults_.report(*this, "agent", "the object has no NavMeshAgent to chase with");
+  if (!agent.valid()) refs::report(*this, "agent", "the object has no NavMeshAgent to chase with");
 }
 
 void enemy_AI::on_update() {
   NavMeshAgent* nav = agent.get();
-  GameObject* goal = faults_.object(*this, target, "target");
+  GameObject* goal = refs::object(*this, target);
   if (nav && goal) nav->set_destination(goal->position());
 }
 
 // Runs even while the component is disabled: contact notices are not gated.
 void enemy_AI::on_contact_begin(const Contact& contact) {
   const GameObject* other = contact.other_object();
-  if (other && other->compare_tag(kHitTag)) stop_chasing();
+  if (other && other->compare_tag(tags::kHitting)) stop_chasing();
 }
 
 // A hit may come before the start step (a component disabled from the start
@@ -34,10 +34,13 @@ void enemy_AI::stop_chasing() {
   NavMeshAgent* nav = agent.valid() ? agent.get() : object().get<NavMeshAgent>();
   if (nav) nav->set_enabled(false);
   if (ragdoll_on* limp = object().get<ragdoll_on>()) limp->set_enabled(true);
-  else faults_.report(*this, "ragdoll_on", "the object has no ragdoll_on to switch on");
+  else refs::report(*this, "ragdoll_on", "the object has no ragdoll_on to switch on");
   set_enabled(false);
 }
 
-MB_REGISTER_COMPONENT(enemy_AI, [](ClassBuilder<enemy_AI>& c) { c.field("target", &enemy_AI::target); });
+MB_REGISTER_COMPONENT(enemy_AI, [](ClassBuilder<enemy_AI>& c) {
+  c.report_faults_once();
+  MB_FIELD(c, target);
+});
 
 }  // namespace mb

@@ -4,7 +4,7 @@
 // the chase for good: the agent goes off, the object's `ragdoll_on` is
 // switched on and this component switches itself off.
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
@@ -23,7 +23,6 @@ class enemy_AI : public Component {
   void stop_chasing();
 
   ComponentRef<NavMeshAgent> agent;  // the object's own agent, fetched before the first frame
-  FaultLatch faults_;
 };
 
 }  // namespace mb

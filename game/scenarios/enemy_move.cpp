@@ -1,4 +1,5 @@
 #include "game/scenarios/enemy_move.h"
+#include "game/common/tags.h"
 
 #include <cmath>
 
@@ -12,13 +13,12 @@
 namespace mb {
 
 namespace {
-constexpr const char* kFailTag = "Fail";
 }  // namespace
 
 // A speed that is not a number would move the enemy to nowhere in one frame.
 void enemy_move::on_create() {
   if (std::isfinite(speed)) return;
-  faults_.report(*this, "speed", fmt::format("{} is not a speed; using 0", speed));
+  refs::report(*this, speed, fmt::format("{} is not a speed; using 0", speed));
   speed = 0.0f;
 }
 
@@ -28,16 +28,17 @@ void enemy_move::on_update() {
 
 // Runs even while the component is disabled: trigger notices are not gated.
 void enemy_move::on_trigger_enter(Collider& other) {
-  if (other.object().compare_tag(kFailTag)) invoke("fail", kFailDelaySeconds);
+  if (other.object().compare_tag(tags::kFail)) invoke("fail", kFailDelaySeconds);
 }
 
 void enemy_move::fail() {
   if (CountdownTimer* countdown = CountdownTimer::velmora(scene())) countdown->fail = true;
-  else faults_.report(*this, "CountdownTimer", "the scene has no countdown whose fail flag to raise");
+  else refs::report(*this, "CountdownTimer", "the scene has no countdown whose fail flag to raise");
 }
 
 MB_REGISTER_COMPONENT(enemy_move, [](ClassBuilder<enemy_move>& c) {
-  c.field("speed", &enemy_move::speed);
+  c.report_faults_once();
+  MB_FIELD(c, speed);
   c.operation("fail", &enemy_move::fail);
 });
 

@@ -5,7 +5,7 @@
 // the component is switched off; it raises the countdown's fail flag. The
 // walk keeps going meanwhile.
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 
 namespace mb {
@@ -24,7 +24,6 @@ class enemy_move : public Component {
   void on_trigger_enter(Collider& other) override;
 
  private:
-  FaultLatch faults_;
 };
 
 }  // namespace mb

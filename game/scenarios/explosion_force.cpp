@@ -1,4 +1,5 @@
 #include "game/scenarios/explosion_force.h"
+#include "game/common/tags.h"
 
 #include <cmath>
 
@@ -12,13 +13,12 @@
 namespace mb {
 
 namespace {
-constexpr const char* kEnemyTag = "Enemy";
 }  // namespace
 
 // A push that is not a number would throw every body in range to nowhere.
 void ExplosionForce::on_create() {
   if (std::isfinite(explosionForce)) return;
-  faults_.report(*this, "explosionForce", fmt::format("{} is not a force; using 0", explosionForce));
+  refs::report(*this, explosionForce, fmt::format("{} is not a force; using 0", explosionForce));
   explosionForce = 0.0f;
 }
 
@@ -27,14 +27,14 @@ void ExplosionForce::on_contact_begin(const Contact& contact) {
   const GameObject* other = contact.other_object();
   if (other && is_own_effect(*other)) return;
   GameObject* effect = copy_effect();
-  if (!other || !other->compare_tag(kEnemyTag)) return;  // the copy stays
+  if (!other || !other->compare_tag(tags::kEnemy)) return;  // the copy stays
   invoke("tnt_destroy", kFuseSeconds);
   push_bodies_around();
   if (effect) scene().destroy(*effect, kEffectLifeSeconds);
 }
 
 GameObject* ExplosionForce::copy_effect() {
-  GameObject* source = faults_.object(*this, explosion, "explosion");
+  GameObject* source = refs::object(*this, explosion);
   if (!source) return nullptr;
   GameObject& copy = scene().instantiate(*source, object().position(), object().rotation());
   effects_.push_back(copy.ref());
@@ -45,7 +45,7 @@ bool ExplosionForce::is_own_effect(const GameObject& other) {
   std::erase_if(effects_, [](const ObjectRef& ref) { return !ref.valid(); });
   for (const ObjectRef& ref : effects_) {
     if (&other != ref.get() && !other.is_descendant_of(*ref)) continue;
-    faults_.report(*this, "explosion", "the effect has a solid collider touching the explosive; ignored");
+    refs::report(*this, explosion, "the effect has a solid collider touching the explosive; ignored");
     return true;
   }
   return false;
@@ -68,8 +68,9 @@ void ExplosionForce::push_bodies_around() {
 void ExplosionForce::tnt_destroy() { scene().destroy(object()); }
 
 MB_REGISTER_COMPONENT(ExplosionForce, [](ClassBuilder<ExplosionForce>& c) {
-  c.field("explosionForce", &ExplosionForce::explosionForce);
-  c.field("explosion", &ExplosionForce::explosion);
+  c.report_faults_once();
+  MB_FIELD(c, explosionForce);
+  MB_FIELD(c, explosion);
   c.operation("tnt_destroy", &ExplosionForce::tnt_destroy);
 });
 

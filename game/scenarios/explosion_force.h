@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 
@@ -37,7 +37,6 @@ class ExplosionForce : public Component {
   void push_bodies_around();
 
   std::vector<ObjectRef> effects_;  // copies made by this explosive that may still exist
-  FaultLatch faults_;
 };
 
 }  // namespace mb

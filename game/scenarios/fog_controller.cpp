@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -27,7 +27,7 @@ void FogController::on_start() {
 float FogController::density_step() {
   if (fog_time >= 0.0f && std::isfinite(fog_time)) return fog_time;
   if (!stepReported_)
-    report_scene_fault(*this, "fog_time", fmt::format("{} is not a density step; the density stays", fog_time));
+    refs::report(*this, fog_time, fmt::format("{} is not a density step; the density stays", fog_time));
   stepReported_ = true;
   return 0.0f;
 }
@@ -43,10 +43,10 @@ void FogController::on_update() {
 }
 
 MB_REGISTER_COMPONENT(FogController, [](ClassBuilder<FogController>& c) {
-  c.field("fog_time", &FogController::fog_time);
-  c.field("color_time", &FogController::color_time);
-  c.field("start_color", &FogController::start_color);
-  c.field("end_color", &FogController::end_color);
+  MB_FIELD(c, fog_time);
+  MB_FIELD(c, color_time);
+  MB_FIELD(c, start_color);
+  MB_FIELD(c, end_color);
 });
 
 }  // namespace mb

@@ -36,10 +36,10 @@ void FrostEffect::on_disable() { fade_.stop(); }
 
 void FrostEffect::check_scene_setup() {
   if (!Shader.image_pass())
-    faults_.report(*this, "Shader", fmt::format("\"{}\" is not an image-pass shader; no frost shows", Shader.name()));
-  if (!Frost) faults_.report(*this, "Frost", "the texture is not set");
-  if (!FrostNormals) faults_.report(*this, "FrostNormals", "the texture is not set");
-  if (!object().get<Camera>()) faults_.report(*this, "Camera", "the object has no Camera; the overlay is never drawn");
+    refs::report(*this, Shader, fmt::format("\"{}\" is not an image-pass shader; no frost shows", Shader.name()));
+  if (!Frost) refs::report(*this, Frost, "the texture is not set");
+  if (!FrostNormals) refs::report(*this, FrostNormals, "the texture is not set");
+  if (!object().get<Camera>()) refs::report(*this, "Camera", "the object has no Camera; the overlay is never drawn");
 }
 
 void FrostEffect::start_fade() {
@@ -50,14 +50,12 @@ void FrostEffect::start_fade() {
                          if (FrostEffect* frost = self.get()) frost->FrostAmount = amount;
                        })
               .delay(kFadeDelaySeconds)
-              .on_start([self] {
-                if (FrostEffect* frost = self.get()) frost->switch_sound_on();
-              });
+              .on_start(*this, &FrostEffect::switch_sound_on);
 }
 
 void FrostEffect::switch_sound_on() {
   if (AudioSource* sound = object().get<AudioSource>()) sound->set_enabled(true);
-  else faults_.report(*this, "AudioSource", "the object has no AudioSource; the frost plays no sound");
+  else refs::report(*this, "AudioSource", "the object has no AudioSource; the frost plays no sound");
 }
 
 float FrostEffect::strength() const { return clamp01(minFrost + clamp01(FrostAmount) * (maxFrost - minFrost)); }
@@ -73,16 +71,17 @@ void FrostEffect::on_after_render() {
 }
 
 MB_REGISTER_COMPONENT(FrostEffect, [](ClassBuilder<FrostEffect>& c) {
-  c.field("TargetFrost", &FrostEffect::TargetFrost);
-  c.field("FrostAmount", &FrostEffect::FrostAmount);
-  c.field("EdgeSharpness", &FrostEffect::EdgeSharpness);
-  c.field("minFrost", &FrostEffect::minFrost);
-  c.field("maxFrost", &FrostEffect::maxFrost);
-  c.field("seethroughness", &FrostEffect::seethroughness);
-  c.field("distortion", &FrostEffect::distortion);
-  c.field("Frost", &FrostEffect::Frost);
-  c.field("FrostNormals", &FrostEffect::FrostNormals);
-  c.field("Shader", &FrostEffect::Shader);
+  c.report_faults_once();
+  MB_FIELD(c, TargetFrost);
+  MB_FIELD(c, FrostAmount);
+  MB_FIELD(c, EdgeSharpness);
+  MB_FIELD(c, minFrost);
+  MB_FIELD(c, maxFrost);
+  MB_FIELD(c, seethroughness);
+  MB_FIELD(c, distortion);
+  MB_FIELD(c, Frost);
+  MB_FIELD(c, FrostNormals);
+  MB_FIELD(c, Shader);
 });
 
 }  // namespace mb

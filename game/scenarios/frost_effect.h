@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/render/material.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
@@ -54,7 +54,6 @@ class FrostEffect : public Component {
 
   MaterialPtr material;  // made anew at every switch-on
   TweenHandle fade_;
-  FaultLatch faults_;
 };
 
 }  // namespace mb

@@ -1,4 +1,5 @@
 #include "game/scenarios/ragdoll_on.h"
+#include "game/common/tags.h"
 
 #include "game/scenarios/enemy_move.h"
 #include "platform/anim/animator.h"
@@ -10,13 +11,12 @@
 namespace mb {
 
 namespace {
-constexpr const char* kHitTag = "velmora";
 }  // namespace
 
 // Runs even while the component is disabled: contact notices are not gated.
 void ragdoll_on::on_contact_begin(const Contact& contact) {
   const GameObject* other = contact.other_object();
-  if (!other || !other->compare_tag(kHitTag)) return;
+  if (!other || !other->compare_tag(tags::kHitting)) return;
   go_limp();
   invoke("this_destroy", kRemoveDelaySeconds);
 }

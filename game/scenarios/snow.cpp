@@ -15,14 +15,14 @@
 
 namespace mb {
 
-void snow::on_create() { faults_.set_active(*this, snow_prt, false, "snow_prt"); }
+void snow::on_create() { refs::set_active(*this, snow_prt, false); }
 
 void snow::on_start() {
-  faults_.set_active(*this, timer, true, "timer");
-  faults_.set_active(*this, tempreture, true, "tempreture");
-  for (size_t i = 0; i < temp_values.size(); ++i) faults_.set_entry_active(*this, temp_values, i, true, "temp_values");
-  for (size_t i = 0; i < sad.size(); ++i) faults_.set_entry_active(*this, sad, i, true, "sad");
-  faults_.set_active(*this, snow_prt, false, "snow_prt");
+  refs::set_active(*this, timer, true);
+  refs::set_active(*this, tempreture, true);
+  for (size_t i = 0; i < temp_values.size(); ++i) refs::set_entry_active(*this, temp_values, i, true);
+  for (size_t i = 0; i < sad.size(); ++i) refs::set_entry_active(*this, sad, i, true);
+  refs::set_active(*this, snow_prt, false);
 }
 
 void snow::on_update() {
@@ -32,13 +32,13 @@ void snow::on_update() {
     invoke_once_per_time("this_destroy", kDestroyDelaySeconds, destroyScheduledAtSeconds_);
   }
   const Input& input = scene().input();
-  if (input.pointer_down() || input.pointer_held()) faults_.set_active(*this, snow_prt_falling, true, "snow_prt_falling");
+  if (input.pointer_down() || input.pointer_held()) refs::set_active(*this, snow_prt_falling, true);
   if (input.pointer_held()) while_held();
   if (input.pointer_up()) on_release();
 }
 
 void snow::while_held() {
-  faults_.set_active(*this, snow_prt, true, "snow_prt");
+  refs::set_active(*this, snow_prt, true);
   set_component_enabled(scene().find_component<sun_move>(), true, "sun_move");
   Light* dimmed = light();
   if (!dimmed) return;
@@ -59,13 +59,13 @@ void snow::freeze() {
 
 void snow::on_release() {
   set_component_enabled(scene().find_component<sun_move>(), false, "sun_move");
-  faults_.set_active(*this, snow_prt, false, "snow_prt");
+  refs::set_active(*this, snow_prt, false);
 }
 
 void snow::win_penal_on() {
   if (CountdownTimer* clock = countdown()) clock->fail = false;
-  faults_.set_active(*this, win_penal, true, "win_penal");
-  faults_.set_active(*this, timer, false, "timer");
+  refs::set_active(*this, win_penal, true);
+  refs::set_active(*this, timer, false);
 }
 
 void snow::this_destroy() { scene().destroy(*this); }
@@ -73,36 +73,35 @@ void snow::this_destroy() { scene().destroy(*this); }
 // Character i gets controller entry entries[i], in index order.
 void snow::give_controllers(const size_t (&entries)[kCharacters]) {
   for (size_t i = 0; i < kCharacters; ++i) {
-    GameObject* character = faults_.entry(*this, sad, i, "sad");
+    GameObject* character = refs::entry(*this, sad, i);
     if (!character) continue;
     const size_t entry = entries[i];
     if (entry >= newController.size()) {
-      faults_.report(*this, "newController",
-                     fmt::format("needs an entry {} but has {} entries", entry, newController.size()));
+      refs::report(*this, newController, fmt::format("needs an entry {} but has {} entries", entry, newController.size()));
       continue;
     }
     if (Animator* animator = character->get<Animator>()) animator->set_controller(newController[entry]);
-    else faults_.report(*this, fmt::format("sad[{}]", i), "the object has no Animator");
+    else refs::report(*this, fmt::format("sad[{}]", i), "the object has no Animator");
   }
 }
 
 void snow::set_component_enabled(Component* component, bool on, const char* className) {
   if (component) component->set_enabled(on);
-  else faults_.report(*this, className, fmt::format("no {} on an object that is on in the scene", className));
+  else refs::report(*this, className, fmt::format("no {} on an object that is on in the scene", className));
 }
 
 Light* snow::light() {
   if (Light* l = light_.get()) return l;
-  GameObject* owner = faults_.object(*this, directional_light, "directional_light");
+  GameObject* owner = refs::object(*this, directional_light);
   if (!owner) return nullptr;
   light_ = owner->get_in_children<Light>();
-  if (!light_) faults_.report(*this, "directional_light", "no Light on the object or below it");
+  if (!light_) refs::report(*this, directional_light, "no Light on the object or below it");
   return light_.get();
 }
 
 CountdownTimer* snow::countdown() {
   CountdownTimer* clock = CountdownTimer::velmora(scene());
-  if (!clock) faults_.report(*this, "timer", "the scene has no CountdownTimer");
+  if (!clock) refs::report(*this, timer, "the scene has no CountdownTimer");
   return clock;
 }
 
@@ -114,16 +113,17 @@ void snow::invoke_once_per_time(const char* operation, double delaySeconds, doub
 }
 
 MB_REGISTER_COMPONENT(snow, [](ClassBuilder<snow>& c) {
-  c.field("snow_prt", &snow::snow_prt);
-  c.field("directional_light", &snow::directional_light);
-  c.field("speed", &snow::speed);
-  c.field("snow_prt_falling", &snow::snow_prt_falling);
-  c.field("sad", &snow::sad);
-  c.field("newController", &snow::newController);
-  c.field("tempreture", &snow::tempreture);
-  c.field("temp_values", &snow::temp_values);
-  c.field("timer", &snow::timer);
-  c.field("win_penal", &snow::win_penal);
+  c.report_faults_once();
+  MB_FIELD(c, snow_prt);
+  MB_FIELD(c, directional_light);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, snow_prt_falling);
+  MB_FIELD(c, sad);
+  MB_FIELD(c, newController);
+  MB_FIELD(c, tempreture);
+  MB_FIELD(c, temp_values);
+  MB_FIELD(c, timer);
+  MB_FIELD(c, win_penal);
   c.operation("this_destroy", &snow::this_destroy);
   c.operation("win_penal_on", &snow::win_penal_on);
 });

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/render/light.h"
 #include "platform/runtime/component.h"
@@ -71,7 +71,6 @@ class snow : public Component {
   ComponentRef<Light> light_;  // found on first use
   double destroyScheduledAtSeconds_ = -1.0;
   double winScheduledAtSeconds_ = -1.0;
-  FaultLatch faults_;
 };
 
 }  // namespace mb

@@ -11,6 +11,6 @@ void sun_move::on_update() {
   object().translate(glm::vec3(0.0f, 0.0f, -distance), Space::Self);  // local -Z is forward
 }
 
-MB_REGISTER_COMPONENT(sun_move, [](ClassBuilder<sun_move>& c) { c.field("speed", &sun_move::speed); });
+MB_REGISTER_COMPONENT(sun_move, [](ClassBuilder<sun_move>& c) { MB_FIELD(c, speed); });
 
 }  // namespace mb

@@ -8,10 +8,10 @@ namespace mb {
 
 Slider* temprature::slider() {
   if (Slider* s = slider_.get()) return s;
-  GameObject* owner = faults_.object(*this, bar, "bar");
+  GameObject* owner = refs::object(*this, bar);
   if (!owner) return nullptr;
   slider_ = owner->get_in_children<Slider>();
-  if (!slider_) faults_.report(*this, "bar", "no Slider on the object or below it");
+  if (!slider_) refs::report(*this, bar, "no Slider on the object or below it");
   return slider_.get();
 }
 
@@ -25,10 +25,11 @@ void temprature::on_update() {
 }
 
 MB_REGISTER_COMPONENT(temprature, [](ClassBuilder<temprature>& c) {
-  c.field("bar", &temprature::bar);
-  c.field("speed", &temprature::speed);
-  c.field("uiImage", &temprature::uiImage);
-  c.field("newSprite", &temprature::newSprite);
+  c.report_faults_once();
+  MB_FIELD(c, bar);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, uiImage);
+  MB_FIELD(c, newSprite);
 });
 
 }  // namespace mb

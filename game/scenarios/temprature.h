@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 #include "platform/ui/image.h"
@@ -30,7 +30,6 @@ class temprature : public Component {
   Slider* slider();
 
   ComponentRef<Slider> slider_;  // found on first use
-  FaultLatch faults_;
 };
 
 }  // namespace mb

@@ -64,7 +64,7 @@ class animation_controller : public Component {
   Routine opening();
   void upper_body_opened();
   void bring_list_in(const ObjectRef& list, const ObjectRef& listDestination, float movingSeconds,
-                     float rotatingSeconds, std::string_view destinationField);
+                     float rotatingSeconds);
 };
 
 }  // namespace mb

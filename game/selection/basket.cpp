@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -29,7 +29,7 @@ void basket::on_start() {
 // reported once, when they are released.
 void basket::hand_pieces_over() {
   if (item.empty()) return;
-  GameObject* box = require_object(*this, three_list_box, "three_list_box");
+  GameObject* box = refs::object(*this, three_list_box);
   if (!box) return;
   for (size_t i = 0; i < item.size(); ++i)
     if (GameObject* piece = item[i].get()) piece->set_parent(box, true);
@@ -37,11 +37,11 @@ void basket::hand_pieces_over() {
 
 void basket::release_pieces() {
   for (size_t i = 0; i < item.size(); ++i) {
-    GameObject* piece = require_entry(*this, item, i, "item");
+    GameObject* piece = refs::entry(*this, item, i);
     if (!piece) continue;
     Rigidbody* body = piece->get<Rigidbody>();
     if (!body) {
-      report_scene_fault(*this, fmt::format("item[{}]", i), "has no Rigidbody; the piece is not released");
+      refs::report(*this, fmt::format("item[{}]", i), "has no Rigidbody; the piece is not released");
       continue;
     }
     body->set_use_gravity(true);
@@ -50,8 +50,8 @@ void basket::release_pieces() {
 }
 
 void basket::box_destroy() {
-  GameObject* box = require_object(*this, obj1, "obj1");
-  GameObject* destination = require_object(*this, obj1_destination, "obj1_destination");
+  GameObject* box = refs::object(*this, obj1);
+  GameObject* destination = refs::object(*this, obj1_destination);
   if (!box || !destination) return;
   // The completion reads only handles: the box or its destination may be
   // gone by the time the move ends.
@@ -66,12 +66,12 @@ void basket::box_destroy() {
 }
 
 MB_REGISTER_COMPONENT(basket, [](ClassBuilder<basket>& c) {
-  c.field("three_list_box", &basket::three_list_box);
-  c.field("item", &basket::item);
-  c.field("obj1", &basket::obj1);
-  c.field("obj1_destination", &basket::obj1_destination);
-  c.field("obj2_moving_duration", &basket::obj2_moving_duration);
-  c.field("obj2_rotating_duration", &basket::obj2_rotating_duration);
+  MB_FIELD(c, three_list_box);
+  MB_FIELD(c, item);
+  MB_FIELD(c, obj1);
+  MB_FIELD(c, obj1_destination);
+  MB_FIELD(c, obj2_moving_duration);
+  MB_FIELD(c, obj2_rotating_duration);
   c.operation("box_destroy", &basket::box_destroy);
 });
 

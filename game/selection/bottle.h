@@ -59,8 +59,7 @@ class bottle : public Component {
   // Moves and turns part `index` to its destination; `atEnd` runs when the
   // turn has ended (only while this component still exists). Nothing
   // happens when the part or its destination is missing.
-  template <class Step>
-  void bend_part(size_t index, Step atEnd);
+  void bend_part(size_t index, void (bottle::*atEnd)());
   void pour();
   void start_drift();
   void selection_bar_off();

@@ -1,4 +1,5 @@
 #include "game/selection/list3.h"
+#include "game/common/tags.h"
 
 #include "platform/runtime/scene.h"
 
@@ -8,12 +9,10 @@ list3* list3::velmora(Scene& scene) { return scene.slot<list3>(); }
 
 const Shelf::Layout& list3::layout() const {
   static const Layout kLayout{2,
-                              {{{"Tnt1", 1, true, Arrival::TurnAndRelease, {}},
-                                {"Tnt2", 2, false, Arrival::SideObjectThenTurn, "basket2"},
-                                {"Tnt3", 3, false, Arrival::TurnThenSideObject, "bottle1"},
-                                {"Banana", 4, true, Arrival::TurnAndRelease, {}}}},
-                              "three_list_box",
-                              "list3_item"};
+                              {{{tags::kTnt1, 1, true, Arrival::TurnAndRelease, {}},
+                                {tags::kTnt2, 2, false, Arrival::SideObjectThenTurn, "basket2"},
+                                {tags::kTnt3, 3, false, Arrival::TurnThenSideObject, "bottle1"},
+                                {tags::kBanana, 4, true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }
 
@@ -40,14 +39,14 @@ const Shelf* list3::published() const { return scene().slot<list3>(); }
 
 MB_REGISTER_COMPONENT(list3, [](ClassBuilder<list3>& c) {
   Shelf::describe_common_fields(c);
-  c.field("three_list_box", &list3::three_list_box);
-  c.field("list3_item", &list3::list3_item);
-  c.field("video1_item3", &list3::video1_item3);
-  c.field("video2_item3", &list3::video2_item3);
-  c.field("video3_item3", &list3::video3_item3);
-  c.field("video4_item3", &list3::video4_item3);
-  c.field("basket2", &list3::basket2);
-  c.field("bottle1", &list3::bottle1);
+  MB_FIELD(c, three_list_box);
+  MB_FIELD(c, list3_item);
+  MB_FIELD(c, video1_item3);
+  MB_FIELD(c, video2_item3);
+  MB_FIELD(c, video3_item3);
+  MB_FIELD(c, video4_item3);
+  MB_FIELD(c, basket2);
+  MB_FIELD(c, bottle1);
 });
 
 }  // namespace mb

@@ -1,4 +1,5 @@
 #include "game/selection/list_one.h"
+#include "game/common/tags.h"
 
 #include "platform/runtime/scene.h"
 
@@ -9,12 +10,10 @@ list_one* list_one::velmora(Scene& scene) { return scene.slot<list_one>(); }
 const Shelf::Layout& list_one::layout() const {
   // The tag number and the recipe differ for items 1 and 2.
   static const Layout kLayout{0,
-                              {{{"Gun1", 1, true, Arrival::TurnAndRelease, {}},
-                                {"Gun2", 3, true, Arrival::TurnAndRelease, {}},
-                                {"Gun3", 2, true, Arrival::TurnAndRelease, {}},
-                                {"Gun4", 4, true, Arrival::TurnAndRelease, {}}}},
-                              "box",
-                              "list1_item"};
+                              {{{tags::kGun1, 1, true, Arrival::TurnAndRelease, {}},
+                                {tags::kGun2, 3, true, Arrival::TurnAndRelease, {}},
+                                {tags::kGun3, 2, true, Arrival::TurnAndRelease, {}},
+                                {tags::kGun4, 4, true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }
 
@@ -35,12 +34,12 @@ const Shelf* list_one::published() const { return scene().slot<list_one>(); }
 
 MB_REGISTER_COMPONENT(list_one, [](ClassBuilder<list_one>& c) {
   Shelf::describe_common_fields(c);
-  c.field("box", &list_one::box);
-  c.field("list1_item", &list_one::list1_item);
-  c.field("video1_item1", &list_one::video1_item1);
-  c.field("video2_item1", &list_one::video2_item1);
-  c.field("video3_item1", &list_one::video3_item1);
-  c.field("video4_item1", &list_one::video4_item1);
+  MB_FIELD(c, box);
+  MB_FIELD(c, list1_item);
+  MB_FIELD(c, video1_item1);
+  MB_FIELD(c, video2_item1);
+  MB_FIELD(c, video3_item1);
+  MB_FIELD(c, video4_item1);
 });
 
 }  // namespace mb

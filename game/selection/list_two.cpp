@@ -1,4 +1,5 @@
 #include "game/selection/list_two.h"
+#include "game/common/tags.h"
 
 #include "platform/runtime/scene.h"
 
@@ -8,12 +9,10 @@ list_two* list_two::velmora(Scene& scene) { return scene.slot<list_two>(); }
 
 const Shelf::Layout& list_two::layout() const {
   static const Layout kLayout{1,
-                              {{{"Orange1", 1, true, Arrival::SideObjectThenTurn, "basket1"},
-                                {"Orange2", 2, true, Arrival::TurnAndRelease, {}},
-                                {"Orange3", 3, true, Arrival::TurnAndRelease, {}},
-                                {"Feather", 4, true, Arrival::TurnAndRelease, {}}}},
-                              "second_list_box",
-                              "list2_item"};
+                              {{{tags::kOrange1, 1, true, Arrival::SideObjectThenTurn, "basket1"},
+                                {tags::kOrange2, 2, true, Arrival::TurnAndRelease, {}},
+                                {tags::kOrange3, 3, true, Arrival::TurnAndRelease, {}},
+                                {tags::kFeather, 4, true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }
 
@@ -38,13 +37,13 @@ const Shelf* list_two::published() const { return scene().slot<list_two>(); }
 
 MB_REGISTER_COMPONENT(list_two, [](ClassBuilder<list_two>& c) {
   Shelf::describe_common_fields(c);
-  c.field("second_list_box", &list_two::second_list_box);
-  c.field("list2_item", &list_two::list2_item);
-  c.field("video1_item2", &list_two::video1_item2);
-  c.field("video2_item2", &list_two::video2_item2);
-  c.field("video3_item2", &list_two::video3_item2);
-  c.field("video4_item2", &list_two::video4_item2);
-  c.field("basket1", &list_two::basket1);
+  MB_FIELD(c, second_list_box);
+  MB_FIELD(c, list2_item);
+  MB_FIELD(c, video1_item2);
+  MB_FIELD(c, video2_item2);
+  MB_FIELD(c, video3_item2);
+  MB_FIELD(c, video4_item2);
+  MB_FIELD(c, basket1);
 });
 
 }  // namespace mb

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "game/selection/list3.h"
 #include "game/selection/list_one.h"
 #include "game/selection/list_two.h"
@@ -32,8 +32,7 @@ RecipeFlags main_controller::shelf_flags(int shelf) {
   const ShelfFlagRecord* record = s.find_system<ShelfFlagRecord>();
   if (!record && !missingShelfReported_[shelf]) {
     missingShelfReported_[shelf] = true;
-    report_scene_fault(*this, "recount",
-                       fmt::format("the scene has no live {} shelf; it counts as no pick", kShelfClasses[shelf]));
+    refs::report(*this, "recount", fmt::format("the scene has no live {} shelf; it counts as no pick", kShelfClasses[shelf]));
   }
   return record ? record->kept(shelf) : RecipeFlags{};
 }
@@ -56,10 +55,10 @@ void main_controller::video_3() { video_3_index = 0; }
 void main_controller::video_4() { video_4_index = 0; }
 
 MB_REGISTER_COMPONENT(main_controller, [](ClassBuilder<main_controller>& c) {
-  c.field("video_1_index", &main_controller::video_1_index);
-  c.field("video_2_index", &main_controller::video_2_index);
-  c.field("video_3_index", &main_controller::video_3_index);
-  c.field("video_4_index", &main_controller::video_4_index);
+  MB_FIELD(c, video_1_index);
+  MB_FIELD(c, video_2_index);
+  MB_FIELD(c, video_3_index);
+  MB_FIELD(c, video_4_index);
   c.operation("video_1", &main_controller::video_1);
   c.operation("video_2", &main_controller::video_2);
   c.operation("video_3", &main_controller::video_3);

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/flow/game_controller.h"
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -28,23 +28,22 @@ void Shelf::on_destroy() {
 // Exactly the group of the first level whose flag is set ends up on; with
 // no flag set the groups stay as the scene made them.
 void Shelf::show_level_group() {
-  const std::string_view field = layout().levelGroupsField;
+  const std::vector<ObjectRef>& groups = level_groups();
   const Game_Controller* controller = Game_Controller::velmora(scene());
   if (!controller) {
-    report_scene_fault(*this, field, "the scene has no Game_Controller to tell the level");
+    refs::report(*this, groups, "the scene has no Game_Controller to tell the level");
     return;
   }
   size_t shown = 0;
   const size_t flags = std::min(controller->level.size(), static_cast<size_t>(Game_Controller::kLevelCount));
   while (shown < flags && !controller->level[shown]) ++shown;
   if (shown == flags) return;
-  const std::vector<ObjectRef>& groups = level_groups();
   if (shown >= groups.size()) {
-    report_scene_fault(*this, field, fmt::format("has no group for level index {}", shown));
+    refs::report(*this, groups, fmt::format("has no group for level index {}", shown));
     return;
   }
-  for (size_t i = 0; i < groups.size(); ++i) set_entry_active_checked(*this, groups, i, false, field);
-  set_entry_active_checked(*this, groups, shown, true, field);
+  for (size_t i = 0; i < groups.size(); ++i) refs::set_entry_active(*this, groups, i, false);
+  refs::set_entry_active(*this, groups, shown, true);
 }
 
 void Shelf::on_update() {
@@ -70,25 +69,22 @@ GameObject* Shelf::tapped_body() const {
 void Shelf::pick(size_t k) {
   const Item& item = layout().items[k];
   set_recipe_flag(item.recipe);
-  GameObject* picked = require_entry(*this, objects, k, "objects");
+  GameObject* picked = refs::entry(*this, objects, k);
   if (picked && item.reparent)
-    if (GameObject* box = require_object(*this, box_object(), layout().boxField)) picked->set_parent(box, true);
+    if (GameObject* box = refs::object(*this, box_object())) picked->set_parent(box, true);
   for (size_t other = 0; other < kItemCount; ++other)
     if (other != k) disable_colliders(other);
-  GameObject* destination = require_entry(*this, objects_destination, k, "objects_destination");
+  GameObject* destination = refs::entry(*this, objects_destination, k);
   if (picked && destination) {
-    ComponentRef<Shelf> self(this);
-    tween::move(*picked, destination->position(), gun_movingDuration).on_complete([self, k] {
-      if (Shelf* shelf = self.get()) shelf->arrive(k);
-    });
+    picked_ = k;
+    tween::move(*picked, destination->position(), gun_movingDuration).on_complete(*this, &Shelf::arrive_picked);
   }
   const std::vector<ObjectRef>& groups = level_groups();
-  const std::string_view groupsField = layout().levelGroupsField;
-  for (size_t i = 0; i < groups.size(); ++i) set_entry_active_checked(*this, groups, i, false, groupsField);
+  for (size_t i = 0; i < groups.size(); ++i) refs::set_entry_active(*this, groups, i, false);
 }
 
 void Shelf::disable_colliders(size_t item) {
-  GameObject* o = require_entry(*this, objects, item, "objects");
+  GameObject* o = refs::entry(*this, objects, item);
   if (!o) return;
   for (Component* c : o->components())
     if (auto* collider = dynamic_cast<Collider*>(c)) collider->set_enabled(false);
@@ -97,8 +93,8 @@ void Shelf::disable_colliders(size_t item) {
 // The completion step of a flight: the destination is read again now.
 void Shelf::arrive(size_t k) {
   const Item& item = layout().items[k];
-  GameObject* picked = require_entry(*this, objects, k, "objects");
-  GameObject* destination = require_entry(*this, objects_destination, k, "objects_destination");
+  GameObject* picked = refs::entry(*this, objects, k);
+  GameObject* destination = refs::entry(*this, objects_destination, k);
   if (!picked || !destination) return;
   switch (item.arrival) {
     case Arrival::TurnAndRelease:
@@ -124,7 +120,7 @@ void Shelf::turn_to_destination(GameObject& picked, GameObject& destination) {
 void Shelf::release(GameObject& picked) {
   Rigidbody* body = picked.get<Rigidbody>();
   if (!body) {
-    report_scene_fault(*this, "objects", fmt::format("item {} has no Rigidbody to drop with", picked.path()));
+    refs::report(*this, "objects", fmt::format("item {} has no Rigidbody to drop with", picked.path()));
     return;
   }
   body->set_use_gravity(true);
@@ -133,7 +129,7 @@ void Shelf::release(GameObject& picked) {
 
 void Shelf::switch_side_object_on(const Item& item) {
   if (const ObjectRef* side = side_object(item.sideObjectField))
-    set_active_checked(*this, *side, true, item.sideObjectField);
+    refs::set_active(*this, *side, true);
 }
 
 }  // namespace mb

@@ -57,8 +57,6 @@ class Shelf : public Component {
   struct Layout {
     int shelfIndex;  // 0 first, 1 second, 2 third shelf
     std::array<Item, kItemCount> items;
-    std::string_view boxField;
-    std::string_view levelGroupsField;
   };
 
   virtual const Layout& layout() const = 0;
@@ -76,9 +74,12 @@ class Shelf : public Component {
   void pick(size_t item);
   void disable_colliders(size_t item);
   void arrive(size_t item);
+  void arrive_picked() { arrive(picked_); }  // the flight's completion step
   void turn_to_destination(GameObject& picked, GameObject& destination);
   void release(GameObject& picked);
   void switch_side_object_on(const Item& item);
+
+  size_t picked_ = 0;  // the item in flight
 };
 
 template <class T>

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -12,8 +12,7 @@ namespace mb {
 // one way (the minimum is checked first), so it is only reported.
 void boundary::on_start() {
   if (Minimum_Position_of_x > Maximum_Position_of_x)
-    report_scene_fault(*this, "Minimum_Position_of_x",
-                       fmt::format("is above Maximum_Position_of_x ({} > {})", Minimum_Position_of_x,
+    refs::report(*this, Minimum_Position_of_x, fmt::format("is above Maximum_Position_of_x ({} > {})", Minimum_Position_of_x,
                                    Maximum_Position_of_x));
 }
 
@@ -26,8 +25,8 @@ void boundary::on_update() {
 }
 
 MB_REGISTER_COMPONENT(boundary, [](ClassBuilder<boundary>& c) {
-  c.field("Minimum_Position_of_x", &boundary::Minimum_Position_of_x);
-  c.field("Maximum_Position_of_x", &boundary::Maximum_Position_of_x);
+  MB_FIELD(c, Minimum_Position_of_x);
+  MB_FIELD(c, Maximum_Position_of_x);
 });
 
 }  // namespace mb

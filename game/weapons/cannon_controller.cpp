@@ -8,11 +8,11 @@ namespace mb {
 void CannonController::on_create() { mainCamera = Camera::main(scene()); }
 
 MB_REGISTER_COMPONENT(CannonController, [](ClassBuilder<CannonController>& c) {
-  c.field("blastPower", &CannonController::blastPower);
-  c.field("cannonball", &CannonController::cannonball);
-  c.field("shotPoint", &CannonController::shotPoint);
-  c.field("explosion", &CannonController::explosion);
-  c.field("maxX", &CannonController::maxX);
+  MB_FIELD(c, blastPower);
+  MB_FIELD(c, cannonball);
+  MB_FIELD(c, shotPoint);
+  MB_FIELD(c, explosion);
+  MB_FIELD(c, maxX);
 });
 
 }  // namespace mb

@@ -1,6 +1,6 @@
 #include "game/weapons/continuous_fire_controller.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -9,9 +9,9 @@ namespace mb {
 
 // Missing pieces are reported once here; the shots then skip them quietly.
 void ContinuousFireController::on_start() {
-  require_object(*this, spawnPoint, "spawnPoint");
-  if (GameObject* prefab = require_object(*this, bulletPrefab, "bulletPrefab"); prefab && !prefab->get<Rigidbody>())
-    report_scene_fault(*this, "bulletPrefab", "the template has no Rigidbody: its copies are not launched");
+  refs::object(*this, spawnPoint);
+  if (GameObject* prefab = refs::object(*this, bulletPrefab); prefab && !prefab->get<Rigidbody>())
+    refs::report(*this, bulletPrefab, "the template has no Rigidbody: its copies are not launched");
 }
 
 void ContinuousFireController::on_update() {
@@ -35,10 +35,10 @@ void ContinuousFireController::shoot() {
 }
 
 MB_REGISTER_COMPONENT(ContinuousFireController, [](ClassBuilder<ContinuousFireController>& c) {
-  c.field("bulletPrefab", &ContinuousFireController::bulletPrefab);
-  c.field("spawnPoint", &ContinuousFireController::spawnPoint);
-  c.field("fireRate", &ContinuousFireController::fireRate);
-  c.field("speed", &ContinuousFireController::speed);
+  MB_FIELD(c, bulletPrefab);
+  MB_FIELD(c, spawnPoint);
+  MB_FIELD(c, fireRate);
+  MB_FIELD(c, speed);
 });
 
 }  // namespace mb

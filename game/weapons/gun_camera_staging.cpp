@@ -1,13 +1,13 @@
 #include "game/weapons/gun_camera_staging.h"
 
-#include "game/flow/scene_refs.h"
-#include "game/weapons/staged_move.h"
+#include "game/common/scene_refs.h"
+#include "game/common/staged_move.h"
 
 namespace mb {
 
 void GunCameraStaging::begin_final_stage(double delaySeconds) {
-  set_active_checked(*this, level1_directional_light_off, false, "level1_directional_light_off");
-  set_active_checked(*this, city, true, "city");
+  refs::set_active(*this, level1_directional_light_off, false);
+  refs::set_active(*this, city, true);
   invoke("gun_cam_final_movement", delaySeconds);
 }
 
@@ -15,18 +15,17 @@ void GunCameraStaging::begin_final_stage(double delaySeconds) {
 // tweens are over earlier.
 void GunCameraStaging::gun_cam_final_movement() {
   const StagedMove gun =
-      StagedMove::of(*this, gun2_final, "gun2_final", gun2_final_destination, "gun2_final_destination");
+      StagedMove::of(*this, gun2_final, gun2_final_destination);
   gun.move(gun2_final_movingDuration);
   gun.rotate(gun2_final_rotatingDuration);
-  const StagedMove cam = StagedMove::of(*this, level2_final_cam, "level2_final_cam", level2_final_cam_destination,
-                                        "level2_final_cam_destination");
+  const StagedMove cam = StagedMove::of(*this, level2_final_cam, level2_final_cam_destination);
   cam.move(level2_final_cam_movingDuration);
-  cam.rotate(level2_final_cam_rotatingDuration, chain_step(this, &GunCameraStaging::final_stage_done));
+  cam.rotate(level2_final_cam_rotatingDuration, *this, &GunCameraStaging::final_stage_done);
 }
 
 void GunCameraStaging::final_stage_done() {
-  set_active_checked(*this, gun2_final, false, "gun2_final");
-  set_active_checked(*this, snow_gun, true, "snow_gun");
+  refs::set_active(*this, gun2_final, false);
+  refs::set_active(*this, snow_gun, true);
 }
 
 }  // namespace mb

@@ -54,29 +54,29 @@ class GunCameraStaging : public Component {
 
 template <class T>
 void GunCameraStaging::register_opening_fields(ClassBuilder<T>& c) {
-  c.field("gun2", &T::gun2);
-  c.field("gun2_destination", &T::gun2_destination);
-  c.field("gun2_movingDuration", &T::gun2_movingDuration);
-  c.field("gun2_rotatingDuration", &T::gun2_rotatingDuration);
-  c.field("level2_cam", &T::level2_cam);
-  c.field("level2_cam_destination", &T::level2_cam_destination);
-  c.field("level2_cam_movingDuration", &T::level2_cam_movingDuration);
-  c.field("level2_cam_rotatingDuration", &T::level2_cam_rotatingDuration);
-  c.field("city", &T::city);
-  c.field("level1_directional_light_off", &T::level1_directional_light_off);
+  MB_FIELD(c, gun2);
+  MB_FIELD(c, gun2_destination);
+  MB_FIELD(c, gun2_movingDuration);
+  MB_FIELD(c, gun2_rotatingDuration);
+  MB_FIELD(c, level2_cam);
+  MB_FIELD(c, level2_cam_destination);
+  MB_FIELD(c, level2_cam_movingDuration);
+  MB_FIELD(c, level2_cam_rotatingDuration);
+  MB_FIELD(c, city);
+  MB_FIELD(c, level1_directional_light_off);
 }
 
 template <class T>
 void GunCameraStaging::register_final_fields(ClassBuilder<T>& c) {
-  c.field("gun2_final", &T::gun2_final);
-  c.field("gun2_final_destination", &T::gun2_final_destination);
-  c.field("gun2_final_movingDuration", &T::gun2_final_movingDuration);
-  c.field("gun2_final_rotatingDuration", &T::gun2_final_rotatingDuration);
-  c.field("level2_final_cam", &T::level2_final_cam);
-  c.field("level2_final_cam_destination", &T::level2_final_cam_destination);
-  c.field("level2_final_cam_movingDuration", &T::level2_final_cam_movingDuration);
-  c.field("level2_final_cam_rotatingDuration", &T::level2_final_cam_rotatingDuration);
-  c.field("snow_gun", &T::snow_gun);
+  MB_FIELD(c, gun2_final);
+  MB_FIELD(c, gun2_final_destination);
+  MB_FIELD(c, gun2_final_movingDuration);
+  MB_FIELD(c, gun2_final_rotatingDuration);
+  MB_FIELD(c, level2_final_cam);
+  MB_FIELD(c, level2_final_cam_destination);
+  MB_FIELD(c, level2_final_cam_movingDuration);
+  MB_FIELD(c, level2_final_cam_rotatingDuration);
+  MB_FIELD(c, snow_gun);
   c.operation("gun_cam_final_movement", &T::gun_cam_final_movement);
 }
 

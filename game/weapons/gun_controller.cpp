@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -25,11 +25,11 @@ glm::vec3 random_unit_vector(Random& random) {
 
 // Missing pieces are reported once here; the throws then skip them quietly.
 void GunController::on_start() {
-  set_active_checked(*this, win_lose, true, "win_lose");
-  require_object(*this, bulletSpawnPoint, "bulletSpawnPoint");
-  require_object(*this, tnt, "tnt");
-  if (GameObject* prefab = require_object(*this, tnt_prefab, "tnt_prefab"); prefab && !prefab->get<Rigidbody>())
-    report_scene_fault(*this, "tnt_prefab", "the template has no Rigidbody: its copies are not launched");
+  refs::set_active(*this, win_lose, true);
+  refs::object(*this, bulletSpawnPoint);
+  refs::object(*this, tnt);
+  if (GameObject* prefab = refs::object(*this, tnt_prefab); prefab && !prefab->get<Rigidbody>())
+    refs::report(*this, tnt_prefab, "the template has no Rigidbody: its copies are not launched");
 }
 
 void GunController::on_update() {
@@ -61,13 +61,13 @@ Routine GunController::ResetFireRate() {
 }
 
 MB_REGISTER_COMPONENT(GunController, [](ClassBuilder<GunController>& c) {
-  c.field("tnt_prefab", &GunController::tnt_prefab);
-  c.field("bulletSpawnPoint", &GunController::bulletSpawnPoint);
-  c.field("fireRate", &GunController::fireRate);
-  c.field("speed", &GunController::speed);
-  c.field("curveStrength", &GunController::curveStrength);
-  c.field("tnt", &GunController::tnt);
-  c.field("win_lose", &GunController::win_lose);
+  MB_FIELD(c, tnt_prefab);
+  MB_FIELD(c, bulletSpawnPoint);
+  MB_FIELD(c, fireRate);
+  MB_FIELD(c, speed);
+  MB_FIELD(c, curveStrength);
+  MB_FIELD(c, tnt);
+  MB_FIELD(c, win_lose);
 });
 
 }  // namespace mb

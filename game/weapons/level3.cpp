@@ -1,6 +1,6 @@
 #include "game/weapons/level3.h"
 
-#include "game/weapons/staged_move.h"
+#include "game/common/staged_move.h"
 #include "platform/runtime/registry.h"
 
 namespace mb {
@@ -8,13 +8,13 @@ namespace mb {
 // The chain waits for the camera's turn alone, so the gun may still be
 // gliding when the next step begins.
 void level3::on_start() {
-  const StagedMove gun = StagedMove::of(*this, gun2, "gun2", gun2_destination, "gun2_destination");
+  const StagedMove gun = StagedMove::of(*this, gun2, gun2_destination);
   gun.move(gun2_movingDuration);
   gun.rotate(gun2_rotatingDuration);
   const StagedMove cam =
-      StagedMove::of(*this, level2_cam, "level2_cam", level2_cam_destination, "level2_cam_destination");
+      StagedMove::of(*this, level2_cam, level2_cam_destination);
   cam.move(level2_cam_movingDuration);
-  cam.rotate(level2_cam_rotatingDuration, chain_step(this, &level3::camera_arrived));
+  cam.rotate(level2_cam_rotatingDuration, *this, &level3::camera_arrived);
 }
 
 void level3::camera_arrived() {

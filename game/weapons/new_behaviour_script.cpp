@@ -1,6 +1,6 @@
 #include "game/weapons/new_behaviour_script.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -9,7 +9,7 @@ namespace mb {
 void NewBehaviourScript::on_fixed_update() {
   const Joystick* stick = _joystick.get();
   if (!stick) {
-    if (!reportedMissingJoystick) report_scene_fault(*this, "_joystick", "the joystick is not set or no longer exists");
+    if (!reportedMissingJoystick) refs::report(*this, _joystick, "the joystick is not set or no longer exists");
     reportedMissingJoystick = true;
     return;
   }
@@ -22,9 +22,9 @@ void NewBehaviourScript::on_fixed_update() {
 }
 
 MB_REGISTER_COMPONENT(NewBehaviourScript, [](ClassBuilder<NewBehaviourScript>& c) {
-  c.field("_rigidbody", &NewBehaviourScript::_rigidbody);
-  c.field("_joystick", &NewBehaviourScript::_joystick);
-  c.field("rotationSpeed", &NewBehaviourScript::rotationSpeed);
+  MB_FIELD(c, _rigidbody);
+  MB_FIELD(c, _joystick);
+  MB_FIELD(c, rotationSpeed);
 });
 
 }  // namespace mb

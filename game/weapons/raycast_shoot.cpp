@@ -1,6 +1,6 @@
 #include "game/weapons/raycast_shoot.h"
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/debug_lines.h"
@@ -12,9 +12,9 @@ namespace mb {
 
 // The crosshair is checked once here; the frame steps skip it quietly.
 void RaycastShoot::on_start() {
-  set_active_checked(*this, plus_image, true, "plus_image");
-  if (GameObject* icon = require_object(*this, crosshair_icon, "crosshair_icon"); icon && !icon->get<RectTransform>())
-    report_scene_fault(*this, "crosshair_icon", "the object has no RectTransform to place on the screen");
+  refs::set_active(*this, plus_image, true);
+  if (GameObject* icon = refs::object(*this, crosshair_icon); icon && !icon->get<RectTransform>())
+    refs::report(*this, crosshair_icon, "the object has no RectTransform to place on the screen");
 }
 
 // The direction keeps the length `range` (the local forward scaled, then
@@ -42,10 +42,10 @@ void RaycastShoot::place_crosshair(glm::vec3 worldPoint) {
 }
 
 MB_REGISTER_COMPONENT(RaycastShoot, [](ClassBuilder<RaycastShoot>& c) {
-  c.field("plus_image", &RaycastShoot::plus_image);
-  c.field("range", &RaycastShoot::range);
-  c.field("rayColor", &RaycastShoot::rayColor);
-  c.field("crosshair_icon", &RaycastShoot::crosshair_icon);
+  MB_FIELD(c, plus_image);
+  MB_FIELD(c, range);
+  MB_FIELD(c, rayColor);
+  MB_FIELD(c, crosshair_icon);
 });
 
 }  // namespace mb

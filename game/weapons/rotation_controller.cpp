@@ -50,10 +50,10 @@ void rotation_controller::ease_toward_drag_target() {
 }
 
 MB_REGISTER_COMPONENT(rotation_controller, [](ClassBuilder<rotation_controller>& c) {
-  c.field("rotationSpeed", &rotation_controller::rotationSpeed);
-  c.field("maxYRotation", &rotation_controller::maxYRotation);
-  c.field("maxXRotation", &rotation_controller::maxXRotation);
-  c.field("smoothTime", &rotation_controller::smoothTime);
+  MB_FIELD(c, rotationSpeed);
+  MB_FIELD(c, maxYRotation);
+  MB_FIELD(c, maxXRotation);
+  MB_FIELD(c, smoothTime);
 });
 
 }  // namespace mb

@@ -56,6 +56,7 @@ class shooting_gun : public Component {
 
  private:
   void spin_displayed_gun(bool on);
+  void spin_displayed_gun_again() { spin_displayed_gun(true); }  // a tween step
   void set_spin(GameObject& shown, bool on);
   void second_stage_done();
 };

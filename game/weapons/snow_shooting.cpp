@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/scene_refs.h"
+#include "game/common/scene_refs.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -76,16 +76,16 @@ void snow_shooting::turn_toward(glm::quat target) {
 Camera* snow_shooting::camera() {
   if (!mainCamera.valid()) mainCamera = Camera::main(scene());
   if (Camera* c = mainCamera.get()) return c;
-  if (!reportedNoCamera) report_scene_fault(*this, "mainCamera", "the scene has no main camera to aim through");
+  if (!reportedNoCamera) refs::report(*this, "mainCamera", "the scene has no main camera to aim through");
   reportedNoCamera = true;
   return nullptr;
 }
 
 MB_REGISTER_COMPONENT(snow_shooting, [](ClassBuilder<snow_shooting>& c) {
-  c.field("temp", &snow_shooting::temp);
-  c.field("newRotationY", &snow_shooting::newRotationY);
-  c.field("newRotationX", &snow_shooting::newRotationX);
-  c.field("rotationSpeed", &snow_shooting::rotationSpeed);
+  MB_FIELD(c, temp);
+  MB_FIELD(c, newRotationY);
+  MB_FIELD(c, newRotationX);
+  MB_FIELD(c, rotationSpeed);
 });
 
 }  // namespace mb

@@ -3,7 +3,7 @@
 // pointer. On its start it enables the drag aim control on
 // `water_gun_rotation_on`. The test handler of after_mixing enables it.
 
-#include "game/flow/fault_latch.h"
+#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 
@@ -18,7 +18,6 @@ class water_gun_water : public Component {
   void on_update() override;
 
  private:
-  FaultLatch faults_;  // a missing stream is reported once, not every frame
 };
 
 }  // namespace mb

@@ -5,11 +5,15 @@
 // name, UI button bindings, the inspector and `mixblast components` read.
 //
 //   MB_REGISTER_COMPONENT(Game_Controller, [](mb::ClassBuilder<Game_Controller>& c) {
-//     c.field("uiLC", &Game_Controller::uiLC);
+//     MB_FIELD(c, uiLC);  // the member's own name is its scene name
 //     c.operation("LevelComplete", &Game_Controller::LevelComplete);
 //   });
 //
 // A field's default is the value its member initialiser gives.
+//
+// Registered class, field and operation names are scene data: scene files,
+// delayed calls and UI bindings spell them. They are never renamed, however
+// odd they look (`majic`, `temprature`, `list_one`).
 
 #include <functional>
 #include <map>
@@ -26,6 +30,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/component_class.h"
 #include "platform/runtime/field_codec.h"
+#include "platform/runtime/field_names.h"
 
 namespace mb {
 
@@ -41,6 +46,7 @@ ComponentClass::Steps overridden_steps() {
 template <class T>
 class ClassBuilder {
  public:
+  using Class = T;
   explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
 
   // "type" and "enabled" are the scene file's own keys of a component.
@@ -49,6 +55,7 @@ class ClassBuilder {
     requires std::is_base_of_v<B, T>
   ClassBuilder& field(std::string name, F B::*member) {
     if (name == "type" || name == "enabled") throw std::logic_error(cls_.name() + ": field name \"" + name + "\" is reserved");
+    note_field_offset(typeid(T), offset_of(member), name);
     cls_.add_field({std::move(name), &FieldCodec<F>::type_name,
                     [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                       return FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);
@@ -56,6 +63,26 @@ class ClassBuilder {
                     [member](const Component& c, nlohmann::json& out) {
                       FieldCodec<F>::write(static_cast<const T&>(c).*member, out);
                     }});
+    return *this;
+  }
+
+  // The member's distance from T's Component base, taken on storage that
+  // holds no live T: only addresses are formed, nothing is read.
+  template <class F, class B>
+  static std::ptrdiff_t offset_of(F B::*member) {
+    union Probe {
+      Probe() {}
+      ~Probe() {}
+      T object;
+    } probe;
+    const char* base = reinterpret_cast<const char*>(static_cast<const Component*>(&probe.object));
+    return reinterpret_cast<const char*>(&(probe.object.*member)) - base;
+  }
+
+  // The class checks its references every frame: each field's fault is
+  // reported once (see field_names.h).
+  ClassBuilder& report_faults_once() {
+    note_faults_once(typeid(T));
     return *this;
   }
 
@@ -96,6 +123,10 @@ template <class T>
 bool register_component(const char* name) {
   return register_component<T>(name, nullptr);
 }
+
+// Registers a field under its member's own name: `MB_FIELD(c, uiLC)`.
+#define MB_FIELD(builder, member) \
+  (builder).field(#member, &std::remove_cvref_t<decltype(builder)>::Class::member)
 
 #define MB_REGISTER_COMPONENT(Type, ...) \
   [[maybe_unused]] static const bool mbRegistered_##Type = ::mb::register_component<Type>(#Type __VA_OPT__(, ) __VA_ARGS__)

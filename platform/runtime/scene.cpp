@@ -50,6 +50,11 @@ void Scene::set_time_scale(double scale) {
 GameObject* resolve_object(const Scene* scene, SlotId id) { return scene->object_at(id); }
 Component* resolve_component(const Scene* scene, SlotId id) { return scene->component_at(id); }
 
+Component* Scene::slot(std::type_index type) const {
+  auto it = slots_.find(type);
+  return it == slots_.end() ? nullptr : it->second.get();
+}
+
 template <class T>
 static uint32_t take_slot(std::vector<T>& slots, std::vector<uint32_t>& freeList) {
   if (!freeList.empty()) {

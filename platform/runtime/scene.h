@@ -143,6 +143,8 @@ class Scene {
   // Class-wide slots: one live instance per class and scene.
   template <class T> void set_slot(T* component) { slots_[typeid(T)] = ComponentRefBase(component); }
   template <class T> T* slot() const;
+  // The same slot by class type, for callers that know the class only by name.
+  Component* slot(std::type_index type) const;
 
   // Operations by name (delayed calls, UI bindings, the run command).
   bool call_operation(Component& component, std::string_view operation, const nlohmann::json* argument = nullptr);

@@ -51,8 +51,7 @@ std::vector<T*> Scene::find_components() const {
 
 template <class T>
 T* Scene::slot() const {
-  auto it = slots_.find(typeid(T));
-  return it == slots_.end() ? nullptr : static_cast<T*>(it->second.get());
+  return static_cast<T*>(slot(typeid(T)));
 }
 
 template <class T>

@@ -1,0 +1,67 @@
+#pragma once
+// Checked use of scene-bound references. A missing reference, an array too
+// short for the index the game needs, or a referenced object without the
+// component it should carry is an authoring fault of the scene: it is
+// reported as one log line naming the scene file, the object, the component
+// and the field, and the game carries on without that piece instead of
+// crashing.
+//
+// A class whose steps check their references every frame registers with
+// `c.report_faults_once()`: each field of such a component is reported once,
+// so one missing reference does not write a log line per frame. Others
+// report every time a step finds the fault.
+//
+// Fields are passed as the members themselves; their scene names come from
+// the class registration (`refs::object(*this, uiLC)`).
+
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/runtime/handle.h"
+
+namespace mb {
+
+class Component;
+class Scene;
+
+namespace refs {
+
+// The registered scene name of `member`, a field of `owner`.
+std::string_view field_name(const Component& owner, const void* member);
+
+// Logs the fault the first time `field` of `owner` is reported.
+void report(const Component& owner, std::string_view field, std::string_view problem);
+template <class M>
+  requires(!std::is_convertible_v<const M&, std::string_view>)
+void report(const Component& owner, const M& member, std::string_view problem) {
+  report(owner, field_name(owner, &member), problem);
+}
+
+// The object a field refers to, or null after reporting why it is missing.
+GameObject* object(const Component& owner, const ObjectRef& field);
+// Entry `index` of an array field, or null after reporting why it is missing.
+GameObject* entry(const Component& owner, const std::vector<ObjectRef>& field, size_t index);
+// Switches the referenced object on or off; a missing one is reported.
+void set_active(const Component& owner, const ObjectRef& field, bool on);
+void set_entry_active(const Component& owner, const std::vector<ObjectRef>& field, size_t index, bool on);
+
+// The first live component of class `className` on the referenced object,
+// found by its registered name so the caller needs none of its headers; null
+// after reporting which of the two is missing.
+Component* component(const Component& owner, const ObjectRef& field, std::string_view className);
+void set_component_enabled(const Component& owner, const ObjectRef& field, std::string_view className, bool on);
+
+// The scene search: the first `className` component on an active object
+// (the component may be disabled), enabled or disabled; a missing one is
+// reported under the class name.
+void set_found_enabled(const Component& owner, std::string_view className, bool on);
+
+// The component in the class-wide slot of the class registered as
+// `className`: lets a component reach another folder's class without its
+// header.
+Component* slot_of_class(const Scene& scene, std::string_view className);
+
+}  // namespace refs
+}  // namespace mb
