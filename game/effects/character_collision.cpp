@@ -1,7 +1,7 @@
 #include "game/effects/character_collision.h"
-#include "game/common/tags.h"
 
 #include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_filter.h"

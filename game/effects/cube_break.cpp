@@ -1,13 +1,13 @@
 #include "game/effects/cube_break.h"
-#include "game/common/tags.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "game/effects/shrink_and_destroy.h"
 #include "game/common/scene_refs.h"
+#include "game/common/tags.h"
+#include "game/effects/shrink_and_destroy.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"

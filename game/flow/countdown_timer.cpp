@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 

@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 #include "platform/ui/text.h"

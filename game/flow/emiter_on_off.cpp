@@ -1,5 +1,6 @@
 #include "game/flow/emiter_on_off.h"
 
+#include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 

@@ -4,7 +4,6 @@
 // colour comes from the scene. Starting a fade stops the one before it, which
 // leaves the image at the alpha it last set; the fade-out always starts from 1.
 
-#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 #include "platform/runtime/routine.h"

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/scene_refs.h"
 #include "game/flow/countdown_timer.h"
 #include "platform/anim/animator.h"
 #include "platform/runtime/game_object.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/common/scene_refs.h"
 #include "game/flow/countdown_timer.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
@@ -25,7 +26,7 @@ void LevelWatcher::on_update() {
 
 CountdownTimer* LevelWatcher::countdown() {
   if (CountdownTimer* c = CountdownTimer::velmora(scene())) return c;
-  refs::report(*this, "timer", "no CountdownTimer has been created (is one on the timer object?)");
+  refs::report(*this, timer, "no CountdownTimer has been created (is one on the timer object?)");
   return nullptr;
 }
 

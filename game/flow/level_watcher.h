@@ -14,7 +14,6 @@
 
 #include <string_view>
 
-#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 

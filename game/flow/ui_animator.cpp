@@ -207,6 +207,7 @@ MB_REGISTER_COMPONENT(UIAnimator, [](ClassBuilder<UIAnimator>& c) {
   MB_FIELD(c, RepeatingTime);
   MB_FIELD(c, DisableOnComplete);
   MB_FIELD(c, DisableObject);
+  c.operation("DoAnimate", &UIAnimator::DoAnimate);
   c.operation("RepeatMethod", &UIAnimator::RepeatMethod);
   c.operation("popingEffect", &UIAnimator::popingEffect);
   c.operation("OnCompleteFade", &UIAnimator::OnCompleteFade);

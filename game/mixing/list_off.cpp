@@ -1,14 +1,14 @@
 #include "game/mixing/list_off.h"
-#include "game/common/tags.h"
 
 #include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
 
-#include "game/flow/game_controller.h"
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
+#include "game/common/tags.h"
+#include "game/flow/game_controller.h"
 #include "game/selection/animation_controller.h"
 #include "game/selection/list3.h"
 #include "game/selection/list_one.h"
@@ -155,7 +155,6 @@ void list_off::majic() {
 // Recipe 2's staging; found by its class name like the show's other
 // helpers (it may itself be disabled; enabling it starts it).
 void list_off::enable_level2() { refs::set_found_enabled(*this, "level2", true); }
-
 
 void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on) {
   for (size_t i = 0; i < objects.size(); ++i) refs::set_entry_active(*this, objects, i, on);

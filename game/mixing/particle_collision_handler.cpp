@@ -1,9 +1,9 @@
 #include "game/mixing/particle_collision_handler.h"
-#include "game/common/tags.h"
 
 #include <algorithm>
 
 #include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "platform/render/particle_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"

@@ -10,7 +10,7 @@ reverse_blend_shapes* reverse_blend_shapes::velmora(Scene& scene) { return scene
 void reverse_blend_shapes::on_create() { scene().set_slot<reverse_blend_shapes>(this); }
 
 MB_REGISTER_COMPONENT(reverse_blend_shapes, [](ClassBuilder<reverse_blend_shapes>& c) {
-  c.field("reversalDuration", static_cast<float reverse_blend_shapes::*>(&BlendShapeReverser::reversalDuration));
+  MB_FIELD(c, reversalDuration);
   c.operation("StartReversal", static_cast<void (reverse_blend_shapes::*)()>(&BlendShapeReverser::StartReversal));
 });
 

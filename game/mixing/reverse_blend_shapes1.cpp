@@ -19,7 +19,7 @@ void reverse_blend_shapes1::on_reversal_done() {
 }
 
 MB_REGISTER_COMPONENT(reverse_blend_shapes1, [](ClassBuilder<reverse_blend_shapes1>& c) {
-  c.field("reversalDuration", static_cast<float reverse_blend_shapes1::*>(&BlendShapeReverser::reversalDuration));
+  MB_FIELD(c, reversalDuration);
   c.operation("StartReversal", static_cast<void (reverse_blend_shapes1::*)()>(&BlendShapeReverser::StartReversal));
 });
 

@@ -1,6 +1,7 @@
 #include "game/scenarios/cube.h"
-#include "game/common/tags.h"
 
+#include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/contact.h"

@@ -9,7 +9,6 @@
 
 #include <glm/glm.hpp>
 
-#include "game/common/scene_refs.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/runtime/component.h"
 

@@ -1,6 +1,7 @@
 #include "game/scenarios/enemy_ai.h"
-#include "game/common/tags.h"
 
+#include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "game/scenarios/ragdoll_on.h"
 #include "platform/physics/contact.h"
 #include "platform/runtime/registry.h"

@@ -4,7 +4,6 @@
 // the chase for good: the agent goes off, the object's `ragdoll_on` is
 // switched on and this component switches itself off.
 
-#include "game/common/scene_refs.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"

@@ -1,10 +1,11 @@
 #include "game/scenarios/enemy_move.h"
-#include "game/common/tags.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "game/flow/countdown_timer.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime/registry.h"

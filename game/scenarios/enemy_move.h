@@ -5,7 +5,6 @@
 // the component is switched off; it raises the countdown's fail flag. The
 // walk keeps going meanwhile.
 
-#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 
 namespace mb {

@@ -1,10 +1,11 @@
 #include "game/scenarios/explosion_force.h"
-#include "game/common/tags.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/registry.h"

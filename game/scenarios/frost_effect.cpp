@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/scene_refs.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"

@@ -14,7 +14,6 @@
 
 #include <memory>
 
-#include "game/common/scene_refs.h"
 #include "platform/render/material.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"

@@ -1,9 +1,9 @@
 #include "game/scenarios/monkey_anim.h"
-#include "game/common/tags.h"
 
 #include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
+#include "game/common/tags.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/contact.h"
 #include "platform/render/skinned_mesh_renderer.h"

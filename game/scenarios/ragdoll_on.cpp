@@ -1,6 +1,6 @@
 #include "game/scenarios/ragdoll_on.h"
-#include "game/common/tags.h"
 
+#include "game/common/tags.h"
 #include "game/scenarios/enemy_move.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/capsule_collider.h"

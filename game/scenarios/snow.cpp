@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/scene_refs.h"
 #include "game/flow/countdown_timer.h"
 #include "game/scenarios/frost_effect.h"
 #include "game/scenarios/sun_move.h"

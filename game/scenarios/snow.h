@@ -15,7 +15,6 @@
 
 #include <vector>
 
-#include "game/common/scene_refs.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/render/light.h"
 #include "platform/runtime/component.h"

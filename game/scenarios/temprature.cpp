@@ -1,5 +1,6 @@
 #include "game/scenarios/temprature.h"
 
+#include "game/common/scene_refs.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"

@@ -1,6 +1,6 @@
 #include "game/selection/list3.h"
-#include "game/common/tags.h"
 
+#include "game/common/tags.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {

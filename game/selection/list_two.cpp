@@ -1,6 +1,6 @@
 #include "game/selection/list_two.h"
-#include "game/common/tags.h"
 
+#include "game/common/tags.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "game/flow/game_controller.h"
 #include "game/common/scene_refs.h"
+#include "game/flow/game_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -120,7 +120,7 @@ void Shelf::turn_to_destination(GameObject& picked, GameObject& destination) {
 void Shelf::release(GameObject& picked) {
   Rigidbody* body = picked.get<Rigidbody>();
   if (!body) {
-    refs::report(*this, "objects", fmt::format("item {} has no Rigidbody to drop with", picked.path()));
+    refs::report(*this, objects, fmt::format("item {} has no Rigidbody to drop with", picked.path()));
     return;
   }
   body->set_use_gravity(true);

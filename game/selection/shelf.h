@@ -84,10 +84,10 @@ class Shelf : public Component {
 
 template <class T>
 void Shelf::describe_common_fields(ClassBuilder<T>& c) {
-  c.template field<std::vector<ObjectRef>>("objects", &T::objects);
-  c.template field<std::vector<ObjectRef>>("objects_destination", &T::objects_destination);
-  c.template field<float>("gun_movingDuration", &T::gun_movingDuration);
-  c.template field<float>("gun_rotatingDuration", &T::gun_rotatingDuration);
+  MB_FIELD(c, objects);
+  MB_FIELD(c, objects_destination);
+  MB_FIELD(c, gun_movingDuration);
+  MB_FIELD(c, gun_rotatingDuration);
 }
 
 }  // namespace mb

@@ -1,8 +1,8 @@
 #include "game/weapons/after_mixing.h"
 
-#include "game/effects/rotate_continueously.h"
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
+#include "game/effects/rotate_continueously.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 

@@ -1,9 +1,9 @@
 #include "game/weapons/shooting_gun.h"
 
-#include "game/effects/rotate_continueously.h"
 #include "game/common/scene_refs.h"
-#include "game/mixing/list_off.h"
 #include "game/common/staged_move.h"
+#include "game/effects/rotate_continueously.h"
+#include "game/mixing/list_off.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"

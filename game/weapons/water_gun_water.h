@@ -3,7 +3,6 @@
 // pointer. On its start it enables the drag aim control on
 // `water_gun_rotation_on`. The test handler of after_mixing enables it.
 
-#include "game/common/scene_refs.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
 

@@ -91,6 +91,15 @@ class ClassBuilder {
     return *this;
   }
 
+  // An operation that also returns something for its C++ callers; called by
+  // name, the result is dropped.
+  template <class R>
+    requires(!std::is_void_v<R>)
+  ClassBuilder& operation(std::string name, R (T::*fn)()) {
+    cls_.add_operation({std::move(name), "", [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
   // An operation with one argument (a UI event passing a value).
   template <class A>
   ClassBuilder& operation(std::string name, void (T::*fn)(A)) {
