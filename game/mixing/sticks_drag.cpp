@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/common/scene_refs.h"
+#include "game/common/staged_move.h"
 #include "game/mixing/reverse_blend_shapes.h"
 #include "game/mixing/reverse_blend_shapes1.h"
 #include "platform/anim/animator.h"
@@ -101,13 +102,11 @@ void sticks_drag::hide_effects() { set_all_active(LRP, false); }
 // Move and turn start together, each with its own duration. The completion
 // is bound to this component: the particles may outlive it.
 void sticks_drag::send_particle(size_t particle, size_t destination, bool hideEffectsWhenTurned) {
-  GameObject* p = entry(prt, particle);
-  GameObject* d = entry(prt_destination, destination);
-  if (!p || !d) return;
-  tween::move(*p, *d, prt_movingDuration);
-  Tween turn = tween::rotate(*p, *d, prt_rotatingDuration);
-  if (!hideEffectsWhenTurned) return;
-  turn.on_complete(*this, &sticks_drag::hide_effects);
+  const StagedMove back{entry(prt, particle), entry(prt_destination, destination)};
+  if (!back.ready()) return;
+  back.move(prt_movingDuration);
+  if (hideEffectsWhenTurned) back.rotate(prt_rotatingDuration, *this, &sticks_drag::hide_effects);
+  else back.rotate(prt_rotatingDuration);
 }
 
 MB_REGISTER_COMPONENT(sticks_drag, [](ClassBuilder<sticks_drag>& c) {

@@ -1,6 +1,7 @@
 #include "game/selection/animation_controller.h"
 
 #include "game/common/scene_refs.h"
+#include "game/common/staged_move.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/tween/tween.h"
@@ -28,17 +29,13 @@ Routine animation_controller::opening() {
 }
 
 void animation_controller::upper_body_open() {
-  GameObject* body = refs::object(*this, upper_body);
-  GameObject* target = refs::object(*this, destination);
-  if (!body || !target) return;
-  tween::move(*body, *target, movingDuration).on_complete(*this, &animation_controller::upper_body_opened);
+  const StagedMove body = StagedMove::of(*this, upper_body, destination);
+  if (body.ready()) body.move(movingDuration, *this, &animation_controller::upper_body_opened);
 }
 
 // The upper body turns only once its move has ended.
 void animation_controller::upper_body_opened() {
-  GameObject* body = refs::object(*this, upper_body);
-  GameObject* target = refs::object(*this, destination);
-  if (body && target) tween::rotate(*body, *target, rotatingDuration);
+  StagedMove::of(*this, upper_body, destination).rotate(rotatingDuration);
   invoke("first_list_on", kFirstListDelaySeconds);
 }
 
@@ -50,8 +47,9 @@ void animation_controller::bring_list_in(const ObjectRef& list, const ObjectRef&
   if (!shelf) return;
   GameObject* target = refs::object(*this, listDestination);
   if (!target) return;
-  tween::move(*shelf, *target, movingSeconds);
-  tween::rotate(*shelf, *target, rotatingSeconds);
+  const StagedMove in{shelf, target};
+  in.move(movingSeconds);
+  in.rotate(rotatingSeconds);
 }
 
 void animation_controller::first_list_on() {
