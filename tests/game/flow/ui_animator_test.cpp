@@ -246,6 +246,17 @@ TEST(UIAnimator, SwitchedOffDuringTheDelayNoTweenStarts) {
 
 // ---------------------------------------------------------------- UI events
 
+// Buttons and scenes start an animator that does not start itself by name.
+TEST(UIAnimator, DoAnimateCalledByNameRunsTheAnimation) {
+  EffectScene f(ui_scene(R"(, "StartOnEnable": false, "MoveInX": true, "StartX": -300, "EndX": 100, "time": 0.5)"));
+  f.object(kPanel).set_active(true);
+  f.run_frames(2);
+  expect_look(look(f), kUntouched, "before the call");
+  ASSERT_TRUE(f.scene.call_operation(f.component<UIAnimator>(kPanel), "DoAnimate"));
+  f.run_seconds(1.0);
+  EXPECT_EQ(look(f).position, glm::vec2(100, 40));
+}
+
 TEST(UIAnimator, MoveXInOutSlidesInOrOutFromTheMatchingEnd) {
   struct Case {
     bool status;
