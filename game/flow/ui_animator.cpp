@@ -96,14 +96,11 @@ void UIAnimator::apply_start_state() {
 
 Tween& UIAnimator::timed(Tween& tween) const { return tween.unscaled(IgnoreTimescale); }
 
-// Completion steps reach this component by name and only while it exists:
-// tweens outlive a switch-off and may outlive the component.
-void UIAnimator::call_when_done(Tween& tween, const char* operation) {
-  ComponentRef<UIAnimator> self(this);
-  tween.on_complete([self, operation] {
-    if (UIAnimator* animator = self.get()) animator->scene().call_operation(*animator, operation);
-  });
-}
+// Completion steps are bound to this component (tweens outlive a switch-off
+// and may outlive the component) and call its operations by name, as a
+// scene's own binding would.
+void UIAnimator::fade_done() { scene().call_operation(*this, "OnCompleteFade"); }
+void UIAnimator::pop_done() { scene().call_operation(*this, "popingEffect"); }
 
 void UIAnimator::start_slide() {
   RectTransform* rect = _thisRect.get();
@@ -125,7 +122,7 @@ void UIAnimator::start_fade_in() {
   if (!DoFade || !image) return;
   Tween t = ui_tween::fade(*image, 1.0f, time * 0.5f);
   timed(t.ease(ease_from_int(AlphaEase)));
-  call_when_done(t, "OnCompleteFade");
+  t.on_complete(*this, &UIAnimator::fade_done);
 }
 
 // The fade-out runs on game time whatever IgnoreTimescale says.
@@ -149,7 +146,7 @@ void UIAnimator::start_scale() {
   if (!ScaleXY) return;
   Tween t = tween::scale(object(), EndScale, PopingEffect ? ScaleTime * 0.5f : ScaleTime);
   timed(t.ease(ease_from_int(ScaleEase)));
-  if (PopingEffect) call_when_done(t, "popingEffect");
+  if (PopingEffect) t.on_complete(*this, &UIAnimator::pop_done);
 }
 
 void UIAnimator::popingEffect() {

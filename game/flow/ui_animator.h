@@ -90,7 +90,8 @@ class UIAnimator : public Component {
   void start_color_tweens();
   void start_scale();
   Tween& timed(Tween& tween) const;
-  void call_when_done(Tween& tween, const char* operation);
+  void fade_done();
+  void pop_done();
 
   ComponentRef<RectTransform> _thisRect;
   ComponentRef<Image> _image;  // set only when isImage
