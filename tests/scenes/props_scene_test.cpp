@@ -17,7 +17,6 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene.h"
-#include "tests/game/game_scene.h"
 #include "tests/support/level_run.h"
 
 namespace mb::test {
@@ -27,20 +26,9 @@ constexpr std::array<const char*, 4> kPropsOfLevel = {"/LevelPropsRange", "/Leve
                                                       "/LevelPropsJungle"};
 constexpr const char* kOverviewCamera = "/LevelPropsOverview";
 
-// The level with a scripted pointer instead of an input script.
+// The level with the fixture's scripted pointer instead of an input script.
 struct PropsLevel : LevelRun {
-  ScriptedPointer pointer;
-
-  explicit PropsLevel(int storedLevel) : LevelRun(storedLevel) {
-    scene.set_input_source(&pointer);
-    load();
-  }
-  template <class T>
-  T& component(const std::string& path) const {
-    T* c = object(path).get<T>();
-    if (!c) throw std::runtime_error("no such component on " + path);
-    return *c;
-  }
+  explicit PropsLevel(int storedLevel) : LevelRun(storedLevel) { load(); }
   // Bodies of a pile: every Rigidbody below it.
   std::vector<Rigidbody*> bodies(const std::string& path) const {
     std::vector<Rigidbody*> out;

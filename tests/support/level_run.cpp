@@ -1,7 +1,5 @@
 #include "tests/support/level_run.h"
 
-#include <stdexcept>
-
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/script_hooks.h"
@@ -26,18 +24,6 @@ void LevelRun::play(const std::string& scriptName) {
 }
 
 void LevelRun::load() { scene.load_file(kSceneFile); }
-
-GameObject& LevelRun::object(const std::string& path) const {
-  GameObject* o = scene.find(path);
-  if (!o) throw std::runtime_error("no object at " + path);
-  return *o;
-}
-
-bool LevelRun::run_until(const std::function<bool()>& done, double unscaledSeconds) {
-  const double giveUp = scene.unscaled_time() + unscaledSeconds;
-  while (!done() && scene.unscaled_time() < giveUp) scene.step(kFrameSeconds);
-  return done();
-}
 
 std::vector<std::string> LevelRun::fault_logs(std::initializer_list<std::string_view> alsoIgnored) const {
   std::vector<std::string> out;

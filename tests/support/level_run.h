@@ -3,7 +3,6 @@
 // scenes/scripts, as `mixblast run --input` plays it: object taps go through
 // the main camera and button steps press the UI buttons.
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "platform/input/input_script.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 
@@ -25,14 +24,8 @@ struct LevelRun : SceneFixture {
   void play(const std::string& scriptName);
   void load();
 
-  GameObject& object(const std::string& path) const;  // throws when there is none
-  bool on(const std::string& path) const { return object(path).active_in_hierarchy(); }
-  bool exists(const std::string& path) const { return scene.find(path) != nullptr; }
-  // Steps frames until `done` holds, for at most `unscaledSeconds` of run
-  // time (game time stands still while the hold-to-mix bar or a failed
-  // scenario holds the time scale at 0).
-  bool run_until(const std::function<bool()>& done, double unscaledSeconds = 120.0);
-  void run_to_game_time(double seconds) { run_until([&] { return scene.time() >= seconds - 1e-9; }); }
+  bool on(std::string_view path) const { return object(path).active_in_hierarchy(); }
+  bool exists(std::string_view path) const { return scene.find(path) != nullptr; }
   // Log lines that report a fault: all but the SDK stand-in's set-up notice
   // and lines starting with one of `alsoIgnored`.
   std::vector<std::string> fault_logs(std::initializer_list<std::string_view> alsoIgnored = {}) const;

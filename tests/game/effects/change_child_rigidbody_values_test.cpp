@@ -4,7 +4,7 @@
 
 #include "game/effects/change_child_rigidbody_values.h"
 #include "platform/physics/rigid_body.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -24,15 +24,15 @@ struct Body {
   bool operator==(const Body&) const = default;
 };
 
-Body body(EffectScene& f, const char* path) {
+Body body(SceneFixture& f, const char* path) {
   auto& rb = f.component<Rigidbody>(path);
   return {rb.mass(), rb.drag()};
 }
 
-constexpr Body kTapped{ChangeChildRigidbodyValues::kTapMassKg, ChangeChildRigidbodyValues::kTapDrag};
+constexpr Body kTapped{1.0f, 20.0f};  // a tap sets mass 1 and drag 20
 
 TEST(ChangeChildRigidbodyValues, EachTapDampsTheBodiesThatWereOnBeforeTheFirstFrame) {
-  EffectScene f(kScene);
+  SceneFixture f(kScene);
   f.run_frames(3);
   EXPECT_EQ(body(f, "/Crate"), (Body{3, 0.5f}));
 

@@ -8,7 +8,7 @@
 #include "game/effects/color_from_viscosity.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -28,7 +28,7 @@ std::string paint_scene(const std::string& component) {
 
 std::string viscosity(const std::string& fields) { return R"({"type": "ColorFromViscosity")" + fields + "}"; }
 
-Color jar_color(EffectScene& f) { return f.component<MeshRenderer>("/Jar").material_for_sub_mesh(0)->color(); }
+Color jar_color(SceneFixture& f) { return f.component<MeshRenderer>("/Jar").material_for_sub_mesh(0)->color(); }
 
 void expect_near(const Color& actual, const Color& expected, const std::string& what) {
   EXPECT_NEAR(actual.r, expected.r, 1e-5f) << what;
@@ -52,7 +52,7 @@ TEST(ColorFromViscosity, EasesEveryChannelByFrameTimeTimesSpeed) {
                         {R"(, "speed": -5)", 0.0f}};  // limited to 0
   const Color start(1, 0, 0, 0.5f), target(0, 1, 1, 1);
   for (const Case& c : cases) {
-    EffectScene f(paint_scene(viscosity(c.fields)));
+    SceneFixture f(paint_scene(viscosity(c.fields)));
     Color expected = start;
     for (int frame = 1; frame <= 3; ++frame) {
       f.run_frames(1);
@@ -63,7 +63,7 @@ TEST(ColorFromViscosity, EasesEveryChannelByFrameTimeTimesSpeed) {
 }
 
 TEST(ColorFromViscosity, ChangesOnlyItsOwnCopyOfTheMaterial) {
-  EffectScene f(paint_scene(viscosity(R"(, "speed": 50, "targetColor": [0, 0, 1, 1])")));
+  SceneFixture f(paint_scene(viscosity(R"(, "speed": 50, "targetColor": [0, 0, 1, 1])")));
   f.run_frames(1);
   expect_near(jar_color(f), Color(0, 0, 1, 1), "jar");
   EXPECT_EQ(f.component<MeshRenderer>("/Other").shared_material()->color(), Color(1, 0, 0, 0.5f));
@@ -71,13 +71,13 @@ TEST(ColorFromViscosity, ChangesOnlyItsOwnCopyOfTheMaterial) {
 }
 
 TEST(ColorFromViscosity, WithoutARendererItIsReportedAndDoesNothing) {
-  EffectScene f(R"({"objects": [{"name": "Bare", "components": [{"type": "ColorFromViscosity"}]}]})");
+  SceneFixture f(R"({"objects": [{"name": "Bare", "components": [{"type": "ColorFromViscosity"}]}]})");
   f.run_frames(5);
   EXPECT_EQ(f.log_count("test.json: /Bare: ColorFromViscosity."), 1);
 }
 
 TEST(ColorChange, HoldsItsTuningValuesAndLeavesTheColourAlone) {
-  EffectScene f(paint_scene(R"({"type": "ColorChange"})"));
+  SceneFixture f(paint_scene(R"({"type": "ColorChange"})"));
   f.run_frames(5);
   auto& placeholder = f.component<ColorChange>("/Jar");
   EXPECT_EQ(placeholder.speed, 1.0f);

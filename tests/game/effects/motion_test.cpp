@@ -10,7 +10,7 @@
 #include "game/effects/boxvibration.h"
 #include "game/effects/object_movement_and_destroy.h"
 #include "game/effects/rotate_continueously.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -22,7 +22,7 @@ std::string one_object(const std::string& extra, const std::string& component) {
 // ---------------------------------------------------------------- boxvibration
 
 TEST(Boxvibration, BobsOneTenthAroundItsStartHeightOnceEveryTwoPiSeconds) {
-  EffectScene f(one_object(R"("position": [1, 2, 3],)", R"({"type": "boxvibration"})"));
+  SceneFixture f(one_object(R"("position": [1, 2, 3],)", R"({"type": "boxvibration"})"));
   GameObject& box = f.object("/Box");
   float lowest = 2.0f, highest = 2.0f;
   for (int frame = 1; frame <= 315; ++frame) {  // 6.3 s
@@ -39,7 +39,7 @@ TEST(Boxvibration, BobsOneTenthAroundItsStartHeightOnceEveryTwoPiSeconds) {
 }
 
 TEST(Boxvibration, WhileDisabledThePhaseHoldsAndTheBobbingResumesAroundTheSameStart) {
-  EffectScene f(one_object(R"("position": [0, 5, 0],)", R"({"type": "boxvibration", "speed": 2, "amount": 0.5})"));
+  SceneFixture f(one_object(R"("position": [0, 5, 0],)", R"({"type": "boxvibration", "speed": 2, "amount": 0.5})"));
   GameObject& box = f.object("/Box");
   auto& bob = f.component<boxvibration>("/Box");
   f.run_frames(10);  // phase 0.4
@@ -63,7 +63,7 @@ TEST(RotateContinueously, SpinsAboutItsOwnUpAxis) {
   const Case cases[] = {{"", 1.0, 90.0f}, {R"(, "rotationSpeed": -45)", 2.0, -90.0f}, {R"(, "rotationSpeed": 0)", 1.0, 0.0f}};
   for (const Case& c : cases) {
     // Tilted so that its own up axis is not the world's.
-    EffectScene f(one_object(R"("rotation": [0, 0, 90],)", std::string(R"({"type": "rotate_continueously")") +
+    SceneFixture f(one_object(R"("rotation": [0, 0, 90],)", std::string(R"({"type": "rotate_continueously")") +
                                                                  c.fields + "}"));
     GameObject& box = f.object("/Box");
     const glm::quat start = box.rotation();
@@ -78,7 +78,7 @@ TEST(RotateContinueously, SpinsAboutItsOwnUpAxis) {
 
 // Up along world +x: out past 2, back past -2, then gone in the next frame.
 TEST(ObjectMovementAndDestroy, TurnsAtBothThresholdsAndGoesTheFrameAfterTheSecondTurn) {
-  EffectScene f(one_object(R"("rotation": [0, 0, -90],)", R"({"type": "ObjectMovementAndDestroy"})"));
+  SceneFixture f(one_object(R"("rotation": [0, 0, -90],)", R"({"type": "ObjectMovementAndDestroy"})"));
   ObjectRef box = &f.object("/Box");
   float highest = 0.0f;
   int frame = 0;
@@ -112,7 +112,7 @@ TEST(ObjectMovementAndDestroy, RemovalAndEndlessMotionByCase) {
       {"up axis without x: never turns, keeps rising", "[0, 0, 0]", "", 500, false, 60.0f},
   };
   for (const Case& c : cases) {
-    EffectScene f(one_object(fmt::format(R"("rotation": {},)", c.rotation),
+    SceneFixture f(one_object(fmt::format(R"("rotation": {},)", c.rotation),
                              std::string(R"({"type": "ObjectMovementAndDestroy")") + c.fields + "}"));
     ObjectRef box = &f.object("/Box");
     f.run_frames(c.frames);
@@ -124,7 +124,7 @@ TEST(ObjectMovementAndDestroy, RemovalAndEndlessMotionByCase) {
 }
 
 TEST(ObjectMovementAndDestroy, NegativeCountIsReportedByField) {
-  EffectScene f(one_object("", R"({"type": "ObjectMovementAndDestroy", "numberOfMoves": -1})"));
+  SceneFixture f(one_object("", R"({"type": "ObjectMovementAndDestroy", "numberOfMoves": -1})"));
   f.run_frames(1);
   EXPECT_EQ(f.log_count("test.json: /Box: ObjectMovementAndDestroy.numberOfMoves"), 1);
 }

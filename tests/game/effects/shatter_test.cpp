@@ -17,7 +17,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -86,27 +86,14 @@ std::string scene_of(json objects) {
   return json{{"assets", kAssets}, {"templates", json::array({kExplosionTemplate})}, {"objects", objects}}.dump();
 }
 
-struct ShatterScene : EffectScene {
-  using EffectScene::EffectScene;
+constexpr double kGiveUpSeconds = 3.0;  // a hit and its pieces settle well within this
+
+struct ShatterScene : SceneFixture {
+  using SceneFixture::SceneFixture;
 
   std::vector<ShrinkAndDestroy*> cubes() const { return scene.find_components<ShrinkAndDestroy>(); }
-  std::vector<GameObject*> roots_named(std::string_view name) const {
-    std::vector<GameObject*> out;
-    for (GameObject* o : scene.roots())
-      if (!o->destroyed() && o->name() == name) out.push_back(o);
-    return out;
-  }
-  // Runs frames until `done` holds; false if it never does within `maxFrames`.
-  template <class F>
-  bool run_until(F done, int maxFrames = 150) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      run_frames(1);
-    }
-    return done();
-  }
   bool run_until_gone(ObjectRef o) {
-    return run_until([&] { return !o.valid(); });
+    return run_until([&] { return !o.valid(); }, kGiveUpSeconds);
   }
 };
 
@@ -318,7 +305,7 @@ TEST(CharacterCollision, EachVelmoraHitSplitsTheMeshIntoFlyingPiecesAndTheCharac
     const ObjectRef characterRef = &character;
     auto& bodyFilter = f.component<MeshFilter>("/Character/Body");
     auto& bodyRenderer = f.component<MeshRenderer>("/Character/Body");
-    ASSERT_TRUE(f.run_until([&] { return !f.roots_named("MeshPiece").empty(); }));
+    ASSERT_TRUE(f.run_until([&] { return !f.roots_named("MeshPiece").empty(); }, kGiveUpSeconds));
 
     const std::vector<GameObject*> pieces = f.roots_named("MeshPiece");
     ASSERT_EQ(pieces.size(), 3u * hits);
@@ -391,7 +378,7 @@ TEST(CharacterCollision, MissingPartsAreReportedAndTheRestStillHappens) {
     SCOPED_TRACE(c.label);
     ShatterScene f(scene_of({character({0, 0, 0}, c.fields, c.body), ball("Hit", {0, 0, 0}, 2.0f)}));
     const ObjectRef characterRef = &f.object("/Character");
-    ASSERT_TRUE(f.run_until([&] { return f.log_count("CharacterCollision") > 0; }));
+    ASSERT_TRUE(f.run_until([&] { return f.log_count("CharacterCollision") > 0; }, kGiveUpSeconds));
     for (const char* text : c.logged) EXPECT_EQ(f.log_count(text), 1) << text;
     const std::vector<GameObject*> pieces = f.roots_named("MeshPiece");
     EXPECT_EQ(pieces.size(), c.pieces);

@@ -9,7 +9,7 @@
 
 #include "game/effects/realistic_water_effect.h"
 #include "platform/render/mesh_filter.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -34,7 +34,7 @@ MeshPtr bumpy_grid() {
 }
 
 struct Water {
-  EffectScene f;
+  SceneFixture f;
   MeshPtr shared;
   MeshFilter* filter = nullptr;
   RealisticWaterEffect* water = nullptr;
@@ -97,7 +97,7 @@ TEST(RealisticWaterEffect, EmptyMeshOrNoMeshFilterDoesNotFail) {
   empty.f.run_frames(3);
   EXPECT_TRUE(empty.vertices().empty());
 
-  EffectScene f(R"({"objects": [{"name": "Pond", "components": [{"type": "RealisticWaterEffect"}]}]})");
+  SceneFixture f(R"({"objects": [{"name": "Pond", "components": [{"type": "RealisticWaterEffect"}]}]})");
   f.run_frames(3);
   EXPECT_EQ(f.log_count("/Pond: RealisticWaterEffect.meshFilter"), 1);
 }

@@ -10,7 +10,7 @@
 #include "game/flow/countdown_timer.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/text.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -47,8 +47,8 @@ std::string level3(int fires) {
 }
 std::string level4(int monkeys) { return watcher_scene("level4_win_lose", R"(, "monkey": "/Counted")", monkeys); }
 
-struct Watched : EffectScene {
-  explicit Watched(const std::string& json) : EffectScene(json) {}
+struct Watched : SceneFixture {
+  explicit Watched(const std::string& json) : SceneFixture(json) {}
   CountdownTimer& countdown() { return component<CountdownTimer>("/Timer"); }
   std::string shown() { return component<Text>("/Timer").text(); }
   bool on(const char* path) { return object(path).active_self(); }

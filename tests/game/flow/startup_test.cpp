@@ -12,7 +12,7 @@
 #include "platform/sdk/sdk.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/image.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -31,7 +31,7 @@ struct AlphaAt {
 
 // The image's alpha after every frame of `seconds`, and a check that the
 // colour itself never changes.
-std::vector<AlphaAt> record_alpha(EffectScene& f, double seconds) {
+std::vector<AlphaAt> record_alpha(SceneFixture& f, double seconds) {
   std::vector<AlphaAt> out;
   const Image& image = f.component<Image>("/Fade");
   while (f.scene.time() < seconds - 1e-9) {
@@ -44,7 +44,7 @@ std::vector<AlphaAt> record_alpha(EffectScene& f, double seconds) {
 }
 
 TEST(ImageFade, FadesInForOneSecondThenOutToExactlyZero) {
-  EffectScene f(fade_scene(1.0f));
+  SceneFixture f(fade_scene(1.0f));
   constexpr double kFadeOutStartSeconds = 1.02;  // 1 s after the first frame's start step
   float previous = 0.0f;
   for (const AlphaAt& a : record_alpha(f, 2.5)) {
@@ -60,13 +60,13 @@ TEST(ImageFade, FadesInForOneSecondThenOutToExactlyZero) {
 }
 
 TEST(ImageFade, ZeroDurationSetsEachTargetAtOnce) {
-  EffectScene f(fade_scene(0.0f));
+  SceneFixture f(fade_scene(0.0f));
   for (const AlphaAt& a : record_alpha(f, 1.5))
     EXPECT_EQ(a.alpha, a.timeSeconds < 1.02 - 1e-6 ? 1.0f : 0.0f) << a.timeSeconds;
 }
 
 TEST(ImageFade, LongFadeInIsCutOffAndFadeOutStartsFromFullOpacity) {
-  EffectScene f(fade_scene(2.0f));
+  SceneFixture f(fade_scene(2.0f));
   const std::vector<AlphaAt> alpha = record_alpha(f, 3.5);
   for (const AlphaAt& a : alpha) {
     if (a.timeSeconds < 1.0) { EXPECT_LT(a.alpha, 0.55f) << a.timeSeconds; }
@@ -77,7 +77,7 @@ TEST(ImageFade, LongFadeInIsCutOffAndFadeOutStartsFromFullOpacity) {
 }
 
 TEST(ImageFade, MissingImageIsReportedOnce) {
-  EffectScene f(R"({"objects": [{"name": "Fade", "components": [{"type": "ImageFade"}]}]})");
+  SceneFixture f(R"({"objects": [{"name": "Fade", "components": [{"type": "ImageFade"}]}]})");
   f.run_seconds(2.5);
   EXPECT_EQ(f.log_count("test.json: /Fade: ImageFade.targetImage:"), 1);
 }
@@ -98,7 +98,7 @@ TEST(FPS60, AsksForThreeHundredFramesOnlyOnMobile) {
 }
 
 TEST(StartUp, CameraOffPreparingOnFightingOffAndSdkSetUp) {
-  EffectScene f(R"({"objects": [
+  SceneFixture f(R"({"objects": [
     {"name": "Start", "components": [{"type": "SdkStarter"},
       {"type": "main_cam_off", "main_cam": "/MainCam"},
       {"type": "preparing", "preparing_mode": "/Preparing", "fighting_mode": "/Fighting"}]},
@@ -116,7 +116,7 @@ constexpr const char* kEmitters = R"({"objects": [
   {"name": "E0"}, {"name": "E1", "active": false}, {"name": "E2", "active": false},
   {"name": "E3", "active": false}, {"name": "E4", "active": false}]})";
 
-std::string emitters_on(const EffectScene& f) {
+std::string emitters_on(const SceneFixture& f) {
   std::string on;
   for (int i = 0; i < 5; ++i) on += f.object(fmt::format("/E{}", i)).active_self() ? '1' : '0';
   return on;
@@ -128,7 +128,7 @@ TEST(EmiterOnOff, KeepsEmitterZeroOffAndTheStoredLevelsEmitterOn) {
     const char* on;
   } cases[] = {{-1, "01000"}, {0, "01000"}, {1, "00100"}, {2, "00010"}, {3, "00001"}, {9, "00000"}};
   for (const auto& c : cases) {
-    EffectScene f;
+    SceneFixture f;
     if (c.storedLevel >= 0) f.scene.settings().set_int("currentlevel", c.storedLevel);
     f.load(kEmitters);
     f.run_frames(2);
@@ -137,7 +137,7 @@ TEST(EmiterOnOff, KeepsEmitterZeroOffAndTheStoredLevelsEmitterOn) {
 }
 
 TEST(EmiterOnOff, NextLevelsEmitterJoinsWhenTheIndexAdvances) {
-  EffectScene f;
+  SceneFixture f;
   f.scene.settings().set_int("currentlevel", 2);
   f.load(kEmitters);
   f.run_frames(1);
@@ -148,7 +148,7 @@ TEST(EmiterOnOff, NextLevelsEmitterJoinsWhenTheIndexAdvances) {
 }
 
 TEST(EmiterOnOff, ShortListIsReportedOnce) {
-  EffectScene f(R"({"objects": [{"name": "Emitters", "components": [{"type": "emiter_on_off", "emiter": []}]}]})");
+  SceneFixture f(R"({"objects": [{"name": "Emitters", "components": [{"type": "emiter_on_off", "emiter": []}]}]})");
   f.run_frames(20);
   EXPECT_EQ(f.log_count("test.json: /Emitters: emiter_on_off.emiter:"), 1);
 }

@@ -12,7 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -44,7 +44,7 @@ struct Look {
 
 const Look kUntouched{{10, 40}, {0.2f, 0.4f, 0.6f, 0.8f}, {0, 0, 0, 1}, 1.0f};
 
-Look look(const EffectScene& f, const char* path = kPanel) {
+Look look(const SceneFixture& f, const char* path = kPanel) {
   const GameObject& o = f.object(path);
   const Image* image = o.get<Image>();
   const glm::vec3 scale = o.local_scale();
@@ -65,12 +65,12 @@ void expect_look(const Look& actual, const Look& expected, const std::string& wh
   EXPECT_NEAR(actual.scale, expected.scale, 1e-4f) << what << ": scale";
 }
 
-void run_until(EffectScene& f, double gameTime) {
+void run_until(SceneFixture& f, double gameTime) {
   while (f.scene.time() < gameTime - 1e-9) f.run_frames(1);
 }
 
 // Game time at which the panel's first tween of `kind` started.
-double tween_start(const EffectScene& f, std::string_view kind) {
+double tween_start(const SceneFixture& f, std::string_view kind) {
   for (const auto& e : f.events)
     if (e["event"] == "tween" && e["object"] == kPanel && e["kind"] == kind && e["phase"] == "start")
       return e["time"].get<double>();
@@ -78,7 +78,7 @@ double tween_start(const EffectScene& f, std::string_view kind) {
   return 0.0;
 }
 
-int tween_starts(const EffectScene& f) {
+int tween_starts(const SceneFixture& f) {
   int n = 0;
   for (const auto& e : f.events) n += e["event"] == "tween" && e["phase"] == "start" ? 1 : 0;
   return n;
@@ -117,7 +117,7 @@ TEST(UIAnimator, SwitchingOnSetsTheStartStateAtOnceAndTweensToTheEndState) {
        {{10, 40}, kUntouched.image, kUntouched.text, 0.3f}, Look{{10, 40}, kUntouched.image, kUntouched.text, 0.3f}},
   };
   for (const Case& c : cases) {
-    EffectScene f(ui_scene(*c.fields ? std::string(", ") + c.fields : ""));
+    SceneFixture f(ui_scene(*c.fields ? std::string(", ") + c.fields : ""));
     f.run_frames(1);
     f.object(kPanel).set_active(true);
     expect_look(look(f), c.start, std::string(c.name) + " at once");
@@ -130,7 +130,7 @@ TEST(UIAnimator, SwitchingOnSetsTheStartStateAtOnceAndTweensToTheEndState) {
 // ---------------------------------------------------------------- timing
 
 TEST(UIAnimator, FadeFlashRisesInHalfTheTimeAndFallsInTheOtherHalf) {
-  EffectScene f(ui_scene(R"(, "DoFade": true, "time": 1, "delay": 0.2)"));
+  SceneFixture f(ui_scene(R"(, "DoFade": true, "time": 1, "delay": 0.2)"));
   f.object(kPanel).set_active(true);
   EXPECT_EQ(look(f).image.a, 0.0f);
   const double on = f.scene.time();
@@ -151,7 +151,7 @@ TEST(UIAnimator, FadeFlashRisesInHalfTheTimeAndFallsInTheOtherHalf) {
 }
 
 TEST(UIAnimator, PopGrowsWithTheScaleEasingAndShrinksBackInHalfTheTimeEach) {
-  EffectScene f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "ScaleTime": 1)"));
+  SceneFixture f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "ScaleTime": 1)"));
   f.object(kPanel).set_active(true);
   EXPECT_EQ(f.object(kPanel).local_scale(), glm::vec3(0.0f));
   f.run_frames(2);
@@ -182,7 +182,7 @@ TEST(UIAnimator, PausedTimeHoldsOnlyWhatRunsOnGameTime) {
                                 "ScaleXY": true, "StartScale": 0, "EndScale": 2)";
   const std::string label = R"(, "isImage": false, "isText": true, "DoColorTween": true, "EndColor": [1, 0, 0, 1])";
   for (const Case& c : cases) {
-    EffectScene f(ui_scene(panel + c.fields, label + c.fields));
+    SceneFixture f(ui_scene(panel + c.fields, label + c.fields));
     f.scene.set_time_scale(0.0);
     f.run_frames(1);
     f.object(kPanel).set_active(true);
@@ -207,7 +207,7 @@ TEST(UIAnimator, PausedTimeHoldsOnlyWhatRunsOnGameTime) {
 // ---------------------------------------------------------------- repeats and switching off
 
 TEST(UIAnimator, RepeatsEveryIntervalWhileOnAndStopsWhenSwitchedOff) {
-  EffectScene f(ui_scene(R"(, "MoveInX": true, "StartX": 0, "EndX": 100, "Repeating": true, "RepeatingTime": 5)"));
+  SceneFixture f(ui_scene(R"(, "MoveInX": true, "StartX": 0, "EndX": 100, "Repeating": true, "RepeatingTime": 5)"));
   f.run_frames(1);
   const double on = f.scene.time();
   f.object(kPanel).set_active(true);
@@ -231,7 +231,7 @@ TEST(UIAnimator, RepeatsEveryIntervalWhileOnAndStopsWhenSwitchedOff) {
 }
 
 TEST(UIAnimator, SwitchedOffDuringTheDelayNoTweenStarts) {
-  EffectScene f(ui_scene(R"(, "MoveInX": true, "StartX": -300, "EndX": 100, "delay": 1)"));
+  SceneFixture f(ui_scene(R"(, "MoveInX": true, "StartX": -300, "EndX": 100, "delay": 1)"));
   f.object(kPanel).set_active(true);
   f.run_seconds(0.5);
   f.object(kPanel).set_active(false);
@@ -263,7 +263,7 @@ TEST(UIAnimator, MoveXInOutSlidesInOrOutFromTheMatchingEnd) {
     float jumpTo, endAt;
   };
   for (const Case& c : {Case{true, -300, 100}, Case{false, 100, -300}}) {
-    EffectScene f(ui_scene(R"(, "StartX": -300, "EndX": 100, "time": 0.5)"));
+    SceneFixture f(ui_scene(R"(, "StartX": -300, "EndX": 100, "time": 0.5)"));
     f.object(kPanel).set_active(true);
     f.run_frames(2);
     const nlohmann::json status = c.status;
@@ -286,7 +286,7 @@ TEST(UIAnimator, OnCompleteDisableSwitchesTheChosenObjectOffOnlyWhenAllowed) {
                         {R"(, "DisableObject": "/Canvas/Target")", true, 0},
                         {R"(, "DisableOnComplete": true)", true, 1}};
   for (const Case& c : cases) {
-    EffectScene f(ui_scene(c.fields));
+    SceneFixture f(ui_scene(c.fields));
     f.run_frames(1);
     ASSERT_TRUE(f.scene.call_operation(f.component<UIAnimator>(kPanel), "OnCompleteDisable"));
     EXPECT_EQ(f.object("/Canvas/Target").active_self(), c.targetOn) << c.fields;
@@ -313,7 +313,7 @@ TEST(UIAnimator, SceneFaultsAreReportedByFieldAndSkipped) {
        "RepeatingTime"},
   };
   for (const Case& c : cases) {
-    EffectScene f(fmt::format(R"({{"objects": [{{"name": "Canvas", "components": [{{"type": "Canvas"}}],
+    SceneFixture f(fmt::format(R"({{"objects": [{{"name": "Canvas", "components": [{{"type": "Canvas"}}],
         "children": [{{"name": "Bad", "active": false, "components": [{}]}}]}}]}})",
                               c.components));
     for (int i = 0; i < 3; ++i) {  // reported once, however often it is switched on
@@ -326,7 +326,7 @@ TEST(UIAnimator, SceneFaultsAreReportedByFieldAndSkipped) {
 }
 
 TEST(UIAnimator, ARemovedAnimatorIsNotCalledBackByItsRunningTweens) {
-  EffectScene f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "DoFade": true)"));
+  SceneFixture f(ui_scene(R"(, "ScaleXY": true, "PopingEffect": true, "StartScale": 0, "EndScale": 1, "DoFade": true)"));
   f.object(kPanel).set_active(true);
   f.run_seconds(0.1);
   f.scene.destroy(f.component<UIAnimator>(kPanel));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/mixing/cube_rotator.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -13,17 +13,17 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Rotator", "active": false, "components": [{"type": "CubeRotator", "upper_body": "/Body"}]}]})";
 
 // The body's local tilt about x in degrees, in (-180, 180].
-float tilt(const EffectScene& f) {
+float tilt(const SceneFixture& f) {
   float x = f.object("/Body").local_euler_angles().x;
   return x > 180.0f ? x - 360.0f : x;
 }
 
-bool level(const EffectScene& f) {
+bool level(const SceneFixture& f) {
   return std::abs(glm::dot(f.object("/Body").local_rotation(), glm::quat(1, 0, 0, 0))) > 1.0f - 1e-7f;
 }
 
 // Samples the tilt every 0.1 s (5 frames): at each turn of the back-and-forth.
-std::vector<float> turns(EffectScene& f, int count) {
+std::vector<float> turns(SceneFixture& f, int count) {
   std::vector<float> out;
   for (int i = 0; i < count; ++i) {
     f.run_frames(5);
@@ -38,7 +38,7 @@ void expect_wobble(const std::vector<float>& sampled) {
 }
 
 TEST(CubeRotator, WobblesThereAndBackEveryTenthOfASecondWhileOn) {
-  EffectScene f(kScene);
+  SceneFixture f(kScene);
   f.run_frames(2);
   EXPECT_TRUE(level(f));
   f.object("/Rotator").set_active(true);
@@ -54,7 +54,7 @@ TEST(CubeRotator, WobblesThereAndBackEveryTenthOfASecondWhileOn) {
 }
 
 TEST(CubeRotator, SwitchedOffLevelsTheBodyAndANewWobbleStartsFromLevel) {
-  EffectScene f(kScene);
+  SceneFixture f(kScene);
   GameObject& rotator = f.object("/Rotator");
   rotator.set_active(true);
   f.run_frames(7);  // part way back
@@ -69,7 +69,7 @@ TEST(CubeRotator, SwitchedOffLevelsTheBodyAndANewWobbleStartsFromLevel) {
 }
 
 TEST(CubeRotator, WithoutAnUpperBodyItIsReportedAndSwitchingIsHarmless) {
-  EffectScene f(R"({"objects": [{"name": "Rotator", "active": false, "components": [{"type": "CubeRotator"}]}]})");
+  SceneFixture f(R"({"objects": [{"name": "Rotator", "active": false, "components": [{"type": "CubeRotator"}]}]})");
   for (bool on : {true, false, true}) {
     f.object("/Rotator").set_active(on);
     f.run_frames(3);

@@ -8,7 +8,7 @@
 #include "game/mixing/particle_collision_handler.h"
 #include "game/mixing/particle_rate_controller.h"
 #include "platform/render/particle_system.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -24,12 +24,12 @@ std::string emitter_scene(const char* controller, const std::string& rate, const
 }
 
 // The scene's one emitter, wherever the die-out has moved it.
-MinMaxRange rate(EffectScene& f) { return f.scene.find_component<ParticleSystem>()->emission_rate(); }
+MinMaxRange rate(SceneFixture& f) { return f.scene.find_component<ParticleSystem>()->emission_rate(); }
 
 // ---------------------------------------------------------------- ParticleRateController
 
 TEST(ParticleRateController, RisesWhileHeldFromTheFirstHeldFrameAndNotOnTheReleaseFrame) {
-  EffectScene f(emitter_scene("ParticleRateController", "[4, 8]"));
+  SceneFixture f(emitter_scene("ParticleRateController", "[4, 8]"));
   f.run_frames(5);
   EXPECT_EQ(rate(f), (MinMaxRange{4, 8}));  // idle before the first hold
   f.press_frame();                          // the pressed frame is a held frame
@@ -46,15 +46,15 @@ TEST(ParticleRateController, RisesWhileHeldFromTheFirstHeldFrameAndNotOnTheRelea
 }
 
 TEST(ParticleRateController, OnlyTheMaximumIsCapped) {
-  EffectScene f(emitter_scene("ParticleRateController", "[300, 300]", R"(, "rateIncreaseSpeed": 20)"));
+  SceneFixture f(emitter_scene("ParticleRateController", "[300, 300]", R"(, "rateIncreaseSpeed": 20)"));
   f.press_frame();
   f.run_frames(99);  // 2 s at 20 per second
-  EXPECT_EQ(rate(f).maximum, ParticleRateController::kMaxRatePerSecond);
+  EXPECT_EQ(rate(f).maximum, 313.0f);
   EXPECT_NEAR(rate(f).minimum, 340.0f, 1e-2f);
 }
 
 TEST(ParticleRateController, WithTheDefaultsAnEmptyRateReachesTheCapAfterAbout31Seconds) {
-  EffectScene f(emitter_scene("ParticleRateController", "0"));
+  SceneFixture f(emitter_scene("ParticleRateController", "0"));
   f.press_frame();
   f.run_seconds(31.0);
   EXPECT_LT(rate(f).maximum, 313.0f);
@@ -65,7 +65,7 @@ TEST(ParticleRateController, WithTheDefaultsAnEmptyRateReachesTheCapAfterAbout31
 // ---------------------------------------------------------------- ParticleCollisionHandler
 
 TEST(ParticleCollisionHandler, DiesOutAfterTenSecondsOfHoldingAndThenDetachesAndCheers) {
-  EffectScene f(emitter_scene("ParticleCollisionHandler", "[0, 50]", R"(, "poeple_joy": "/Joy")"));
+  SceneFixture f(emitter_scene("ParticleCollisionHandler", "[0, 50]", R"(, "poeple_joy": "/Joy")"));
   GameObject& fx = f.object("/Body/Fx");
   const glm::vec3 worldPosition = fx.position();
   const glm::quat worldRotation = fx.rotation();
@@ -85,7 +85,7 @@ TEST(ParticleCollisionHandler, DiesOutAfterTenSecondsOfHoldingAndThenDetachesAnd
 
 // The died-out steps run once per hold, on its first held frame.
 TEST(ParticleCollisionHandler, ADiedOutEmitterRepeatsTheDiedOutStepsOncePerHold) {
-  EffectScene f(emitter_scene("ParticleCollisionHandler", "0", R"(, "poeple_joy": "/Joy")"));
+  SceneFixture f(emitter_scene("ParticleCollisionHandler", "0", R"(, "poeple_joy": "/Joy")"));
   f.run_frames(3);
   EXPECT_EQ(f.log_count("velmora"), 0);
   f.press_frame();
@@ -109,7 +109,7 @@ TEST(ParticleCollisionHandler, TheCheeringObjectIsOptional) {
   };
   const Case cases[] = {{"unset", "", false}, {"removed", R"(, "poeple_joy": "/Joy")", true}};
   for (const Case& c : cases) {
-    EffectScene f(emitter_scene("ParticleCollisionHandler", "0", c.extra));
+    SceneFixture f(emitter_scene("ParticleCollisionHandler", "0", c.extra));
     if (c.destroyJoy) f.scene.destroy(f.object("/Joy"));
     f.press_frame();
     EXPECT_EQ(f.log_count("velmora"), 1) << c.name;
@@ -118,7 +118,7 @@ TEST(ParticleCollisionHandler, TheCheeringObjectIsOptional) {
 }
 
 TEST(ParticleCollisionHandler, ReleaseFrameAndUnheldFramesLeaveTheRateAlone) {
-  EffectScene f(emitter_scene("ParticleCollisionHandler", "[10, 20]"));
+  SceneFixture f(emitter_scene("ParticleCollisionHandler", "[10, 20]"));
   f.run_frames(5);
   EXPECT_EQ(rate(f), (MinMaxRange{10, 20}));
   f.press_frame();
@@ -134,7 +134,7 @@ TEST(ParticleCollisionHandler, ReleaseFrameAndUnheldFramesLeaveTheRateAlone) {
 
 TEST(ParticleRateControllers, WithoutAnEmitterTheyAreReportedAndHoldingIsHarmless) {
   for (const char* controller : {"ParticleRateController", "ParticleCollisionHandler"}) {
-    EffectScene f(fmt::format(R"({{"objects": [{{"name": "Fx", "components": [{{"type": "{}"}}]}}]}})", controller));
+    SceneFixture f(fmt::format(R"({{"objects": [{{"name": "Fx", "components": [{{"type": "{}"}}]}}]}})", controller));
     f.press_frame();
     f.run_frames(10);
     f.release_frame();

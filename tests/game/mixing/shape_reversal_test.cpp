@@ -10,7 +10,7 @@
 #include "game/mixing/reverse_blend_shapes1.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/ui/image.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -32,15 +32,15 @@ std::string body_scene(const char* reverser, int shapes, const char* extra = "")
 
 // Requests to close the upper body: the vessel's call, or the notice that it
 // cannot take it yet.
-int close_requests(const EffectScene& f) {
+int close_requests(const SceneFixture& f) {
   int n = 0;
   for (const auto& e : f.events)
     if (e.dump().find("upper_body_off") != std::string::npos) ++n;
   return n;
 }
 
-SkinnedMeshRenderer& mesh(EffectScene& f) { return f.component<SkinnedMeshRenderer>("/Body"); }
-BlendShapeReverser& reverser(EffectScene& f) { return *f.object("/Body").get<BlendShapeReverser>(); }
+SkinnedMeshRenderer& mesh(SceneFixture& f) { return f.component<SkinnedMeshRenderer>("/Body"); }
+BlendShapeReverser& reverser(SceneFixture& f) { return *f.object("/Body").get<BlendShapeReverser>(); }
 
 struct ShapesAt {
   int frame;  // frames since the start at 50 frames a second
@@ -50,7 +50,7 @@ struct ShapesAt {
 class ReverserTwins : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReverserTwins, UnwindsTheShapesOneAfterAnotherFromTheLast) {
-  EffectScene f(body_scene(GetParam(), 3));
+  SceneFixture f(body_scene(GetParam(), 3));
   f.run_frames(2);
   reverser(f).StartReversal();
   const ShapesAt rows[] = {
@@ -85,14 +85,14 @@ TEST_P(ReverserTwins, UnwindsTheShapesOneAfterAnotherFromTheLast) {
 INSTANTIATE_TEST_SUITE_P(Both, ReverserTwins, ::testing::Values("reverse_blend_shapes", "reverse_blend_shapes1"));
 
 TEST(ShapeReverser, EachTwinFillsItsOwnSlot) {
-  EffectScene f(R"({"objects": [{"name": "A", "components": [{"type": "reverse_blend_shapes"}]},
+  SceneFixture f(R"({"objects": [{"name": "A", "components": [{"type": "reverse_blend_shapes"}]},
                                 {"name": "B", "components": [{"type": "reverse_blend_shapes1"}]}]})");
   EXPECT_EQ(reverse_blend_shapes::velmora(f.scene), f.object("/A").get<reverse_blend_shapes>());
   EXPECT_EQ(reverse_blend_shapes1::velmora(f.scene), f.object("/B").get<reverse_blend_shapes1>());
 }
 
 TEST(ShapeReverser, StartingAgainRestartsTheCurrentShapeFromFull) {
-  EffectScene f(body_scene("reverse_blend_shapes", 2, R"(, "reversalDuration": 2)"));
+  SceneFixture f(body_scene("reverse_blend_shapes", 2, R"(, "reversalDuration": 2)"));
   f.run_frames(1);
   reverser(f).StartReversal();
   f.run_frames(50);
@@ -109,7 +109,7 @@ TEST(ShapeReverser, WithoutShapesOrRendererTheSecondTwinClosesOnItsNextFrame) {
        {body_scene("reverse_blend_shapes1", 0),
         std::string(R"({"objects": [{"name": "Vessel", "components": [{"type": "list_off"}]},
                                     {"name": "Body", "components": [{"type": "reverse_blend_shapes1"}]}]})")}) {
-    EffectScene f(json);
+    SceneFixture f(json);
     f.run_frames(1);
     reverser(f).StartReversal();
     f.run_frames(1);
@@ -130,7 +130,7 @@ constexpr const char* kBarScene = R"({"objects": [
   {"name": "Prompt", "active": false},
   {"name": "Rotator", "active": false}]})";
 
-struct BarScene : EffectScene {
+struct BarScene : SceneFixture {
   explicit BarScene(float fill = 0.0f) {
     frameSeconds = kFrame;
     std::string json = kBarScene;
@@ -194,7 +194,7 @@ TEST(LoadingBar, AlreadyFullItHidesAndRemovesItselfOnItsFirstFrame) {
 
 // A bar that could never fill would stop the game for good.
 TEST(LoadingBar, WithoutAFillImageItIsReportedAndLetsTimeRun) {
-  EffectScene f(R"({"objects": [{"name": "Ui", "components": [{"type": "loading_bar", "bar": "/Bar"}]},
+  SceneFixture f(R"({"objects": [{"name": "Ui", "components": [{"type": "loading_bar", "bar": "/Bar"}]},
                                 {"name": "Bar"}]})");
   f.run_frames(2);
   EXPECT_EQ(f.log_count("test.json: /Ui: loading_bar.bar: no UI Image"), 1);
@@ -208,8 +208,8 @@ constexpr const char* kGlassScene = R"({
   "assets": {"materials": {"Glass": {"shader": "Standard", "_Color": [0.2, 0.4, 0.6, 1]}}},
   "objects": [{"name": "Fx", "components": [{"type": "AlbedoController", "material": "Glass"}]}]})";
 
-struct GlassScene : EffectScene {
-  GlassScene() : EffectScene(kGlassScene) { run_frames(1); }
+struct GlassScene : SceneFixture {
+  GlassScene() : SceneFixture(kGlassScene) { run_frames(1); }
   AlbedoController& fade() { return component<AlbedoController>("/Fx"); }
   Color color() { return fade().material->color(); }
   // Alpha at every tenth of a second, starting now.

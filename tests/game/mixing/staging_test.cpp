@@ -10,20 +10,16 @@
 #include "game/mixing/loading_bar.h"
 #include "platform/runtime/registry.h"
 #include "platform/storage/settings.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/staged_scene.h"
 
 namespace mb::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 32.0;  // exact in binary, so whole-frame delays land on a frame
+constexpr double kFrame = StagedScene::kFrame;
 constexpr double kTol = 1e-6;
 
-struct StagingScene : GameScene {
-  StagingScene() {
-    load_scene("mixing.json");
-    run_frames(1, kFrame);
-  }
-  void run(double seconds) { run_seconds(seconds, kFrame); }
+struct StagingScene : StagedScene {
+  StagingScene() : StagedScene("mixing.json") {}
   void call_vessel(const char* operation) { call("/Vessel", "list_off", operation); }
 
   static double only(const std::vector<nlohmann::json>& found, const std::string& what) {
@@ -37,11 +33,8 @@ struct StagingScene : GameScene {
     EXPECT_GT(found.size(), nth) << path << " " << kind << " " << phase;
     return found.size() > nth ? found[nth]["time"].get<double>() : -1.0;
   }
-  double enabled_at(const char* className, bool on) const {
-    std::vector<nlohmann::json> found;
-    for (const auto& e : events)
-      if (e["event"] == "enabled" && e["component"] == className && e["value"] == on) found.push_back(e);
-    return only(found, className);
+  double enabled_at(const char* className, bool on) const {  // on /Wobble
+    return only(enabled_events("/Wobble", className, on), className);
   }
   void expect_at(const char* path, const char* place) const {
     const glm::vec3 d = object(path).position() - object(place).position();
@@ -62,8 +55,8 @@ TEST(ListOffStaging, LaserViewRemovesTheShelvesAndBringsTheSticksTwoSecondsLater
   // Move and turn share the camera duration.
   for (const char* kind : {"move", "rotate"}) EXPECT_NEAR(g.tween_at("/Camera", kind, "complete"), t0 + 0.5, kTol);
   g.expect_at("/Camera", "/Places/LaserView");
-  EXPECT_NEAR(g.call_at("stick_on"), t0 + list_off::kStickDelaySeconds, kTol);
-  EXPECT_NEAR(g.active_at("/Sticks", true), t0 + list_off::kStickDelaySeconds, kTol);
+  EXPECT_NEAR(g.call_at("stick_on"), t0 + 2.0, kTol);
+  EXPECT_NEAR(g.active_at("/Sticks", true), t0 + 2.0, kTol);
 }
 
 // From the upper body's return to the verdict, with the hold-to-mix bar
@@ -83,7 +76,7 @@ TEST(ListOffStaging, UpperBodyReturnLeadsToTheVerdictFiveSecondsOfGameTimeLater)
   for (const char* path : {"/Magic/P0", "/Magic/P1"}) EXPECT_NEAR(g.active_at(path, true), done, kTol);
   EXPECT_NEAR(g.enabled_at("boxvibration", true), done, kTol);
   EXPECT_TRUE(g.object("/Leftovers").children().empty());
-  EXPECT_NEAR(g.call_at("loading_bar_on"), done + list_off::kLoadingBarDelaySeconds, kFrame);
+  EXPECT_NEAR(g.call_at("loading_bar_on"), done + 0.3, kFrame);
 
   // Shown and not held: game time stands still and nothing is due.
   const double frozen = g.scene.time();
@@ -106,23 +99,23 @@ TEST(ListOffStaging, UpperBodyReturnLeadsToTheVerdictFiveSecondsOfGameTimeLater)
   g.run(6.0);
 
   const double bodyOn = g.call_at("upper_body_on");
-  EXPECT_NEAR(bodyOn, done + list_off::kUpperBodyOnDelaySeconds, kTol);
+  EXPECT_NEAR(bodyOn, done + 3.0, kTol);
   EXPECT_NEAR(g.enabled_at("boxvibration", false), bodyOn, kTol);
-  EXPECT_NEAR(g.call_at("_prt"), bodyOn + list_off::kPrtDelaySeconds, kTol);
-  EXPECT_NEAR(g.active_at("/Prt", true), bodyOn + list_off::kPrtDelaySeconds, kTol);
+  EXPECT_NEAR(g.call_at("_prt"), bodyOn + 1.0, kTol);
+  EXPECT_NEAR(g.active_at("/Prt", true), bodyOn + 1.0, kTol);
   const double partsDone = g.tween_at("/Lid/Right", "move", "complete");
   EXPECT_NEAR(partsDone, bodyOn + 0.75, kTol);
   for (const char* lid : {"/Lid/Left", "/Lid/Right"}) EXPECT_NEAR(g.tween_at(lid, "rotate", "start"), partsDone, kTol);
-  EXPECT_NEAR(g.call_at("majic_partical_off"), partsDone + list_off::kParticlesOffDelaySeconds, kTol);
+  EXPECT_NEAR(g.call_at("majic_partical_off"), partsDone + 2.0, kTol);
   EXPECT_FALSE(g.object("/Magic/P0").active_self());
   // Nothing was picked: the verdict fails the level when it runs.
   const double verdict = g.call_at("majic");
-  EXPECT_NEAR(verdict, done + list_off::kVerdictDelaySeconds, kTol);
+  EXPECT_NEAR(verdict, done + 5.0, kTol);
   EXPECT_NEAR(g.active_at("/Canvas/LevelFail", true), verdict, kTol);
 }
 
 // Sets every shelf's flag of recipe 1, as three picks would.
-void pick_recipe1(GameScene& g) {
+void pick_recipe1(SceneFixture& g) {
   const char* paths[] = {"/Shelf1", "/Shelf2", "/Shelf3"};
   const char* classes[] = {"list_one", "list_two", "list3"};
   for (int shelf = 0; shelf < 3; ++shelf)
@@ -147,7 +140,7 @@ TEST(ListOffStaging, RecipeOneRaisesTheGunWithTheCameraThenStartsTheWeaponTest) 
   EXPECT_NEAR(g.tween_at("/MixedGun", "rotate", "start"), camTurned, kTol);
   g.expect_at("/MixedGun", "/Places/GunUp");
   g.expect_at("/CamRig", "/Places/CamUp");
-  EXPECT_NEAR(g.call_at("fight"), camTurned + list_off::kFightDelaySeconds, kTol);
+  EXPECT_NEAR(g.call_at("fight"), camTurned + 1.0, kTol);
   EXPECT_TRUE(g.logged("no shooting_gun component on an active object"));  // the weapon test is not in this scene
   EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
 

@@ -11,7 +11,7 @@
 #include "game/mixing/reverse_blend_shapes1.h"
 #include "game/mixing/sticks_drag.h"
 #include "platform/anim/animator.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -42,8 +42,8 @@ std::string stir_scene(const std::string& fields = "") {
                      fields);
 }
 
-struct StirScene : EffectScene {
-  explicit StirScene(const std::string& fields = "") : EffectScene(stir_scene(fields)) {
+struct StirScene : SceneFixture {
+  explicit StirScene(const std::string& fields = "") : SceneFixture(stir_scene(fields)) {
     frameSeconds = kFrame;
     run_frames(1, kFrame);
   }

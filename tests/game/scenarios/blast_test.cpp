@@ -12,7 +12,7 @@
 #include "platform/anim/animator.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "tests/game/scenarios/blast_scene.h"
+#include "tests/support/blast_scene.h"
 
 namespace mb::test {
 namespace {
@@ -76,8 +76,8 @@ TEST(ExplosionForce, AnEnemySetsItOffPushingEachBodyOncePerOwnColliderInRange) {
   const double blastTime = f.scene.time();
   f.run_frames(3);
 
-  // Linear falloff over the radius; a force acts over one fixed step.
-  const float onePush = kForce * (1.0f - 10.0f / ExplosionForce::kBlastRadius) * float(kFixedStepSeconds);
+  // Linear falloff over the 200-unit radius; a force acts over one fixed step.
+  const float onePush = kForce * (1.0f - 10.0f / 200.0f) * float(kFixedStepSeconds);
   const Push table[] = {
       {"/Crate", 1, {1, 0, 0}},
       {"/Twin", 2, {-1, 0, 0}},    // box and sphere: pushed twice
@@ -96,8 +96,9 @@ TEST(ExplosionForce, AnEnemySetsItOffPushingEachBodyOncePerOwnColliderInRange) {
   const auto explosiveGone = f.times_of("removed", "object", "/Tnt");
   ASSERT_EQ(effectGone.size(), 1u);
   ASSERT_EQ(explosiveGone.size(), 1u);
-  EXPECT_NEAR(effectGone[0] - blastTime, ExplosionForce::kEffectLifeSeconds, f.frameSeconds + 1e-6);
-  EXPECT_NEAR(explosiveGone[0] - blastTime, ExplosionForce::kFuseSeconds, f.frameSeconds + 1e-6);
+  // The effect copy goes 0.5 s after the blast, the explosive 1 s after it.
+  EXPECT_NEAR(effectGone[0] - blastTime, 0.5, f.frameSeconds + 1e-6);
+  EXPECT_NEAR(explosiveGone[0] - blastTime, 1.0, f.frameSeconds + 1e-6);
 }
 
 // A ball tagged `tag` falls onto a heavy floating target whose `cube`

@@ -16,7 +16,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/skinned_mesh_renderer.h"
-#include "tests/game/scenarios/blast_scene.h"
+#include "tests/support/blast_scene.h"
 
 namespace mb::test {
 namespace {
@@ -47,9 +47,9 @@ TEST(enemy_move, WalksAlongItsForwardAndFailsTwoSecondsAfterEachFailVolume) {
   EXPECT_NEAR(glm::distance(walker.position(), start + forward * 2.0f), 0.0f, 1e-3f);
 
   f.run_seconds(7.0);
-  // Overlap begins one unit (two half-widths) before a volume's centre.
-  const std::vector<double> expected = {(4.0 - 1.0) / 2.0 + enemy_move::kFailDelaySeconds,
-                                        (10.0 - 1.0) / 2.0 + enemy_move::kFailDelaySeconds};
+  // Overlap begins one unit (two half-widths) before a volume's centre; the
+  // fail comes 2 s after that.
+  const std::vector<double> expected = {(4.0 - 1.0) / 2.0 + 2.0, (10.0 - 1.0) / 2.0 + 2.0};
   const auto calls = f.times_of("call", "operation", "fail");
   ASSERT_EQ(calls.size(), expected.size()) << "one per Fail volume entered";
   for (size_t i = 0; i < calls.size(); ++i) EXPECT_NEAR(calls[i], expected[i], 0.1) << i;
@@ -134,7 +134,7 @@ TEST(enemy_AI, ChasesUntilHitThenFallsLimpLeavesItsGroupAndGoesASecondLater) {
   f.run_seconds(1.5);
   const auto removed = f.times_of("removed", "object", "/Enemy");
   ASSERT_EQ(removed.size(), 1u);
-  EXPECT_NEAR(removed[0] - hitTime, ragdoll_on::kRemoveDelaySeconds, f.frameSeconds + 1e-6);
+  EXPECT_NEAR(removed[0] - hitTime, 1.0, f.frameSeconds + 1e-6);
   EXPECT_EQ(f.times_of("call", "operation", "this_destroy").size(), 1u);
 }
 

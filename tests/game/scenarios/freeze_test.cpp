@@ -20,7 +20,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -85,7 +85,7 @@ const std::vector<std::string> kPeople = {"/People/P0", "/People/P1", "/People/P
 const std::vector<std::string> kSuccess = {"Cheer", "Dance", "Clap", "Cheer", "Dance", "Clap"};
 const std::vector<std::string> kFail = {"Cry", "Sob", "Cry", "Sob", "Cry", "Sob"};
 
-struct Freeze : GameScene {
+struct Freeze : SceneFixture {
   OverlayRecorder overlay;
 
   explicit Freeze(const std::vector<Patch>& patches = {}) {

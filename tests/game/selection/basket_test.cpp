@@ -11,7 +11,7 @@
 #include "game/selection/bottle.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/skinned_mesh_renderer.h"
-#include "tests/game/effects/effect_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -39,7 +39,7 @@ std::string basket_scene(const std::string& items) {
 }
 
 TEST(Basket, PiecesDropStraightDownUnderTheShelfBoxAndTheLidMovesThenTurns) {
-  EffectScene f(basket_scene(R"(["/Basket/P0", "/Basket/P1"])"));
+  SceneFixture f(basket_scene(R"(["/Basket/P0", "/Basket/P1"])"));
   f.run_frames(2);
   GameObject& p0 = f.object("/Basket/P0");
   const glm::vec3 start = p0.position();
@@ -65,7 +65,7 @@ TEST(Basket, PiecesDropStraightDownUnderTheShelfBoxAndTheLidMovesThenTurns) {
 }
 
 TEST(Basket, AnEmptyBasketReleasesNothingAndItsLidStays) {
-  EffectScene f(basket_scene("[]"));
+  SceneFixture f(basket_scene("[]"));
   f.object("/Basket").set_active(true);
   f.run_seconds(2.0);
   EXPECT_EQ(f.object("/Lid").position(), glm::vec3(1, 2, 3));
@@ -101,7 +101,7 @@ std::string bottle_scene(const std::string& parts) {
 }
 
 struct BottleRun {
-  EffectScene f;
+  SceneFixture f;
   double startSeconds = 0.0;  // game time of the bottle's start step
 
   explicit BottleRun(const std::string& parts) : f(bottle_scene(parts)) {

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/weapons/aim_scene.h"
+#include "tests/support/checks.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -36,7 +37,7 @@ class DragAim : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(DragAim, TurnsAwayFromTheStartingOrientationWithinLimits) {
   const DragCase& c = GetParam();
-  AimScene s(drag_aim_scene(1.0f));
+  SceneFixture s(drag_aim_scene(1.0f));
   GameObject& gun = s.object("/Gun");
   gun.set_euler_angles({0, 60, 0});
   gun.get_by_class("rotation_controller")->set_enabled(true);
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 // muzzle right, dragging up lifts it.
 TEST(DragAim, TheMuzzleFollowsTheFinger) {
   for (glm::vec2 offset : {glm::vec2(100, 0), glm::vec2(0, 100)}) {
-    AimScene s(drag_aim_scene(1.0f));
+    SceneFixture s(drag_aim_scene(1.0f));
     GameObject& gun = s.object("/Gun");
     gun.set_euler_angles({0, 0, 0});
     gun.get_by_class("rotation_controller")->set_enabled(true);
@@ -73,7 +74,7 @@ TEST(DragAim, TheMuzzleFollowsTheFinger) {
 
 // A negative limit in the scene is read as its size instead of an empty range.
 TEST(DragAim, NegativeLimitsActAsTheirSize) {
-  AimScene s(drag_aim_scene(1.0f, R"(, "maxYRotation": -20, "maxXRotation": -10)"));
+  SceneFixture s(drag_aim_scene(1.0f, R"(, "maxYRotation": -20, "maxXRotation": -10)"));
   GameObject& gun = s.object("/Gun");
   gun.get_by_class("rotation_controller")->set_enabled(true);
   const glm::quat start = gun.rotation();
@@ -84,7 +85,7 @@ TEST(DragAim, NegativeLimitsActAsTheirSize) {
 }
 
 TEST(DragAim, EasesBySmoothTimeOfTheRemainingWayEachFrame) {
-  AimScene s(drag_aim_scene(0.5f));
+  SceneFixture s(drag_aim_scene(0.5f));
   GameObject& gun = s.object("/Gun");
   gun.get_by_class("rotation_controller")->set_enabled(true);
   const glm::quat start = gun.rotation();
@@ -92,26 +93,26 @@ TEST(DragAim, EasesBySmoothTimeOfTheRemainingWayEachFrame) {
   s.pointer.move_to(kPressPoint + glm::vec2(100, 0));  // target: 10 degrees to the right
   s.run_pointer();
   EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, -5, 0)), 0.0f, 1e-2f);
-  s.frames(1);
+  s.run_frames(1);
   EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, -7.5f, 0)), 0.0f, 1e-2f);
 }
 
 TEST(DragAim, ReleaseKeepsTheTurnAndANewPressEasesBackToTheStart) {
-  AimScene s(drag_aim_scene(0.5f));
+  SceneFixture s(drag_aim_scene(0.5f));
   GameObject& gun = s.object("/Gun");
   gun.get_by_class("rotation_controller")->set_enabled(true);
   const glm::quat start = gun.rotation();
   s.pointer.press_at(kPressPoint);
   s.pointer.move_to(kPressPoint + glm::vec2(100, 0));
   s.run_pointer();
-  s.frames(30);
+  s.run_frames(30);
   const glm::quat turned = gun.rotation();
   ASSERT_NEAR(angle_between(turned, start * euler(0, -10, 0)), 0.0f, 1e-2f);
 
   s.pointer.release();
   s.pointer.move_to({500, 900});
   s.run_pointer();
-  s.frames(3);
+  s.run_frames(3);
   EXPECT_LT(angle_between(gun.rotation(), turned), 1e-3f) << "kept after release";
 
   s.pointer.press_at({500, 900});  // a new drag, measured from its own press point
@@ -143,11 +144,11 @@ class JoystickAim : public ::testing::TestWithParam<StickCase> {};
 
 TEST_P(JoystickAim, SetsTheOrientationFromTheDeflection) {
   const StickCase& c = GetParam();
-  AimScene s(joystick_aim_scene(R"("/Canvas/Stick")"));
+  SceneFixture s(joystick_aim_scene(R"("/Canvas/Stick")"));
   s.pointer.press_at(kPressPoint);
   s.pointer.move_to(c.dragTo);
   s.run_pointer();
-  s.frames(1);  // the stick reads the pointer in its frame step, the aim in the next physics step
+  s.run_frames(1);  // the stick reads the pointer in its frame step, the aim in the next physics step
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(c.euler.x, c.euler.y, c.euler.z)), 1e-2f);
 }
 
@@ -161,36 +162,36 @@ INSTANTIATE_TEST_SUITE_P(Deflections, JoystickAim,
 // Stick right swings the muzzle right, stick up lifts it.
 TEST(JoystickAim, TheMuzzleFollowsTheStick) {
   for (glm::vec2 dragTo : {glm::vec2(295, 480), glm::vec2(270, 505)}) {
-    AimScene s(joystick_aim_scene(R"("/Canvas/Stick")"));
+    SceneFixture s(joystick_aim_scene(R"("/Canvas/Stick")"));
     s.pointer.press_at(kPressPoint);
     s.pointer.move_to(dragTo);
     s.run_pointer();
-    s.frames(1);
+    s.run_frames(1);
     GameObject& gun = s.object("/Gun");
     EXPECT_GT(dragTo.x > kPressPoint.x ? gun.forward().x : gun.forward().y, 0.05f) << dragTo.x << "," << dragTo.y;
   }
 }
 
 TEST(JoystickAim, DependsOnThePresentDeflectionOnlyAndKeepsItAtRest) {
-  AimScene s(joystick_aim_scene(R"("/Canvas/Stick")"));
+  SceneFixture s(joystick_aim_scene(R"("/Canvas/Stick")"));
   GameObject& gun = s.object("/Gun");
   s.pointer.press_at(kPressPoint);
   s.pointer.move_to({295, 480});
   s.pointer.move_to({270, 505});
   s.run_pointer();
-  s.frames(1);
+  s.run_frames(1);
   EXPECT_LT(angle_between(gun.rotation(), euler(20, 0, 0)), 1e-2f) << "not added to the earlier turn";
 
   s.pointer.release();
   s.run_pointer();
-  s.frames(5);
+  s.run_frames(5);
   EXPECT_LT(angle_between(gun.rotation(), euler(20, 0, 0)), 1e-2f) << "the stick at rest keeps the aim";
 }
 
 TEST(JoystickAim, MissingJoystickIsReportedOnceAndLeavesTheObject) {
-  AimScene s(joystick_aim_scene("null"));
+  SceneFixture s(joystick_aim_scene("null"));
   const glm::quat before = s.object("/Gun").rotation();
-  s.frames(10);
+  s.run_frames(10);
   EXPECT_EQ(s.log_count("/Gun: NewBehaviourScript._joystick"), 1);
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), before), 1e-4f);
 }
@@ -217,7 +218,7 @@ class SidewaysDrag : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(SidewaysDrag, OnlyAPressOnTheObjectItselfMovesItAlongX) {
   const PressCase& c = GetParam();
-  AimScene s(kDragScene);
+  SceneFixture s(kDragScene);
   const glm::vec2 press = s.screen_point_of(c.pressOn);
   s.pointer.press_at(press);
   s.pointer.move_to(press + glm::vec2(100, 40));  // 100 px right: 1 world unit; y is ignored
@@ -252,10 +253,10 @@ class XBounds : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(XBounds, MovesTheObjectToTheNearerBoundInItsFirstFrame) {
   const BoundCase& c = GetParam();
-  AimScene s(R"({"objects": [{"name": "P", "position": [)" + std::to_string(c.parentX) +
+  SceneFixture s(R"({"objects": [{"name": "P", "position": [)" + std::to_string(c.parentX) +
              R"(, 0, 0], "children": [{"name": "O", "position": [)" + std::to_string(c.localX) +
              R"(, 4, -6], "components": [{"type": "boundary", "Minimum_Position_of_x": -2, "Maximum_Position_of_x": 3}]}]}]})");
-  s.frames(1);
+  s.run_frames(1);
   const glm::vec3 p = s.object("/P/O").position();
   EXPECT_FLOAT_EQ(p.x, c.worldX);
   EXPECT_FLOAT_EQ(p.y, 4.0f);
@@ -268,9 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, XBounds,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XBounds, InvertedBoundsAreReported) {
-  AimScene s(R"({"objects": [{"name": "O", "components": [
+  SceneFixture s(R"({"objects": [{"name": "O", "components": [
     {"type": "boundary", "Minimum_Position_of_x": 5, "Maximum_Position_of_x": -5}]}]})");
-  s.frames(3);
+  s.run_frames(3);
   EXPECT_EQ(s.log_count("/O: boundary.Minimum_Position_of_x"), 1);
 }
 

@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/render_system.h"
-#include "tests/game/weapons/weapon_scene.h"
+#include "tests/support/staged_scene.h"
 
 namespace mb::test {
 namespace {
 
-constexpr double kFrame = WeaponScene::kFrame;
+constexpr double kFrame = StagedScene::kFrame;
 
-struct FightScene : WeaponScene {
+struct FightScene : StagedScene {
   explicit FightScene(const nlohmann::json& document = scene_document("reveal_fight.json"))
-      : WeaponScene(document, "reveal_fight.json") {}
+      : StagedScene(document, "reveal_fight.json") {}
   void fight() { call("/Vessel", "list_off", "fight"); }  // the vessel's step that starts the test
   void press(const char* operation) { call("/WeaponTest", "shooting_gun", operation); }
   const RenderSettings& look() { return scene.system<RenderSystem>().settings(); }
@@ -30,7 +30,7 @@ TEST(ShootingGun, TheDisplayedGunSpinsOnlyOnceTheVesselsFightStepHasEnabledTheTe
   const double started = g.scene.time() + kFrame;
   const glm::quat before = g.object("/ShownGun").rotation();
   g.run(0.5);
-  WeaponScene::expect_times(g.enabled_times("/ShownGun", "rotate_continueously", true), {started}, "spin");
+  StagedScene::expect_times(g.enabled_times("/ShownGun", "rotate_continueously", true), {started}, "spin");
   EXPECT_LT(std::abs(glm::dot(g.object("/ShownGun").rotation(), before)), 0.999f) << "the displayed gun turns";
 }
 
@@ -50,17 +50,17 @@ TEST(ShootingGun, TestButtonEntersFightModeThenGlidesBothStagesThenFogAndEnemies
   EXPECT_FALSE(g.look().fog);
   g.run(2.5);
 
-  WeaponScene::expect_times(g.tween_times("/FinalGun", "move", "complete"), {t0 + 0.5}, "final gun move");
-  WeaponScene::expect_times(g.tween_times("/FinalGun", "rotate", "complete"), {t0 + 0.25}, "final gun turn");
-  WeaponScene::expect_times(g.tween_times("/FinalCam", "rotate", "complete"), {t0 + 0.5}, "final cam turn");
-  WeaponScene::expect_times(g.tween_times("/FinalCam", "move", "complete"), {t0 + 1.0}, "final cam move");
+  StagedScene::expect_times(g.tween_times("/FinalGun", "move", "complete"), {t0 + 0.5}, "final gun move");
+  StagedScene::expect_times(g.tween_times("/FinalGun", "rotate", "complete"), {t0 + 0.25}, "final gun turn");
+  StagedScene::expect_times(g.tween_times("/FinalCam", "rotate", "complete"), {t0 + 0.5}, "final cam turn");
+  StagedScene::expect_times(g.tween_times("/FinalCam", "move", "complete"), {t0 + 1.0}, "final cam move");
   const double t1 = t0 + 0.5;
   for (const char* rig : {"/FightGunRig", "/FightCamRig"})
-    for (const char* kind : {"move", "rotate"}) WeaponScene::expect_times(g.tween_times(rig, kind, "start"), {t1}, rig);
-  WeaponScene::expect_times(g.tween_times("/FightCamRig", "rotate", "complete"), {t1 + 0.25}, "second stage turn");
+    for (const char* kind : {"move", "rotate"}) StagedScene::expect_times(g.tween_times(rig, kind, "start"), {t1}, rig);
+  StagedScene::expect_times(g.tween_times("/FightCamRig", "rotate", "complete"), {t1 + 0.25}, "second stage turn");
   EXPECT_TRUE(g.look().fog);
   EXPECT_FLOAT_EQ(g.look().fogDensity, 0.025f);
-  WeaponScene::expect_times(g.call_times("enemy_movement_on"), {t1 + 0.25 + 1.5}, "enemies");
+  StagedScene::expect_times(g.call_times("enemy_movement_on"), {t1 + 0.25 + 1.5}, "enemies");
   EXPECT_TRUE(g.object("/Enemies").active_self());
   const char* places[][2] = {{"/FinalGun", "/Places/GunReady"},
                              {"/FinalCam", "/Places/CamReady"},
@@ -73,7 +73,7 @@ TEST(ShootingGun, TestButtonEntersFightModeThenGlidesBothStagesThenFogAndEnemies
   const double t2 = g.scene.time();
   g.run(3.0);
   EXPECT_EQ(g.tween_times("/FightCamRig", "rotate", "complete").size(), 2u);
-  WeaponScene::expect_times(g.call_times("enemy_movement_on"), {t1 + 1.75, t2 + 2.25}, "enemies again");
+  StagedScene::expect_times(g.call_times("enemy_movement_on"), {t1 + 1.75, t2 + 2.25}, "enemies again");
 }
 
 TEST(ShootingGun, TestRotationAfterTheButtonTurnsTheTestObjectAndRespinsTheHiddenGun) {
@@ -87,10 +87,10 @@ TEST(ShootingGun, TestRotationAfterTheButtonTurnsTheTestObjectAndRespinsTheHidde
   g.press("test_gun_rotation");
   const double t = g.scene.time();
   g.run(1.0);
-  WeaponScene::expect_times(g.tween_times("/TestGun", "rotate", "complete"), {t + 0.75}, "test turn");
+  StagedScene::expect_times(g.tween_times("/TestGun", "rotate", "complete"), {t + 0.75}, "test turn");
   EXPECT_TRUE(g.faces("/TestGun", "/Places/TestTurn"));
-  WeaponScene::expect_times(g.enabled_times("/ShownGun", "rotate_continueously", false), {stopped}, "spin off");
-  WeaponScene::expect_times(g.enabled_times("/ShownGun", "rotate_continueously", true), {started, t + 0.75},
+  StagedScene::expect_times(g.enabled_times("/ShownGun", "rotate_continueously", false), {stopped}, "spin off");
+  StagedScene::expect_times(g.enabled_times("/ShownGun", "rotate_continueously", true), {started, t + 0.75},
                             "spin on");
   EXPECT_FALSE(g.object("/ShownGun").active_self()) << "it spins out of sight";
 }
@@ -109,8 +109,8 @@ TEST(ShootingGun, MissingReferencesAreReportedAndTheShowCarriesOn) {
       {"old_gun_off", "reveal_fight.json: /WeaponTest: shooting_gun.old_gun_off: the object is not set"},
   };
   for (const Case& c : cases) {
-    nlohmann::json doc = WeaponScene::scene_document("reveal_fight.json");
-    WeaponScene::set_field(doc, "WeaponTest", "shooting_gun", c.field, nullptr);
+    nlohmann::json doc = StagedScene::scene_document("reveal_fight.json");
+    StagedScene::set_field(doc, "WeaponTest", "shooting_gun", c.field, nullptr);
     FightScene g(doc);
     g.fight();
     g.run(0.5);
@@ -123,7 +123,7 @@ TEST(ShootingGun, MissingReferencesAreReportedAndTheShowCarriesOn) {
 }
 
 TEST(ShootingGun, WithoutAVesselFightModeIsReportedAndTheGunsStillGlide) {
-  nlohmann::json doc = WeaponScene::scene_document("reveal_fight.json");
+  nlohmann::json doc = StagedScene::scene_document("reveal_fight.json");
   doc["objects"][0]["components"] = nlohmann::json::array();
   FightScene g(doc);
   g.enable("/WeaponTest", "shooting_gun");
@@ -136,9 +136,9 @@ TEST(ShootingGun, WithoutAVesselFightModeIsReportedAndTheGunsStillGlide) {
 
 // ---------------------------------------------------------------- after_mixing
 
-struct RevealScene : WeaponScene {
+struct RevealScene : StagedScene {
   explicit RevealScene(const nlohmann::json& document = scene_document("reveal_water.json"))
-      : WeaponScene(document, "reveal_water.json") {}
+      : StagedScene(document, "reveal_water.json") {}
   // Switches the reveal's object on, as the verdict does; returns the time of its start step.
   double reveal() {
     object("/Reveal").set_active(true);
@@ -154,13 +154,13 @@ TEST(AfterMixing, RevealTurnsTheSecondObjectThenTheFirstThenSpinsAndShowsTheButt
   const double t0 = g.reveal();
   g.run(1.5);
   for (const char* revealed : {"/RevealGun", "/RevealTank"})
-    WeaponScene::expect_times(g.tween_times(revealed, "move", "complete"), {t0 + 1.0}, revealed);
-  WeaponScene::expect_times(g.tween_times("/RevealTank", "rotate", "complete"), {t0 + 0.5}, "tank turn");
+    StagedScene::expect_times(g.tween_times(revealed, "move", "complete"), {t0 + 1.0}, revealed);
+  StagedScene::expect_times(g.tween_times("/RevealTank", "rotate", "complete"), {t0 + 0.5}, "tank turn");
   // The first object turns while it is still moving.
-  WeaponScene::expect_times(g.tween_times("/RevealGun", "rotate", "start"), {t0 + 0.5}, "gun turn start");
-  WeaponScene::expect_times(g.tween_times("/RevealGun", "rotate", "complete"), {t0 + 1.0}, "gun turn");
-  WeaponScene::expect_times(g.enabled_times("/Reveal", "rotate_continueously", true), {t0 + 1.0}, "spin");
-  WeaponScene::expect_times(g.active_times("/Canvas/TestButton", true), {t0 + 1.0}, "button");
+  StagedScene::expect_times(g.tween_times("/RevealGun", "rotate", "start"), {t0 + 0.5}, "gun turn start");
+  StagedScene::expect_times(g.tween_times("/RevealGun", "rotate", "complete"), {t0 + 1.0}, "gun turn");
+  StagedScene::expect_times(g.enabled_times("/Reveal", "rotate_continueously", true), {t0 + 1.0}, "spin");
+  StagedScene::expect_times(g.active_times("/Canvas/TestButton", true), {t0 + 1.0}, "button");
   EXPECT_TRUE(g.at("/RevealGun", "/Places/GunShown"));
   EXPECT_TRUE(g.at("/RevealTank", "/Places/TankShown"));
   EXPECT_FALSE(g.object("/Final").active_self()) << "nothing more before the button";
@@ -192,8 +192,8 @@ TEST(AfterMixing, TestButtonStopsTheSpinForGoodAndHandsOverToTheFinalSet) {
     EXPECT_TRUE(g.by_class("/AimRig", "rotation_controller").enabled()) << c.handler;
     // Both objects of the final set move and turn at once; nothing follows.
     for (const char* part : {"/FinalSet/Gun", "/FinalSet/Cam"}) {
-      WeaponScene::expect_times(g.tween_times(part, "move", "complete"), {t1 + kFrame + 0.5}, part);
-      WeaponScene::expect_times(g.tween_times(part, "rotate", "complete"), {t1 + kFrame + 0.25}, part);
+      StagedScene::expect_times(g.tween_times(part, "move", "complete"), {t1 + kFrame + 0.5}, part);
+      StagedScene::expect_times(g.tween_times(part, "rotate", "complete"), {t1 + kFrame + 0.25}, part);
     }
     EXPECT_TRUE(g.at("/FinalSet/Gun", "/Places/GunFinal")) << c.handler;
     EXPECT_TRUE(g.at("/FinalSet/Cam", "/Places/CamFinal")) << c.handler;
@@ -204,14 +204,14 @@ TEST(AfterMixing, TestButtonStopsTheSpinForGoodAndHandsOverToTheFinalSet) {
 }
 
 TEST(AfterMixing, TooShortArraysAreReportedAndTheButtonStillShows) {
-  nlohmann::json doc = WeaponScene::scene_document("reveal_water.json");
-  WeaponScene::set_field(doc, "Reveal", "after_mixing", "final_object", {"/RevealGun"});
+  nlohmann::json doc = StagedScene::scene_document("reveal_water.json");
+  StagedScene::set_field(doc, "Reveal", "after_mixing", "final_object", {"/RevealGun"});
   RevealScene g(doc);
   const double t0 = g.reveal();
   g.run(1.5);
   EXPECT_TRUE(g.logged("reveal_water.json: /Reveal: after_mixing.final_object: needs an entry 1 but has 1 entries"));
-  WeaponScene::expect_times(g.tween_times("/RevealGun", "rotate", "complete"), {t0 + 0.5}, "gun turn");
-  WeaponScene::expect_times(g.active_times("/Canvas/TestButton", true), {t0 + 0.5}, "button");
+  StagedScene::expect_times(g.tween_times("/RevealGun", "rotate", "complete"), {t0 + 0.5}, "gun turn");
+  StagedScene::expect_times(g.active_times("/Canvas/TestButton", true), {t0 + 0.5}, "button");
 }
 
 // ---------------------------------------------------------------- water_gun_water

@@ -10,7 +10,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/debug_lines.h"
 #include "platform/ui/rect_transform.h"
-#include "tests/game/weapons/aim_scene.h"
+#include "tests/support/checks.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -20,14 +21,14 @@ glm::quat euler(float x, float y, float z) { return quat_from_euler_degrees({x, 
 // Plays a pointer script, one character per frame ('P' press, 'R' release,
 // '.' no change), and returns the frames (1-based) in which a new root named
 // `copyName` appeared.
-std::vector<int> frames_with_new_copies(AimScene& s, const std::string& script, const std::string& copyName) {
+std::vector<int> frames_with_new_copies(SceneFixture& s, const std::string& script, const std::string& copyName) {
   std::vector<int> out;
-  int count = s.roots_named(copyName);
+  int count = static_cast<int>(s.roots_named(copyName).size());
   for (size_t i = 0; i < script.size(); ++i) {
     if (script[i] == 'P') s.pointer.press_at({270, 480});
     if (script[i] == 'R') s.pointer.release();
-    s.frames(1);
-    const int now = s.roots_named(copyName);
+    s.run_frames(1);
+    const int now = static_cast<int>(s.roots_named(copyName).size());
     if (now > count) out.push_back(static_cast<int>(i) + 1);
     count = now;
   }
@@ -61,7 +62,7 @@ class LauncherRhythm : public ::testing::TestWithParam<ScriptCase> {};
 // timer phase of frame k + 5, so the next throw comes in frame k + 6.
 TEST_P(LauncherRhythm, ThrowsWhileHeldOncePerReload) {
   const ScriptCase& c = GetParam();
-  AimScene s(launcher_scene());
+  SceneFixture s(launcher_scene());
   EXPECT_EQ(frames_with_new_copies(s, c.script, "TNT"), c.shotFrames);
 }
 
@@ -75,26 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Launcher, HidesTheLoadedTntWhileReloadingAndSwitchesWinLoseOn) {
-  AimScene s(launcher_scene());
+  SceneFixture s(launcher_scene());
   GameObject& loaded = s.object("/Launcher/Loaded");
-  s.frames(1);
+  s.run_frames(1);
   EXPECT_TRUE(s.object("/WinLose").active_self());
   EXPECT_TRUE(loaded.active_self());
   s.pointer.press_at({270, 480});
   s.pointer.release();
   s.run_pointer();
   EXPECT_FALSE(loaded.active_self());
-  s.frames(3);
+  s.run_frames(3);
   EXPECT_FALSE(loaded.active_self()) << "still reloading";
-  s.frames(1);
+  s.run_frames(1);
   EXPECT_TRUE(loaded.active_self()) << "reloaded 0.1 s after the throw";
 }
 
 TEST(Launcher, LaunchesTheCopyAlongTheSpawnPointsUpWithASpin) {
-  AimScene s(launcher_scene());
+  SceneFixture s(launcher_scene());
   s.pointer.press_at({270, 480});
-  s.frames(1);
-  ASSERT_EQ(s.roots_named("TNT"), 1);
+  s.run_frames(1);
+  ASSERT_EQ(s.roots_named("TNT").size(), 1u);
   GameObject* copy = nullptr;
   for (GameObject* root : s.scene.roots())
     if (root->name() == "TNT") copy = root;
@@ -103,7 +104,7 @@ TEST(Launcher, LaunchesTheCopyAlongTheSpawnPointsUpWithASpin) {
   EXPECT_LT(angle_between(copy->rotation(), spawn.rotation()), 1e-3f);
 
   s.pointer.release();
-  s.frames(5);
+  s.run_frames(5);
   const Rigidbody& body = *copy->get<Rigidbody>();
   EXPECT_LT(glm::distance(body.velocity(), glm::vec3(10, 0, 0)), 1e-3f);
   EXPECT_GT(glm::length(body.angular_velocity()), 1e-3f) << "a random spin";
@@ -123,7 +124,7 @@ TEST(Launcher, MissingPiecesAreReportedOnceAndTheRhythmGoesOn) {
       {"TemplateWithoutBody", launcher_scene(R"("template:TNT")", "[]"), "GunController.tnt_prefab: the template has no Rigidbody", 1},
   };
   for (const FaultCase& c : cases) {
-    AimScene s(c.scene);
+    SceneFixture s(c.scene);
     EXPECT_EQ(frames_with_new_copies(s, "P.............", "TNT").size(), static_cast<size_t>(c.copies * 3)) << c.name;
     EXPECT_EQ(s.log_count(c.logged), 1) << c.name;
     EXPECT_FALSE(s.object("/Launcher/Loaded").active_self()) << c.name << ": the reload still runs";
@@ -144,7 +145,7 @@ class StreamRhythm : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(StreamRhythm, ShootsOncePerFireRateOfHolding) {
   const ScriptCase& c = GetParam();
-  AimScene s(kStreamScene);
+  SceneFixture s(kStreamScene);
   s.frameSeconds = 1.0 / 32.0;
   EXPECT_EQ(frames_with_new_copies(s, c.script, "Bullet"), c.shotFrames);
 }
@@ -157,16 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stream, TheShotsVelocityIsSpeedTimesTheFrameTimeAlongTheSpawnPointsForward) {
-  AimScene s(kStreamScene);
+  SceneFixture s(kStreamScene);
   s.frameSeconds = 1.0 / 32.0;
   s.pointer.press_at({270, 480});
-  s.frames(4);
-  ASSERT_EQ(s.roots_named("Bullet"), 1);
+  s.run_frames(4);
+  ASSERT_EQ(s.roots_named("Bullet").size(), 1u);
   GameObject* copy = nullptr;
   for (GameObject* root : s.scene.roots())
     if (root->name() == "Bullet") copy = root;
   EXPECT_LT(glm::distance(copy->position(), glm::vec3(0, 2, 0)), 1e-4f);
-  s.frames(1);
+  s.run_frames(1);
   EXPECT_LT(glm::distance(copy->get<Rigidbody>()->velocity(), glm::vec3(-10, 0, 0)), 1e-3f) << "320 x 1/32 along -X";
 }
 
@@ -184,7 +185,7 @@ std::string marker_scene(float range) {
     {"name": "Target", "position": [2, 0, 0], "components": [{"type": "BoxCollider"}]}]})";
 }
 
-glm::vec2 crosshair_centre(const AimScene& s) {
+glm::vec2 crosshair_centre(const SceneFixture& s) {
   return s.object("/Canvas/Crosshair").get<RectTransform>()->screen_rect().center();
 }
 
@@ -199,9 +200,9 @@ class AimMarker : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(AimMarker, PlacesTheCrosshairOverAHitWithinRange) {
   const RangeCase& c = GetParam();
-  AimScene s(marker_scene(c.range));
+  SceneFixture s(marker_scene(c.range));
   const glm::vec2 before = crosshair_centre(s);
-  s.frames(1);
+  s.run_frames(1);
   EXPECT_TRUE(s.object("/Canvas/Plus").active_self());
   const glm::vec2 expected = c.marks ? s.screen_point_of({2, 0, 0.5f}) : before;
   EXPECT_LT(glm::distance(crosshair_centre(s), expected), 1e-2f);
@@ -219,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AimMarker,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AimMarker, WithoutAHitTheCrosshairKeepsItsLastPlace) {
-  AimScene s(marker_scene(100));
-  s.frames(1);
+  SceneFixture s(marker_scene(100));
+  s.run_frames(1);
   const glm::vec2 marked = crosshair_centre(s);
   s.object("/Target").set_active(false);
   s.object("/Marker").set_euler_angles({0, 20, 0});
-  s.frames(5);
+  s.run_frames(5);
   EXPECT_LT(glm::distance(crosshair_centre(s), marked), 1e-3f);
   EXPECT_TRUE(s.scene.system<DebugLines>().last_frame().empty());
 }
@@ -232,12 +233,12 @@ TEST(AimMarker, WithoutAHitTheCrosshairKeepsItsLastPlace) {
 // A hit behind the camera has no screen place: its projection would land
 // mirrored, so the crosshair is left where it was.
 TEST(AimMarker, AHitBehindTheCameraLeavesTheCrosshair) {
-  AimScene s(marker_scene(100));
+  SceneFixture s(marker_scene(100));
   s.object("/Marker").set_position({2, 0, 12});
   s.object("/Marker").set_euler_angles({0, 180, 0});  // looking along +Z, away from the camera's view
   s.object("/Target").set_position({2, 0, 16});
   const glm::vec2 before = crosshair_centre(s);
-  s.frames(2);
+  s.run_frames(2);
   ASSERT_EQ(s.scene.system<DebugLines>().last_frame().size(), 1u) << "the ray does hit";
   EXPECT_LT(glm::distance(crosshair_centre(s), before), 1e-3f);
 }
@@ -267,7 +268,7 @@ class SnowAim : public ::testing::TestWithParam<LookCase> {};
 // pitch and yaw; the gun turns by at most 90 degrees per second toward it.
 TEST_P(SnowAim, HeldPointerTurnsTheGunTowardTheAimTarget) {
   const LookCase& c = GetParam();
-  AimScene s(snow_gun_scene(c.hitPoint - glm::vec3(0, 0, 0.5f)));
+  SceneFixture s(snow_gun_scene(c.hitPoint - glm::vec3(0, 0, 0.5f)));
   const snow_shooting& aim = s.component<snow_shooting>("/Gun");
   const glm::quat target = euler(c.look.x * 100.0f, c.look.y * 72.0f, 0.0f);
   s.pointer.press_at(s.screen_point_of(c.hitPoint));
@@ -279,7 +280,7 @@ TEST_P(SnowAim, HeldPointerTurnsTheGunTowardTheAimTarget) {
   EXPECT_NEAR(angle_between(glm::quat(1, 0, 0, 0), after), 1.8f, 1e-2f) << "90 degrees/s x 0.02 s";
   EXPECT_NEAR(angle_between(after, target), angle_between(glm::quat(1, 0, 0, 0), target) - 1.8f, 1e-2f);
 
-  s.frames(50);
+  s.run_frames(50);
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), target), 1e-2f);
 }
 
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, SnowAim,
 // Straight up, world up cannot serve as the look's up; the look is then a
 // pure pitch of +90 degrees, (x, y, z) = (sin 45, 0, 0), not an undefined turn.
 TEST(SnowAim, AHitStraightAboveIsAPurePitch) {
-  AimScene s(R"({"objects": [
+  SceneFixture s(R"({"objects": [
     {"name": "Camera", "tag": "MainCamera", "position": [0, -5, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
     {"name": "Gun", "components": [{"type": "snow_shooting"}]},
     {"name": "Target", "position": [0, 5, 0], "components": [{"type": "BoxCollider"}]}]})");
@@ -303,30 +304,30 @@ TEST(SnowAim, AHitStraightAboveIsAPurePitch) {
   const snow_shooting& aim = s.component<snow_shooting>("/Gun");
   EXPECT_NEAR(aim.newRotationX, 0.70710678f, 1e-3f);
   EXPECT_NEAR(aim.newRotationY, 0.0f, 1e-3f);
-  s.frames(50);
+  s.run_frames(50);
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(70.710678f, 0, 0)), 1e-2f);
 }
 
 // Horizontal turns about y and Vertical about z, rotationSpeed degrees per
 // frame and unit, whatever the frame time.
 TEST(SnowAim, WithThePointerUpOnlyTheAxesTurnTheGun) {
-  AimScene s(snow_gun_scene({3.4641016f, 0, -2.5f}));
+  SceneFixture s(snow_gun_scene({3.4641016f, 0, -2.5f}));
   s.frameSeconds = 0.05;
   s.scene.input().set_axis("Horizontal", 0.5f);
   s.scene.input().set_axis("Vertical", -1.0f);
   s.pointer.move_to(s.screen_point_of({3.4641016f, 0, -2}));  // over the target, not pressed
   s.run_pointer();
-  s.frames(2);
+  s.run_frames(2);
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(0, 3, -6)), 1e-2f);
   EXPECT_FLOAT_EQ(s.component<snow_shooting>("/Gun").newRotationX, 0.3f);
 }
 
 TEST(SnowAim, AHeldPointerOverEmptySpaceLeavesTheAimToTheAxes) {
-  AimScene s(snow_gun_scene({3.4641016f, 0, -2.5f}));
+  SceneFixture s(snow_gun_scene({3.4641016f, 0, -2.5f}));
   s.scene.input().set_axis("Horizontal", 1.0f);
   s.pointer.press_at({20, 940});  // nothing under it
   s.run_pointer();
-  s.frames(2);
+  s.run_frames(2);
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(0, 6, 0)), 1e-2f);
   EXPECT_FLOAT_EQ(s.component<snow_shooting>("/Gun").newRotationX, 0.3f);
 }

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/weapons/weapon_scene.h"
+#include "tests/support/staged_scene.h"
 
 namespace mb::test {
 namespace {
 
-constexpr double kFrame = WeaponScene::kFrame;
+constexpr double kFrame = StagedScene::kFrame;
 
-struct StagingScene : WeaponScene {
+struct StagingScene : StagedScene {
   explicit StagingScene(const nlohmann::json& document = scene_document("staging2.json"))
-      : WeaponScene(document, "staging2.json") {}
+      : StagedScene(document, "staging2.json") {}
   // As the vessel's verdict for recipe 2 does; returns the time of the start step.
   double start_level2() {
     scene.find_component_by_class("level2")->set_enabled(true);
@@ -34,14 +34,14 @@ TEST(Level2, StagesTheGunWaitsForTheButtonThenHandsOverToTheSnowGun) {
   EXPECT_TRUE(g.tween_times("/Gun2", "move", "start").empty()) << "disabled until the verdict";
   const double t0 = g.start_level2();
   g.run(2.0);
-  WeaponScene::expect_times(g.tween_times("/Gun2", "move", "complete"), {t0 + 1.25}, "gun move");
+  StagedScene::expect_times(g.tween_times("/Gun2", "move", "complete"), {t0 + 1.25}, "gun move");
   EXPECT_TRUE(g.tween_times("/Gun2", "rotate", "start").empty()) << "the gun is not turned";
-  WeaponScene::expect_times(g.tween_times("/CamRig", "rotate", "complete"), {t0 + 0.5}, "cam turn");
+  StagedScene::expect_times(g.tween_times("/CamRig", "rotate", "complete"), {t0 + 0.5}, "cam turn");
   // The camera's turn is shorter than the gun's glide: the next step starts meanwhile.
-  WeaponScene::expect_times(g.tween_times("/Gun2Turn", "rotate", "start"), {t0 + 0.5}, "turn start");
-  WeaponScene::expect_times(g.tween_times("/Gun2Turn", "rotate", "complete"), {t0 + 1.0}, "turn");
-  WeaponScene::expect_times(g.enabled_times("/Gun2", "rotate_continueously", true), {t0 + 1.0}, "spin");
-  WeaponScene::expect_times(g.active_times("/Canvas/SnowTest", true), {t0 + 1.0}, "button");
+  StagedScene::expect_times(g.tween_times("/Gun2Turn", "rotate", "start"), {t0 + 0.5}, "turn start");
+  StagedScene::expect_times(g.tween_times("/Gun2Turn", "rotate", "complete"), {t0 + 1.0}, "turn");
+  StagedScene::expect_times(g.enabled_times("/Gun2", "rotate_continueously", true), {t0 + 1.0}, "spin");
+  StagedScene::expect_times(g.active_times("/Canvas/SnowTest", true), {t0 + 1.0}, "button");
   EXPECT_TRUE(g.at("/CamRig", "/Places/CamShown"));
   EXPECT_TRUE(g.at("/Gun2Turn", "/Places/Gun2Turned"));
 
@@ -63,9 +63,9 @@ TEST(Level2, StagesTheGunWaitsForTheButtonThenHandsOverToTheSnowGun) {
   EXPECT_LE(finals[0], t1 + 0.01 + kFrame);
   const double t2 = finals[0];
   // The staged gun's own tweens end first; it goes only when the camera has turned.
-  WeaponScene::expect_times(g.tween_times("/Gun2Final", "rotate", "complete"), {t2 + 0.5}, "final gun turn");
-  WeaponScene::expect_times(g.active_times("/Gun2Final", false), {t2 + 0.75}, "final gun off");
-  WeaponScene::expect_times(g.active_times("/SnowGun", true), {t2 + 0.75}, "snow gun on");
+  StagedScene::expect_times(g.tween_times("/Gun2Final", "rotate", "complete"), {t2 + 0.5}, "final gun turn");
+  StagedScene::expect_times(g.active_times("/Gun2Final", false), {t2 + 0.75}, "final gun off");
+  StagedScene::expect_times(g.active_times("/SnowGun", true), {t2 + 0.75}, "snow gun on");
   EXPECT_TRUE(g.at("/Gun2Final", "/Places/Gun2Final"));
   EXPECT_TRUE(g.at("/FinalCam", "/Places/CamFinal"));
   const glm::quat spin = g.object("/Gun2").rotation();
@@ -82,15 +82,15 @@ TEST(Level3, StagesTheGunAndGoesOnToTheSnowGunHalfASecondAfterTheCameraArrives) 
   StagingScene g;
   const double t0 = g.start_level3();
   g.run(3.0);
-  WeaponScene::expect_times(g.tween_times("/Gun2", "move", "complete"), {t0 + 1.0}, "gun move");
-  WeaponScene::expect_times(g.tween_times("/Gun2", "rotate", "complete"), {t0 + 0.25}, "gun turn");
+  StagedScene::expect_times(g.tween_times("/Gun2", "move", "complete"), {t0 + 1.0}, "gun move");
+  StagedScene::expect_times(g.tween_times("/Gun2", "rotate", "complete"), {t0 + 0.25}, "gun turn");
   EXPECT_TRUE(g.at("/Gun2", "/Places/Gun2Shown"));
-  WeaponScene::expect_times(g.tween_times("/CamRig", "rotate", "complete"), {t0 + 0.5}, "cam turn");
-  WeaponScene::expect_times(g.active_times("/Level1Light", false), {t0 + 0.5}, "light off");
-  WeaponScene::expect_times(g.active_times("/City", true), {t0 + 0.5}, "city on");
-  WeaponScene::expect_times(g.call_times("gun_cam_final_movement"), {t0 + 1.0}, "final stage");
-  WeaponScene::expect_times(g.active_times("/Gun2Final", false), {t0 + 1.75}, "final gun off");
-  WeaponScene::expect_times(g.active_times("/SnowGun", true), {t0 + 1.75}, "snow gun on");
+  StagedScene::expect_times(g.tween_times("/CamRig", "rotate", "complete"), {t0 + 0.5}, "cam turn");
+  StagedScene::expect_times(g.active_times("/Level1Light", false), {t0 + 0.5}, "light off");
+  StagedScene::expect_times(g.active_times("/City", true), {t0 + 0.5}, "city on");
+  StagedScene::expect_times(g.call_times("gun_cam_final_movement"), {t0 + 1.0}, "final stage");
+  StagedScene::expect_times(g.active_times("/Gun2Final", false), {t0 + 1.75}, "final gun off");
+  StagedScene::expect_times(g.active_times("/SnowGun", true), {t0 + 1.75}, "snow gun on");
   EXPECT_TRUE(g.at("/FinalCam", "/Places/CamFinal"));
   EXPECT_TRUE(g.active_times("/Canvas/SnowTest", true).empty()) << "no test button";
   EXPECT_TRUE(g.enabled_times("/Gun2", "rotate_continueously", true).empty()) << "no spin";
@@ -110,8 +110,8 @@ TEST(Level2And3, MissingReferencesAreReportedAndTheStagingStillEndsWithTheSnowGu
                         {"Level3", "level3", "level2_final_cam"},
                         {"Level3", "level3", "gun2_final"}};
   for (const Case& c : cases) {
-    nlohmann::json doc = WeaponScene::scene_document("staging2.json");
-    WeaponScene::set_field(doc, c.object, c.type, c.field, nullptr);
+    nlohmann::json doc = StagedScene::scene_document("staging2.json");
+    StagedScene::set_field(doc, c.object, c.type, c.field, nullptr);
     StagingScene g(doc);
     const bool second = std::string_view(c.type) == "level2";
     if (second) g.start_level2();

@@ -2,12 +2,12 @@
 
 #include "platform/anim/animation_library.h"
 #include "platform/anim/animator.h"
-#include "tests/platform/ui/ui_test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
 
-using testing::UiTestScene;
+using test::SceneFixture;
 
 // "Walk" slides the object along x by 1 unit per second, for 2 s, then holds
 // (no loop). "Wave" turns the child Arm and drives blend shape 3 of Body, in
@@ -27,7 +27,7 @@ constexpr const char* kScene = R"({
 })";
 
 TEST(Animator, PlaysAndHoldsTheEndOfAClipThatDoesNotLoop) {
-  UiTestScene t(kScene);
+  SceneFixture t(kScene);
   GameObject& person = t.object("/Person");
   t.run_seconds(1.0);
   EXPECT_NEAR(person.local_position().x, 1.0f, 0.03f);
@@ -36,9 +36,9 @@ TEST(Animator, PlaysAndHoldsTheEndOfAClipThatDoesNotLoop) {
 }
 
 TEST(Animator, ReplacedControllerStartsFromItsFirstClip) {
-  UiTestScene t(kScene);
+  SceneFixture t(kScene);
   std::vector<std::pair<int, float>> weights;
-  t.scene().system<AnimationLibrary>().set_blend_shape_writer([&](GameObject& o, int index, float weight) {
+  t.scene.system<AnimationLibrary>().set_blend_shape_writer([&](GameObject& o, int index, float weight) {
     if (o.name() == "Body") weights.emplace_back(index, weight);
     return true;
   });
@@ -57,7 +57,7 @@ TEST(Animator, ReplacedControllerStartsFromItsFirstClip) {
 }
 
 TEST(Animator, SwitchedOffKeepsThePose) {
-  UiTestScene t(kScene);
+  SceneFixture t(kScene);
   t.run_seconds(0.6);
   Animator* animator = t.object("/Person").get<Animator>();
   animator->set_enabled(false);
@@ -70,7 +70,7 @@ TEST(Animator, SwitchedOffKeepsThePose) {
 }
 
 TEST(Animator, PassesIntoTheNextClipAndLoopsTheLast) {
-  UiTestScene t(kScene);
+  SceneFixture t(kScene);
   Animator* animator = t.object("/Person").get<Animator>();
   animator->set_controller({"WalkThenWave"});
   t.run_seconds(2.5);
@@ -84,7 +84,7 @@ TEST(Animator, UnknownControllerInTheSceneIsALoadError) {
   std::string scene = kScene;
   scene.replace(scene.find("\"controller\": \"Walker\""), 22, "\"controller\": \"Nope\"");
   try {
-    UiTestScene t(scene);
+    SceneFixture t(scene);
     FAIL() << "the scene loaded";
   } catch (const SceneLoadError& e) {
     EXPECT_NE(std::string(e.what()).find("Nope"), std::string::npos) << e.what();

@@ -2,12 +2,12 @@
 
 #include "platform/joystick/joystick.h"
 #include "platform/ui/rect_transform.h"
-#include "tests/platform/ui/ui_test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
 
-using testing::UiTestScene;
+using test::SceneFixture;
 
 // Base: 200x200 canvas units at half scale, so window pixels 220..320 x
 // 430..530 with its centre at (270, 480) and a radius of 50 pixels.
@@ -30,15 +30,15 @@ class JoystickDrag : public ::testing::TestWithParam<StickCase> {};
 
 TEST_P(JoystickDrag, ReportsTheDeflection) {
   const StickCase& c = GetParam();
-  UiTestScene t(joystick_scene(c.snapX, c.snapY));
+  SceneFixture t(joystick_scene(c.snapX, c.snapY));
   Joystick* stick = t.object("/Canvas/Stick").get<Joystick>();
-  t.pointer().press({270, 480});
-  t.pointer().drag(c.dragTo);
+  t.pointer.press_at({270, 480});
+  t.pointer.move_to(c.dragTo);
   t.run_pointer();
   EXPECT_NEAR(stick->horizontal(), c.horizontal, 1e-4f);
   EXPECT_NEAR(stick->vertical(), c.vertical, 1e-4f);
 
-  t.pointer().release(c.dragTo);
+  t.pointer.release_at(c.dragTo);
   t.run_pointer();
   EXPECT_EQ(stick->direction(), glm::vec2(0.0f));
   EXPECT_EQ(t.object("/Canvas/Stick/Knob").get<RectTransform>()->anchored_position(), glm::vec2(0.0f));
@@ -55,19 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Joystick, PressOutsideTheBaseDoesNotDrag) {
-  UiTestScene t(joystick_scene(false, false));
+  SceneFixture t(joystick_scene(false, false));
   Joystick* stick = t.object("/Canvas/Stick").get<Joystick>();
-  t.pointer().press({100, 100});
-  t.pointer().drag({270, 500});
+  t.pointer.press_at({100, 100});
+  t.pointer.move_to({270, 500});
   t.run_pointer();
   EXPECT_FALSE(stick->dragging());
   EXPECT_EQ(stick->direction(), glm::vec2(0.0f));
 }
 
 TEST(Joystick, KnobFollowsTheDrag) {
-  UiTestScene t(joystick_scene(false, false));
-  t.pointer().press({270, 480});
-  t.pointer().drag({295, 480});
+  SceneFixture t(joystick_scene(false, false));
+  t.pointer.press_at({270, 480});
+  t.pointer.move_to({295, 480});
   t.run_pointer();
   glm::vec2 knob = t.object("/Canvas/Stick/Knob").get<RectTransform>()->screen_rect().center();
   EXPECT_NEAR(knob.x, 295.0f, 1e-3f);

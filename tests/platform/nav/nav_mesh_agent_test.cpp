@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "platform/nav/nav_mesh_agent.h"
-#include "tests/platform/ui/ui_test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
 
-using testing::UiTestScene;
+using test::SceneFixture;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Enemy", "position": [0, 0.5, 0], "components": [{"type": "NavMeshAgent", "speed": 2, "angularSpeed": 360,
    "stoppingDistance": 0.5}]}]})";
 
 TEST(NavMeshAgent, ReachesAMovingDestinationOverTheGround) {
-  UiTestScene t(kScene);
+  SceneFixture t(kScene);
   GameObject& enemy = t.object("/Enemy");
   NavMeshAgent* agent = enemy.get<NavMeshAgent>();
   // The goal walks away along +x at 1 unit/s (half the agent's speed); the
   // game re-aims the agent each frame.
   glm::vec3 goal(0.0f, 3.0f, -4.0f);
   for (int frame = 0; frame < 400; ++frame) {
-    goal.x += 1.0f * float(UiTestScene::kFrameSeconds);
+    goal.x += 1.0f * float(t.frameSeconds);
     agent->set_destination(goal);
     t.run_frames(1);
   }
@@ -32,7 +32,7 @@ TEST(NavMeshAgent, ReachesAMovingDestinationOverTheGround) {
 }
 
 TEST(NavMeshAgent, StandsStillWhenSwitchedOff) {
-  UiTestScene t(kScene);
+  SceneFixture t(kScene);
   GameObject& enemy = t.object("/Enemy");
   NavMeshAgent* agent = enemy.get<NavMeshAgent>();
   agent->set_destination({10.0f, 0.0f, 0.0f});
@@ -45,7 +45,7 @@ TEST(NavMeshAgent, StandsStillWhenSwitchedOff) {
 }
 
 TEST(NavMeshAgent, TurnsNoFasterThanItsAngularSpeed) {
-  UiTestScene t(R"({"objects": [{"name": "Enemy", "components": [{"type": "NavMeshAgent", "speed": 0.001, "angularSpeed": 90}]}]})");
+  SceneFixture t(R"({"objects": [{"name": "Enemy", "components": [{"type": "NavMeshAgent", "speed": 0.001, "angularSpeed": 90}]}]})");
   NavMeshAgent* agent = t.object("/Enemy").get<NavMeshAgent>();
   agent->set_destination({0.0f, 0.0f, 100.0f});  // straight behind: a half turn
   t.run_seconds(1.0);

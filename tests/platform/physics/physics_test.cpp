@@ -10,7 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/sphere_collider.h"
 #include "tests/platform/physics/physics_probe.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
@@ -24,12 +24,7 @@ constexpr const char* kGround =
 std::string scene_with(const std::string& objects) { return fmt::format(R"({{"objects": [{}, {}]}})", kGround, objects); }
 
 struct PhysicsScene : test::SceneFixture {
-  GameObject& at(const char* path) {
-    GameObject* o = scene.find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  PhysicsProbe& probe(const char* path) { return *at(path).get<PhysicsProbe>(); }
+  PhysicsProbe& probe(const char* path) { return component<PhysicsProbe>(path); }
   PhysicsWorld& world() { return scene.system<PhysicsWorld>(); }
 };
 
@@ -44,16 +39,16 @@ TEST(PhysicsNotices, FallingBoxTouchesGroundOnceAndAgainAfterLeaving) {
   PhysicsProbe& ground = f.probe("/Ground");
   ASSERT_EQ(box.contacts.size(), 1u) << "a disabled component still hears contacts, once while resting";
   ASSERT_EQ(ground.contacts.size(), 1u);
-  EXPECT_EQ(box.contacts[0].other.get(), &f.at("/Ground"));
-  EXPECT_EQ(ground.contacts[0].other.get(), &f.at("/Box"));
-  EXPECT_EQ(ground.contacts[0].otherRigidbody.get(), f.at("/Box").get<Rigidbody>());
+  EXPECT_EQ(box.contacts[0].other.get(), &f.object("/Ground"));
+  EXPECT_EQ(ground.contacts[0].other.get(), &f.object("/Box"));
+  EXPECT_EQ(ground.contacts[0].otherRigidbody.get(), f.object("/Box").get<Rigidbody>());
   EXPECT_FALSE(box.contacts[0].otherRigidbody.valid()) << "the ground is static";
   EXPECT_NEAR(box.contacts[0].normal.y, 1.0f, 1e-3f) << "points from the other toward the receiver";
   EXPECT_NEAR(ground.contacts[0].normal.y, -1.0f, 1e-3f);
   EXPECT_GT(box.contacts[0].relativeVelocity.y, 3.0f) << "the impact speed: the ground comes up at the box";
-  EXPECT_NEAR(f.at("/Box").position().y, 0.5f, 0.02f) << "the box rests on the ground";
+  EXPECT_NEAR(f.object("/Box").position().y, 0.5f, 0.02f) << "the box rests on the ground";
 
-  f.at("/Box").set_position({0, 2, 0});  // moved by code: the body is teleported
+  f.object("/Box").set_position({0, 2, 0});  // moved by code: the body is teleported
   f.run_seconds(2.0);
   EXPECT_EQ(box.contacts.size(), 2u) << "touching again after separating notifies again";
 }
@@ -68,18 +63,18 @@ TEST(PhysicsNotices, TriggerEnterReachesBothSidesWithTheOtherCollider) {
   f.run_seconds(3.0);
   PhysicsProbe& zone = f.probe("/Zone");
   ASSERT_EQ(zone.triggers.size(), 1u) << "one enter while the ball falls through";
-  EXPECT_EQ(zone.triggers[0].get(), f.at("/Ball/Skin").get<SphereCollider>());
-  EXPECT_EQ(&zone.triggers[0]->body_object(), &f.at("/Ball"));
+  EXPECT_EQ(zone.triggers[0].get(), f.object("/Ball/Skin").get<SphereCollider>());
+  EXPECT_EQ(&zone.triggers[0]->body_object(), &f.object("/Ball"));
   EXPECT_TRUE(zone.contacts.empty()) << "a trigger is never a solid contact";
   for (const char* side : {"/Ball", "/Ball/Skin"}) {
     PhysicsProbe& ball = f.probe(side);
     ASSERT_EQ(ball.triggers.size(), 1u) << side;
-    EXPECT_EQ(ball.triggers[0].get(), f.at("/Zone").get<BoxCollider>());
+    EXPECT_EQ(ball.triggers[0].get(), f.object("/Zone").get<BoxCollider>());
     ASSERT_EQ(ball.contacts.size(), 1u) << side << ": through the trigger onto the ground";
-    EXPECT_EQ(ball.contacts[0].thisCollider.get(), f.at("/Ball/Skin").get<SphereCollider>());
+    EXPECT_EQ(ball.contacts[0].thisCollider.get(), f.object("/Ball/Skin").get<SphereCollider>());
   }
-  EXPECT_EQ(f.probe("/Ground").contacts.at(0).other.get(), &f.at("/Ball")) << "the other is the body's object";
-  EXPECT_NEAR(f.at("/Ball").position().y, 0.25f, 0.02f);
+  EXPECT_EQ(f.probe("/Ground").contacts.at(0).other.get(), &f.object("/Ball")) << "the other is the body's object";
+  EXPECT_NEAR(f.object("/Ball").position().y, 0.25f, 0.02f);
 }
 
 struct HandlerCase {
@@ -102,7 +97,7 @@ TEST_P(PhysicsHandlers, HandlerMayDestroyOrSwitchOffEitherSide) {
       {{"name": "Box", "position": [0, 1, 0],
         "components": [{{"type": "BoxCollider"}}, {{"type": "Rigidbody"}}, {{"type": "PhysicsProbe"}}]}}]}})",
                      c.reaction));
-  ObjectRef box = &f.at("/Box"), ground = &f.at("/Ground");
+  ObjectRef box = &f.object("/Box"), ground = &f.object("/Ground");
   PhysicsProbe* second = static_cast<PhysicsProbe*>(ground->components()[2]);
   f.run_seconds(2.0);
   ASSERT_EQ(box.valid(), c.boxSurvives);
@@ -143,14 +138,14 @@ TEST_P(PhysicsConstraints, EverythingFrozenButOneAxisHolds) {
   PhysicsScene f;
   f.load(R"({"objects": [{"name": "Box", "position": [1, 2, 3],
       "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false}]}]})");
-  Rigidbody& body = *f.at("/Box").get<Rigidbody>();
+  Rigidbody& body = *f.object("/Box").get<Rigidbody>();
   body.set_constraints(RigidbodyConstraints::FreezeAll & ~c.free);
   body.add_force({3, 4, 5}, ForceMode::Impulse);
   body.add_torque({1, 2, 3}, ForceMode::Impulse);
   body.set_use_gravity(true);
   f.run_seconds(1.0);
-  glm::vec3 moved = f.at("/Box").position() - glm::vec3(1, 2, 3);
-  glm::vec3 turned = glm::eulerAngles(f.at("/Box").rotation());
+  glm::vec3 moved = f.object("/Box").position() - glm::vec3(1, 2, 3);
+  glm::vec3 turned = glm::eulerAngles(f.object("/Box").rotation());
   for (int axis = 0; axis < 3; ++axis) {
     bool freeMove = !c.rotation && axis == c.axis, freeTurn = c.rotation && axis == c.axis;
     EXPECT_EQ(std::abs(moved[axis]) > 0.1f, freeMove) << "position axis " << axis;
@@ -172,7 +167,7 @@ TEST(PhysicsConstraintsField, SceneReadsBitsOrNamesAndRejectsOthers) {
   f.load(R"({"objects": [
       {"name": "A", "components": [{"type": "Rigidbody", "constraints": 122}]},
       {"name": "B", "components": [{"type": "Rigidbody", "constraints": ["FreezePositionX", "FreezePositionZ", "FreezeRotation"]}]}]})");
-  EXPECT_EQ(f.at("/A").get<Rigidbody>()->constraints(), f.at("/B").get<Rigidbody>()->constraints());
+  EXPECT_EQ(f.object("/A").get<Rigidbody>()->constraints(), f.object("/B").get<Rigidbody>()->constraints());
   PhysicsScene g;
   EXPECT_THROW(g.load(R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "constraints": 1}]}]})"),
                SceneLoadError);
@@ -196,28 +191,28 @@ TEST(PhysicsQueries, RayFindsClosestHitWithTheHitBodysObject) {
   PhysicsWorld& world = f.world();
   auto hit = world.raycast({0, 0, 0}, {0, 0, -1});
   ASSERT_TRUE(hit) << "the ray leaves the gun's own sphere without hitting it";
-  EXPECT_EQ(hit->object.get(), &f.at("/Crate/Lid")) << "off objects and triggers are skipped";
-  EXPECT_EQ(hit->bodyObject.get(), &f.at("/Crate")) << "the collider on a child belongs to the body";
-  EXPECT_EQ(hit->rigidbody.get(), f.at("/Crate").get<Rigidbody>());
+  EXPECT_EQ(hit->object.get(), &f.object("/Crate/Lid")) << "off objects and triggers are skipped";
+  EXPECT_EQ(hit->bodyObject.get(), &f.object("/Crate")) << "the collider on a child belongs to the body";
+  EXPECT_EQ(hit->rigidbody.get(), f.object("/Crate").get<Rigidbody>());
   EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
   EXPECT_NEAR(hit->normal.z, 1.0f, 1e-3f);
 
   auto zone = world.raycast({0, 0, 0}, {0, 0, -2}, kUnlimitedDistance, QueryTriggers::Include);
   ASSERT_TRUE(zone);
-  EXPECT_EQ(zone->object.get(), &f.at("/Zone"));
+  EXPECT_EQ(zone->object.get(), &f.object("/Zone"));
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, -1}, 4.4f)) << "beyond the distance limit";
 
-  f.at("/Crate").set_active(false);
+  f.object("/Crate").set_active(false);
   hit = world.raycast({0, 0, 0}, {0, 0, -1});
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->object.get(), &f.at("/Wall"));
-  EXPECT_EQ(hit->bodyObject.get(), &f.at("/Wall")) << "a static collider is its own body object";
+  EXPECT_EQ(hit->object.get(), &f.object("/Wall"));
+  EXPECT_EQ(hit->bodyObject.get(), &f.object("/Wall")) << "a static collider is its own body object";
 
-  f.at("/Wall").set_position({0, 0, -20});  // moved by code between steps
+  f.object("/Wall").set_position({0, 0, -20});  // moved by code between steps
   hit = world.raycast({0, 0, 0}, {0, 0, -1});
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
-  f.at("/Wall").get<BoxCollider>()->set_enabled(false);
+  f.object("/Wall").get<BoxCollider>()->set_enabled(false);
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, -1}));
 }
 
@@ -245,14 +240,14 @@ TEST(PhysicsForces, ExplosionPushesAwayFallingOffToTheRadius) {
       {"name": "Far", "position": [0, 5, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]}]})");
   const glm::vec3 centre(0.0f);
   for (const char* name : {"/Near", "/Mid", "/Far"})
-    f.at(name).get<Rigidbody>()->add_explosion_force(100.0f, centre, 4.0f);
+    f.object(name).get<Rigidbody>()->add_explosion_force(100.0f, centre, 4.0f);
   f.scene.step(0.02);
   // Force mode: dv = F * (1 - d / r) * step / m along the line from the centre.
-  EXPECT_NEAR(glm::length(f.at("/Near").get<Rigidbody>()->velocity() - glm::vec3(100 * 0.75f * 0.02f, 0, 0)), 0.0f, 1e-3f);
-  EXPECT_NEAR(glm::length(f.at("/Mid").get<Rigidbody>()->velocity() - glm::vec3(0, 0, -100 * 0.5f * 0.02f / 2)), 0.0f, 1e-3f);
-  EXPECT_EQ(f.at("/Far").get<Rigidbody>()->velocity(), glm::vec3(0.0f)) << "beyond the radius";
+  EXPECT_NEAR(glm::length(f.object("/Near").get<Rigidbody>()->velocity() - glm::vec3(100 * 0.75f * 0.02f, 0, 0)), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(f.object("/Mid").get<Rigidbody>()->velocity() - glm::vec3(0, 0, -100 * 0.5f * 0.02f / 2)), 0.0f, 1e-3f);
+  EXPECT_EQ(f.object("/Far").get<Rigidbody>()->velocity(), glm::vec3(0.0f)) << "beyond the radius";
 
-  Rigidbody& near = *f.at("/Near").get<Rigidbody>();
+  Rigidbody& near = *f.object("/Near").get<Rigidbody>();
   near.set_velocity(glm::vec3(0.0f));
   near.add_explosion_force(10.0f, near.position() - glm::vec3(1, 0, 0), 0.0f, 1.0f, ForceMode::Impulse);
   glm::vec3 v = near.velocity();
@@ -263,7 +258,7 @@ TEST(PhysicsForces, ExplosionPushesAwayFallingOffToTheRadius) {
 TEST(PhysicsForces, BodyAddedAtRunTimeTakesOverTheObjectsCollider) {
   PhysicsScene f;
   f.load(scene_with(R"({"name": "Piece", "position": [0, 3, 0], "components": [{"type": "BoxCollider"}]})"));
-  GameObject& piece = f.at("/Piece");
+  GameObject& piece = f.object("/Piece");
   f.run_seconds(0.5);
   EXPECT_EQ(piece.position().y, 3.0f) << "a collider alone is static";
   Rigidbody* body = piece.add<Rigidbody>();
@@ -285,7 +280,7 @@ TEST(PhysicsForces, ABodyThatShrinksOnTheGroundSettlesAtItsSize) {
   PhysicsScene f;
   f.load(scene_with(R"({"name": "Piece", "position": [0, 0.5, 0],
     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})"));
-  GameObject& piece = f.at("/Piece");
+  GameObject& piece = f.object("/Piece");
   f.run_seconds(0.5);
   for (int frame = 0; frame < 50; ++frame) {
     piece.set_local_scale(glm::vec3(1.0f - 0.01f * float(frame + 1)));
@@ -302,19 +297,19 @@ TEST(PhysicsForces, NothingMovesAtTimeScaleZeroAndOffObjectsLeaveTheWorld) {
   f.load(scene_with(R"({"name": "Box", "position": [0, 3, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})"));
   f.scene.set_time_scale(0.0);
   f.run_seconds(1.0);
-  EXPECT_EQ(f.at("/Box").position().y, 3.0f);
+  EXPECT_EQ(f.object("/Box").position().y, 3.0f);
   f.scene.set_time_scale(1.0);
   f.run_seconds(0.2);
-  float y = f.at("/Box").position().y;
+  float y = f.object("/Box").position().y;
   EXPECT_LT(y, 3.0f);
-  f.at("/Box").set_active(false);
+  f.object("/Box").set_active(false);
   EXPECT_EQ(f.world().body_count(), 0u);
   EXPECT_EQ(f.world().collider_count(), 1u);
   f.run_seconds(0.5);
-  EXPECT_EQ(f.at("/Box").position().y, y);
-  f.at("/Box").set_active(true);
+  EXPECT_EQ(f.object("/Box").position().y, y);
+  f.object("/Box").set_active(true);
   f.run_seconds(0.1);
-  EXPECT_LT(f.at("/Box").position().y, y) << "back in the world, still falling";
+  EXPECT_LT(f.object("/Box").position().y, y) << "back in the world, still falling";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {

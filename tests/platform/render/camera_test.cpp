@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {

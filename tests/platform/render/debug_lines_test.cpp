@@ -5,7 +5,7 @@
 
 #include "platform/render/debug_lines.h"
 #include "platform/runtime/registry.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 

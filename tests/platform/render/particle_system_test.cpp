@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/particle_system.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/render/image_pass.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 

@@ -17,7 +17,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/gl/window_app.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

@@ -7,7 +7,7 @@
 
 #include "platform/runtime/registry.h"
 #include "platform/storage/settings.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/mesh_filter.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {

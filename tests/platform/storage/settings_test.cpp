@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/scene_fixture.h"
+
 namespace mb {
 namespace {
 
@@ -35,33 +37,13 @@ void write_text(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-// A fresh directory per test, removed with everything in it afterwards.
-class StorageTestDirectory {
-public:
-  StorageTestDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "mb-settings-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~StorageTestDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  StorageTestDirectory(const StorageTestDirectory&) = delete;
-  StorageTestDirectory& operator=(const StorageTestDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
 class SettingsTest : public ::testing::Test {
 protected:
   Settings load_settings(const fs::path& directory) {
     return Settings(directory, [this](const std::string& line) { warnings.push_back(line); });
   }
 
-  StorageTestDirectory temp;
+  test::TempDir temp;
   std::vector<std::string> warnings;
 };
 

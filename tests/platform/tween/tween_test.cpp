@@ -9,7 +9,7 @@
 
 #include "platform/runtime/game_object.h"
 #include "platform/tween/tween_service.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {

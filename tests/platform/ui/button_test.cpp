@@ -2,7 +2,7 @@
 
 #include "platform/runtime/registry.h"
 #include "platform/ui/button.h"
-#include "tests/platform/ui/ui_test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 
@@ -24,7 +24,7 @@ MB_REGISTER_COMPONENT(ButtonProbe, [](ClassBuilder<ButtonProbe>& c) {
 
 namespace {
 
-using testing::UiTestScene;
+using test::SceneFixture;
 
 // Canvas at half scale: the button covers window pixels (220..320, 455..505).
 // `Cover` (off unless `coverOn`) is a full-screen image drawn above it.
@@ -42,6 +42,15 @@ std::string button_scene(bool coverOn, const std::string& buttonExtras = "") {
         "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, {"type": "Image"}]}]}]})";
 }
 
+// Down at `pressAt` in one frame, up at `releaseAt` in the next, and one
+// frame after.
+void click(SceneFixture& t, glm::vec2 pressAt, glm::vec2 releaseAt) {
+  t.pointer.press_at(pressAt);
+  t.pointer.release_at(releaseAt);
+  t.run_pointer();
+  t.run_frames(1);
+}
+
 struct TapCase {
   const char* name;
   bool coverOn;
@@ -55,8 +64,8 @@ class ButtonTap : public ::testing::TestWithParam<TapCase> {};
 
 TEST_P(ButtonTap, CallsTheBoundOperationsOnlyForAClickOnTheVisibleButton) {
   const TapCase& c = GetParam();
-  UiTestScene t(button_scene(c.coverOn, c.buttonExtras));
-  t.tap(c.pressAt, c.releaseAt);
+  SceneFixture t(button_scene(c.coverOn, c.buttonExtras));
+  click(t, c.pressAt, c.releaseAt);
   ButtonProbe* probe = t.object("/Probe").get<ButtonProbe>();
   EXPECT_EQ(probe->hits, c.hits);
   EXPECT_EQ(probe->pointerDowns, 1);  // the UI never swallows the pointer
@@ -75,21 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Button, SwitchedOffButtonIsNotPressed) {
-  UiTestScene t(button_scene(false));
+  SceneFixture t(button_scene(false));
   t.object("/Canvas/Play").set_active(false);
-  t.tap({270, 480});
+  click(t, {270, 480}, {270, 480});
   EXPECT_EQ(t.object("/Probe").get<ButtonProbe>()->hits, 0);
   t.object("/Canvas/Play").set_active(true);
-  t.tap({270, 480});
+  click(t, {270, 480}, {270, 480});
   EXPECT_EQ(t.object("/Probe").get<ButtonProbe>()->hits, 1);
 }
 
 TEST(Button, MissingTargetIsReportedNotCalled) {
-  UiTestScene t(button_scene(false));
+  SceneFixture t(button_scene(false));
   Button* hit = t.object("/Canvas/Play").get<Button>();
   hit->component = "NoSuchClass";
   EXPECT_FALSE(hit->press());
-  t.scene().destroy(t.object("/Probe"));
+  t.scene.destroy(t.object("/Probe"));
   t.run_frames(1);
   EXPECT_FALSE(hit->press());
 }

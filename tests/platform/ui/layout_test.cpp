@@ -6,12 +6,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
-#include "tests/platform/ui/ui_test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
 
-using testing::UiTestScene;
+using test::SceneFixture;
 
 // A 1080x1920 canvas shown in the headless 540x960 window: half scale.
 std::string canvas_scene(const std::string& children) {
@@ -36,7 +36,7 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, ScreenRectangleFollowsAnchorsPivotAndScale) {
   const LayoutCase& c = GetParam();
-  UiTestScene t(canvas_scene(c.objects));
+  SceneFixture t(canvas_scene(c.objects));
   expect_rect(t.object(c.path).get<RectTransform>()->screen_rect(), c.screenMin, c.screenMax);
 }
 
@@ -77,7 +77,7 @@ TEST(Canvas, ScalesTheReferenceResolutionToTheWindow) {
 }
 
 TEST(RectTransform, PlacedOnAScreenPointUnderAScaledParent) {
-  UiTestScene t(canvas_scene(
+  SceneFixture t(canvas_scene(
       R"({"name": "P", "scale": [2, 2, 1], "components": [{"type": "RectTransform", "size": [300, 300], "anchoredPosition": [50, -80]}],
           "children": [{"name": "Crosshair", "components": [{"type": "RectTransform", "size": [40, 40]}]}]})"));
   RectTransform* crosshair = t.object("/Canvas/P/Crosshair").get<RectTransform>();
@@ -88,13 +88,13 @@ TEST(RectTransform, PlacedOnAScreenPointUnderAScaledParent) {
 }
 
 TEST(RectTransform, WithoutACanvasHasNoScreenRectangle) {
-  UiTestScene t(R"({"objects": [{"name": "Loose", "components": [{"type": "RectTransform"}]}]})");
+  SceneFixture t(R"({"objects": [{"name": "Loose", "components": [{"type": "RectTransform"}]}]})");
   UiRect r = t.object("/Loose").get<RectTransform>()->screen_rect();
   EXPECT_EQ(r.size(), glm::vec2(0.0f));
 }
 
 TEST(Image, FillAmountStaysWithinZeroAndOne) {
-  UiTestScene t(canvas_scene(R"({"name": "Bar", "components": [{"type": "Image", "fillAmount": 3.5}]})"));
+  SceneFixture t(canvas_scene(R"({"name": "Bar", "components": [{"type": "Image", "fillAmount": 3.5}]})"));
   Image* bar = t.object("/Canvas/Bar").get<Image>();
   EXPECT_EQ(bar->fill_amount(), 1.0f);  // as read from the scene
   struct Row { float set, read; };
@@ -105,7 +105,7 @@ TEST(Image, FillAmountStaysWithinZeroAndOne) {
 }
 
 TEST(Slider, ValueStaysWithinItsRange) {
-  UiTestScene t(canvas_scene(
+  SceneFixture t(canvas_scene(
       R"({"name": "Temp", "components": [{"type": "Slider", "minValue": 0.02, "maxValue": 2, "value": 7}]})"));
   Slider* slider = t.object("/Canvas/Temp").get<Slider>();
   EXPECT_FLOAT_EQ(slider->value(), 2.0f);  // as read from the scene
@@ -120,7 +120,7 @@ TEST(Slider, ValueStaysWithinItsRange) {
 }
 
 TEST(Slider, KeepsItsFillObjectInStep) {
-  UiTestScene t(canvas_scene(
+  SceneFixture t(canvas_scene(
       R"({"name": "Bar", "components": [{"type": "RectTransform", "size": [400, 40]},
           {"type": "Slider", "value": 0.25, "fill": "/Canvas/Bar/Fill"}],
           "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},

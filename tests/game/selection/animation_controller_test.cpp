@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/selection/animation_controller.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -19,7 +19,7 @@ struct TimelineRow {
   nlohmann::json fields;
 };
 
-void expect_once_at(const GameScene& g, const TimelineRow& row) {
+void expect_once_at(const SceneFixture& g, const TimelineRow& row) {
   std::vector<double> times;
   for (const auto& e : g.events) {
     if (e["event"] != row.event) continue;
@@ -32,7 +32,7 @@ void expect_once_at(const GameScene& g, const TimelineRow& row) {
 }
 
 TEST(AnimationControllerOpening, RunsOnItsTimelineFromTheFirstFrame) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("presenter.json");
   g.run_seconds(4.0);
   using J = nlohmann::json;
@@ -59,7 +59,7 @@ TEST(AnimationControllerOpening, RunsOnItsTimelineFromTheFirstFrame) {
 }
 
 TEST(AnimationControllerOpening, TheFirstColourSwitchesEveryColourOffFirst) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("presenter.json");
   g.run_seconds(0.6);
   std::vector<std::pair<std::string, bool>> water;
@@ -78,7 +78,7 @@ TEST(AnimationControllerOpening, TheFirstColourSwitchesEveryColourOffFirst) {
 }
 
 TEST(AnimationControllerOpening, PutsAStoppedTimeBackToNormalSpeedWhenCreated) {
-  GameScene g;
+  SceneFixture g;
   g.scene.set_time_scale(0.0);  // as a lost scenario leaves it for the reload
   g.load_scene("presenter.json");
   EXPECT_EQ(g.scene.time_scale(), 1.0);
@@ -87,7 +87,7 @@ TEST(AnimationControllerOpening, PutsAStoppedTimeBackToNormalSpeedWhenCreated) {
 }
 
 TEST(AnimationControllerShelves, LaterShelvesMoveAndTurnTogetherWhenAsked) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("presenter.json");
   g.run_frames(1);
   g.call("/Presenter", "animation_controller", "third_list_on");
@@ -103,7 +103,7 @@ TEST(AnimationControllerShelves, LaterShelvesMoveAndTurnTogetherWhenAsked) {
 }
 
 TEST(AnimationControllerShelves, ARemovedShelfIsNotBroughtIn) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("presenter.json");
   g.run_frames(1);
   g.scene.destroy(g.object("/Shelf2"));
@@ -114,7 +114,7 @@ TEST(AnimationControllerShelves, ARemovedShelfIsNotBroughtIn) {
 }
 
 TEST(AnimationControllerShelves, ASecondCallStartsASecondMoveWithoutStoppingTheFirst) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("presenter.json");
   g.run_seconds(3.3);  // the first shelf is half way in
   g.call("/Presenter", "animation_controller", "first_list_on");

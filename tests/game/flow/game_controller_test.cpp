@@ -8,7 +8,7 @@
 
 #include "game/flow/game_controller.h"
 #include "platform/storage/settings.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -34,7 +34,7 @@ std::vector<bool> expected_flags(int index) {
 
 TEST_P(GameControllerStart, SetsTheFlagAtOnceAndSwitchesThePropsOnOneSecondLater) {
   const StartCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   if (c.stored) g.scene.settings().set_int(kKey, *c.stored);
   g.load_scene("level_flow.json");
   g.run_frames(1);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(StoredIndex, GameControllerStart,
                            return *s < 0 ? "StoredMinus" + std::to_string(-*s) : "Stored" + std::to_string(*s);
                          });
 
-std::vector<nlohmann::json> setting_writes(const GameScene& g) { return g.events_of("setting"); }
+std::vector<nlohmann::json> setting_writes(const SceneFixture& g) { return g.events_of("setting"); }
 
 struct CompleteCase {
   std::optional<int> stored;
@@ -85,7 +85,7 @@ class GameControllerCompleteWrite : public ::testing::TestWithParam<CompleteCase
 
 TEST_P(GameControllerCompleteWrite, StoresTheWrappedNextIndexInOneWrite) {
   const CompleteCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   if (c.stored) g.scene.settings().set_int(kKey, *c.stored);
   g.events.clear();
   g.load_scene("level_flow.json");
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(StoredIndex, GameControllerCompleteWrite,
                          });
 
 TEST(GameControllerOutcome, CompleteThenFailShowsOnlyTheCompletePanelFiveSecondsLater) {
-  GameScene g;
+  SceneFixture g;
   g.scene.settings().set_int(kKey, 1);
   g.load_scene("level_flow.json");
   g.run_seconds(2.0);
@@ -135,7 +135,7 @@ TEST(GameControllerOutcome, CompleteThenFailShowsOnlyTheCompletePanelFiveSeconds
 }
 
 TEST(GameControllerOutcome, FailThenCompleteKeepsTheIndexAndShowsOnlyTheFailPanel) {
-  GameScene g;
+  SceneFixture g;
   g.scene.settings().set_int(kKey, 2);
   g.events.clear();
   g.load_scene("level_flow.json");
@@ -158,7 +158,7 @@ TEST(GameControllerOutcome, FailThenCompleteKeepsTheIndexAndShowsOnlyTheFailPane
 }
 
 TEST(GameControllerOutcome, CompletionPanelWaitsForGameTime) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("level_flow.json");
   g.run_seconds(1.5);
   g.scene.set_time_scale(0.0);
@@ -175,7 +175,7 @@ TEST(GameControllerOutcome, CompletionPanelWaitsForGameTime) {
 }
 
 TEST(GameControllerOutcome, AnOutcomeBeforeThePropsAreOnStillCounts) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("level_flow.json");
   g.run_frames(1);
   g.call("/Controller", "Game_Controller", "LevelFail");
@@ -185,7 +185,7 @@ TEST(GameControllerOutcome, AnOutcomeBeforeThePropsAreOnStillCounts) {
 }
 
 TEST(GameControllerFaults, AShortFlagArrayIsReportedNotACrash) {
-  GameScene g;
+  SceneFixture g;
   g.scene.settings().set_int(kKey, 3);
   auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Controller", "components": [
       {"type": "Game_Controller", "level": [false, false]}]}]})");

@@ -8,7 +8,7 @@
 #include "game/selection/list_one.h"
 #include "game/selection/list_two.h"
 #include "platform/storage/settings.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const IntakeView& v) {
   return os;
 }
 
-IntakeView view(const GameScene& g) {
+IntakeView view(const SceneFixture& g) {
   auto on = [&](const char* path) { return g.object(path).active_self(); };
   return {{on("/Shelf1"), on("/Shelf2"), on("/Shelf3")}, {on("/Bar/T0"), on("/Bar/T1"), on("/Bar/T2")}, on("/Bar")};
 }
@@ -40,7 +40,7 @@ const IntakeView kShowingShelf3{{false, false, true}, {false, false, true}, true
 const IntakeView kSelectionOver{{false, false, false}, {false, false, false}, false};
 
 TEST(ListOffSetUp, PublishesItsShelvesAndShowsTheFirst) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("mixing.json");
   g.run_frames(1);
   EXPECT_EQ(view(g), kShowingShelf1);
@@ -51,12 +51,12 @@ TEST(ListOffSetUp, PublishesItsShelvesAndShowsTheFirst) {
   EXPECT_EQ(list_off::velmora(g.scene), &g.component<list_off>("/Vessel"));
 }
 
-void run_until_shown(GameScene& g, const IntakeView& expected, double maxSeconds) {
+void run_until_shown(SceneFixture& g, const IntakeView& expected, double maxSeconds) {
   for (double t = 0; t < maxSeconds && !(view(g) == expected); t += 0.02) g.run_frames(1);
 }
 
 TEST(ListOffIntake, EachLandedItemBringsInTheNextShelfAndTheThirdEndsTheSelection) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("mixing.json");
   g.run_frames(1);
   g.tap("/Shelf1/Item3");  // "Gun4"
@@ -76,7 +76,7 @@ TEST(ListOffIntake, EachLandedItemBringsInTheNextShelfAndTheThirdEndsTheSelectio
   g.run_seconds(1.1);
   auto handOver = g.call_events("laser_guns_on");
   ASSERT_EQ(handOver.size(), 1u);
-  EXPECT_NEAR(handOver[0]["time"].get<double>() - landedAt, list_off::kStagingDelaySeconds, 1e-6);
+  EXPECT_NEAR(handOver[0]["time"].get<double>() - landedAt, 1.0, 1e-6);
 
   // The staging has removed the shelves; the picks of recipe 4 still count.
   g.run_frames(1);
@@ -102,7 +102,7 @@ class ListOffIntakeGroups : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(ListOffIntakeGroups, TheEnteringTagDecidesTheStep) {
   const DropCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   g.load_scene("mixing.json");
   g.run_frames(1);
   GameObject& drop = g.object("/Drop");
@@ -121,7 +121,7 @@ TEST_P(ListOffIntakeGroups, TheEnteringTagDecidesTheStep) {
 
 // Several third-group pieces (a basket's load) land together: one hand-over.
 TEST(ListOffIntake, ThirdGroupHandsOverToTheStagingOnce) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("mixing.json");
   g.run_frames(1);
   GameObject& drop = g.object("/Drop");
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.tag); });
 
 TEST(ListOffIntake, AMissingSecondShelfStillAdvancesThePrompts) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("mixing.json");
   g.run_frames(1);
   g.scene.destroy(g.object("/Shelf2"));
@@ -160,7 +160,7 @@ TEST(ListOffIntake, AMissingSecondShelfStillAdvancesThePrompts) {
 }
 
 // Sets the flag of `recipe` on shelf 1..3, as a pick would.
-void set_flag(GameScene& g, int shelf, int recipe) {
+void set_flag(SceneFixture& g, int shelf, int recipe) {
   static const char* kPaths[] = {"/Shelf1", "/Shelf2", "/Shelf3"};
   static const char* kClasses[] = {"list_one", "list_two", "list3"};
   for (Component* c : g.object(kPaths[shelf - 1]).components()) {
@@ -183,7 +183,7 @@ class ListOffVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(ListOffVerdict, TheFirstCompleteRecipeWinsElseTheLevelFails) {
   const VerdictCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   g.scene.settings().set_int("currentlevel", 2);
   g.load_scene("mixing.json");
   g.run_frames(1);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListOffVerdict, OnlyTheFirstOutcomeCounts) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("mixing.json");
   g.run_frames(1);
   g.call("/Vessel", "list_off", "majic");  // nothing picked: fail

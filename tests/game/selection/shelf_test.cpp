@@ -13,12 +13,12 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/storage/settings.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
 
-const Component& shelf_component(const GameScene& g, int shelf) {
+const Component& shelf_component(const SceneFixture& g, int shelf) {
   const std::string path = "/Shelf" + std::to_string(shelf);
   switch (shelf) {
     case 1: return g.component<list_one>(path);
@@ -28,7 +28,7 @@ const Component& shelf_component(const GameScene& g, int shelf) {
 }
 
 // The shelf's flag of `recipe`, read by its field name as the scene sees it.
-bool recipe_flag(const GameScene& g, int shelf, int recipe) {
+bool recipe_flag(const SceneFixture& g, int shelf, int recipe) {
   const Component& c = shelf_component(g, shelf);
   const std::string name = "video" + std::to_string(recipe) + "_item" + std::to_string(shelf);
   return c.component_class().find_field(name)->write(c).get<bool>();
@@ -53,7 +53,7 @@ class ShelfPick : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(ShelfPick, SetsItsFlagFreezesTheOthersAndFliesToItsDestination) {
   const PickCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   GameObject* items[4];
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{3, 2, 3, "", "/Side/Bottle1", false}, PickCase{3, 3, 4, "/Boxes/Box3", "", true}));
 
 TEST(ShelfTaps, AfterAPickTheOtherItemsOfTheShelfTakeNoTap) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   g.tap(item_path(1, 0));
@@ -119,7 +119,7 @@ TEST(ShelfTaps, AfterAPickTheOtherItemsOfTheShelfTakeNoTap) {
 }
 
 TEST(ShelfTaps, AHeldPointerPicksOnlyInTheFrameItGoesDown) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   GameObject& item = g.object(item_path(1, 1));
@@ -131,7 +131,7 @@ TEST(ShelfTaps, AHeldPointerPicksOnlyInTheFrameItGoesDown) {
 }
 
 TEST(ShelfTaps, ASecondTapOnTheFlyingItemStartsASecondFlightToTheSamePlace) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   const std::string path = item_path(3, 1);  // "Tnt2": keeps its parent and stays where it arrives
@@ -148,7 +148,7 @@ TEST(ShelfTaps, ASecondTapOnTheFlyingItemStartsASecondFlightToTheSamePlace) {
 }
 
 TEST(ShelfTaps, ATapOnNothingChangesNothing) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   g.pointer.tap_at({10.0f, 10.0f});
@@ -171,9 +171,9 @@ class ShelfLevelGroups : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(ShelfLevelGroups, OnlyTheFirstFlaggedLevelsGroupIsOn) {
   const GroupCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   if (c.stored) g.scene.settings().set_int("currentlevel", *c.stored);
-  nlohmann::json doc = GameScene::scene_document("shelves.json");
+  nlohmann::json doc = SceneFixture::scene_document("shelves.json");
   for (auto& o : doc["objects"])
     if (o["name"] == "Controller") o["components"][0]["level"] = c.sceneFlags;
   g.load_document(doc);

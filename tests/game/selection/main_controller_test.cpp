@@ -5,12 +5,12 @@
 
 #include "game/selection/list_one.h"
 #include "game/selection/main_controller.h"
-#include "tests/game/game_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
 
-std::array<int, 4> counters(const GameScene& g) {
+std::array<int, 4> counters(const SceneFixture& g) {
   const auto& t = g.component<main_controller>("/Tally");
   return {t.video_1_index, t.video_2_index, t.video_3_index, t.video_4_index};
 }
@@ -27,7 +27,7 @@ class MainControllerCount : public ::testing::TestWithParam<TallyCase> {};
 
 TEST_P(MainControllerCount, CountsEachRecipesPicks) {
   const TallyCase c = GetParam();
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   std::vector<GameObject*> items;
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainController, AResetLastsOnlyUntilTheNextRecount) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   for (const char* path : {"/Shelf1/Item2", "/Shelf2/Item1", "/Shelf3/Item1"}) g.tap(path);
@@ -64,7 +64,7 @@ TEST(MainController, AResetLastsOnlyUntilTheNextRecount) {
 }
 
 TEST(MainController, PicksStillCountAfterTheShelvesAreDestroyed) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
   for (const char* path : {"/Shelf1/Item0", "/Shelf2/Item0", "/Shelf3/Item0"}) g.tap(path);
@@ -75,7 +75,7 @@ TEST(MainController, PicksStillCountAfterTheShelvesAreDestroyed) {
 }
 
 TEST(MainController, FillsItsSlotBeforeItsFirstFrame) {
-  GameScene g;
+  SceneFixture g;
   g.load_scene("shelves.json");
   EXPECT_EQ(main_controller::velmora(g.scene), nullptr);
   g.run_frames(1);
