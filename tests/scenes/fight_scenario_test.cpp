@@ -31,7 +31,7 @@ struct FightRun : LevelRun {
 
   explicit FightRun(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
 
-  bool at(const std::string& what, const std::string& where) {
+  bool stands_at(const std::string& what, const std::string& where) {
     return glm::distance(object(what).position(), object(where).position()) < 1e-3f;
   }
   // A complete recipe stores the next level at the moment of the verdict.
@@ -85,8 +85,8 @@ TEST(FightScenario, TheTestButtonStartsTheFightWhichEndsInItsOwnPanel) {
     EXPECT_FALSE(g.on("/Mixing/MixedGun"));
     // Fight mode with the gun and the camera in their fighting places, fogged.
     EXPECT_TRUE(g.on("/Fight"));
-    EXPECT_TRUE(g.at("/FightGun", "/FightMarkers/GunFight"));
-    EXPECT_TRUE(g.at("/Main Camera", "/FightMarkers/CamFight"));
+    EXPECT_TRUE(g.stands_at("/FightGun", "/FightMarkers/GunFight"));
+    EXPECT_TRUE(g.stands_at("/Main Camera", "/FightMarkers/CamFight"));
     const RenderSettings& look = g.scene.system<RenderSystem>().settings();
     EXPECT_TRUE(look.fog);
     EXPECT_FLOAT_EQ(look.fogDensity, 0.025f);

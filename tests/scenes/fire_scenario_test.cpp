@@ -26,11 +26,6 @@ struct FireLevel : LevelRun {
   explicit FireLevel(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
 
   size_t fires_left() { return object(kFires).children().size(); }
-  size_t live(const std::string& name) {
-    size_t n = 0;
-    for (GameObject* root : scene.roots()) n += root->name() == name && !root->destroyed();
-    return n;
-  }
   std::string controller_of(const std::string& path) { return object(path).get<Animator>()->runtime_controller().name; }
   float countdown_seconds_left() {
     for (Component* c : object("/FireCanvas/Countdown").components())
@@ -41,12 +36,10 @@ struct FireLevel : LevelRun {
     const double end = scene.unscaled_time() + seconds;
     run_until([&] { return scene.unscaled_time() >= end; }, seconds + 1.0);
   }
-  std::vector<std::string> faults() const { return fault_logs(); }
   // Game time at which `path` was first switched on, or -1.
   double switched_on_at(const std::string& path) const {
-    for (const auto& e : events_of("active"))
-      if (e["object"] == path && e["value"] == true) return e["time"].get<double>();
-    return -1.0;
+    const auto on = active_events(path, true);
+    return on.empty() ? -1.0 : on[0]["time"].get<double>();
   }
 };
 
@@ -86,9 +79,9 @@ TEST(FireScenario, SprayingEveryRowOfFiresSavesTheCityBeforeTheBomb) {
   const char* const joy[] = {"FireJoy1", "FireJoy2", "FireJoy3"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g.controller_of(kPeople[i]), joy[i]) << kPeople[i];
   // Water that missed vanished on the walls and the street.
-  EXPECT_EQ(g.live("FireDroplet"), 0u);
+  EXPECT_EQ(g.roots_named("FireDroplet").size(), 0u);
   EXPECT_FALSE(g.on("/FireCanvas/Fail"));
-  EXPECT_EQ(g.faults(), std::vector<std::string>{});
+  EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
 TEST(FireScenario, FiresLeftBurningLetTheBombGoOffWhichFailsTheScenario) {
@@ -108,7 +101,7 @@ TEST(FireScenario, FiresLeftBurningLetTheBombGoOffWhichFailsTheScenario) {
   EXPECT_DOUBLE_EQ(g.scene.time_scale(), 0.0);
   // The mix itself was right: the stored progress stays advanced.
   EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
-  EXPECT_EQ(g.faults(), std::vector<std::string>{});
+  EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ constexpr const char* kFrostLine = "_Distortion: ";
 
 struct FreezeLevel : LevelRun {
   explicit FreezeLevel(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
-  void run_until(double gameSeconds) { run_to_game_time(gameSeconds); }
   std::vector<std::string> controllers() {
     std::vector<std::string> names;
     for (int i = 1; i <= 6; ++i)
@@ -79,7 +78,7 @@ TEST(FreezeLevelScene, TheSnowGunIsStagedAndTheFreezeIsWonByHoldingOrLostToTheCl
   for (const Play& play : kPlays) {
     SCOPED_TRACE(play.script);
     FreezeLevel g(play.script);
-    g.run_until(play.untilSeconds);
+    g.run_to_game_time(play.untilSeconds);
 
     expect_snow_gun_staged(g);
     EXPECT_TRUE(g.on("/FreezeCity/SnowFall"));  // it snowed from the first hold on

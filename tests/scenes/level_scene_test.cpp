@@ -44,8 +44,6 @@ struct LevelScene : LevelRun {
     for (const auto& e : events) n += e["event"] == kind && e.value(key, "") == value;
     return n;
   }
-  std::vector<std::string> logs() const { return fault_logs(); }
-  void run_until(double gameSeconds) { run_to_game_time(gameSeconds); }
 };
 
 // Which shelf and prompt are shown, and whether the selection bar is up.
@@ -76,7 +74,7 @@ TEST(LevelScene, EveryStoredLevelShowsItsPropsAndShelfGroupWithoutFaults) {
     SCOPED_TRACE("stored level " + std::to_string(level));
     LevelScene g(level);
     g.load();
-    g.run_until(1.2);
+    g.run_to_game_time(1.2);
     for (int other = 0; other < 4; ++other) {
       const std::string n = std::to_string(other + 1);
       EXPECT_EQ(g.on("/Props/Level" + n), other == level);
@@ -87,7 +85,7 @@ TEST(LevelScene, EveryStoredLevelShowsItsPropsAndShelfGroupWithoutFaults) {
     EXPECT_FALSE(g.on("/Fight"));
     EXPECT_TRUE(g.on("/Props/Stage"));
     EXPECT_NE(Camera::main(g.scene), nullptr);
-    EXPECT_EQ(g.logs(), std::vector<std::string>{});
+    EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
   }
 }
 
@@ -108,7 +106,7 @@ TEST(LevelScene, TheScreenFadesInAndOutWithoutCatchingTaps) {
   }
   EXPECT_FLOAT_EQ(peakAlpha, 1.0f);
   EXPECT_FLOAT_EQ(fade->color().a, 0.0f);
-  EXPECT_EQ(g.logs(), std::vector<std::string>{});
+  EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
 // The moments the scripts rely on: each tap finds its shelf in view, and
@@ -128,7 +126,7 @@ const Moment kShelfByShelf[] = {
 void check_moments(LevelScene& g, size_t last) {
   for (size_t i = 0; i < last; ++i) {
     const Moment& m = kShelfByShelf[i];
-    g.run_until(m.seconds);
+    g.run_to_game_time(m.seconds);
     EXPECT_EQ(selection(g), m.expected) << "at " << m.seconds << " s";
   }
 }
@@ -138,7 +136,7 @@ void play_through_the_shelves(LevelScene& g, const std::string& scriptName) {
   g.load();
   check_moments(g, std::size(kShelfByShelf));
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
-  EXPECT_EQ(g.logs(), std::vector<std::string>{});
+  EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
 // Game time of the first call of `operation` (a trace "call" event), or -1.
@@ -198,15 +196,15 @@ TEST(LevelScene, TheScriptedShowReachesTheVerdictWhichEndsTheLevel) {
     ASSERT_GT(shown, 0.0);
     EXPECT_NEAR(call_time(g, "majic") - shown, 4.7, 0.03);
     EXPECT_GT(call_time(g, "majic", "unscaled") - call_time(g, "loading_bar_on", "unscaled"), 4.7 + 1.0);
-    EXPECT_EQ(g.logs(), std::vector<std::string>{});
+    EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 
     EXPECT_EQ(g.on("/Canvas/LevelFail"), !run.completes);
     if (run.completes) EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
     else EXPECT_FALSE(g.scene.settings().has_key("currentlevel"));
-    g.run_until(g.scene.time() + 5.1);
+    g.run_to_game_time(g.scene.time() + 5.1);
     EXPECT_EQ(g.on("/Canvas/LevelComplete"), run.completes);
     EXPECT_TRUE(g.press(run.completes ? "/Canvas/LevelComplete/Next" : "/Canvas/LevelFail/Retry"));
-    g.run_until(g.scene.time() + 0.1);
+    g.run_to_game_time(g.scene.time() + 0.1);
     EXPECT_EQ(g.events_of("reload").size(), 1u);
   }
 }
@@ -251,7 +249,7 @@ TEST(LevelScene, ABasketDropsItsPiecesStraightIntoTheVesselWhichHandsOver) {
     const glm::vec3 boxAt = g.object(std::string(run.basket) + "/Box").position();
     const glm::vec3 markerAt = g.object(run.boxDestination).position();
     EXPECT_NEAR(glm::distance(boxAt, markerAt), 0.0f, 1e-3);
-    EXPECT_EQ(g.logs(), std::vector<std::string>{});
+    EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
   }
 }
 
@@ -269,7 +267,7 @@ TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
   check_moments(g, std::size(kShelfByShelf) - 1);
   const double bottleOn = 10.7;
 
-  g.run_until(bottleOn + 4.5);  // pouring
+  g.run_to_game_time(bottleOn + 4.5);  // pouring
   EXPECT_FLOAT_EQ(liquid_weight(g, 2), 100.0f);
   EXPECT_TRUE(g.on(std::string(kBottle) + "/Body/Pour"));
   EXPECT_FALSE(g.exists(std::string(kBottle) + "/Cap"));
@@ -277,20 +275,20 @@ TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
   EXPECT_TRUE(g.on("/Selection/Shelf3"));  // no intake has taken the shelf away
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 0u);
 
-  g.run_until(bottleOn + 4.8);  // handed over
+  g.run_to_game_time(bottleOn + 4.8);  // handed over
   EXPECT_FLOAT_EQ(liquid_weight(g, 2), 0.0f);
   EXPECT_FLOAT_EQ(liquid_weight(g, 3), 100.0f);
   EXPECT_FALSE(g.on(std::string(kBottle) + "/Body/Pour"));
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
 
-  g.run_until(bottleOn + 6.0);  // the tipped part is gone, the base drifts off
+  g.run_to_game_time(bottleOn + 6.0);  // the tipped part is gone, the base drifts off
   EXPECT_FALSE(g.exists(std::string(kBottle) + "/Body"));
   const float baseY = g.object(std::string(kBottle) + "/Base").position().y;
-  g.run_until(bottleOn + 7.0);
+  g.run_to_game_time(bottleOn + 7.0);
   EXPECT_NEAR(g.object(std::string(kBottle) + "/Base").position().y - baseY, 1.0f, 0.05f);
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
   EXPECT_EQ(g.field("/Game/Tally", "main_controller", "video_3_index"), 3);
-  EXPECT_EQ(g.logs(), std::vector<std::string>{});
+  EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
 }  // namespace

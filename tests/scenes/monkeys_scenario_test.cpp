@@ -33,10 +33,9 @@ struct MonkeysLevel : LevelRun {
     for (GameObject* m : object(kGroup).children()) monkeys.push_back(m->ref());
   }
   // True when the object stands at the mark's world position.
-  bool at(const std::string& path, const std::string& mark) {
+  bool stands_at(const std::string& path, const std::string& mark) {
     return glm::distance(object(path).position(), object(mark).position()) < 1e-3f;
   }
-  void run_to(double gameSeconds) { run_to_game_time(gameSeconds); }
   size_t monkeys_in_group() { return object(kGroup).children().size(); }
 };
 
@@ -52,21 +51,21 @@ TEST(MonkeysScenario, TheBlasterIsStagedAndBananasBonkEveryMonkeyForTheWin) {
   ASSERT_EQ(g.monkeys.size(), static_cast<size_t>(kMonkeys));
 
   // The reveal: the blaster and the bunch have risen, the test button waits.
-  g.run_to(34.5);
+  g.run_to_game_time(34.5);
   EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
-  EXPECT_TRUE(g.at("/Monkeys/Showcase", "/Monkeys/Marks/ShowcaseUp"));
-  EXPECT_TRUE(g.at("/Monkeys/Bunch", "/Monkeys/Marks/BunchUp"));
+  EXPECT_TRUE(g.stands_at("/Monkeys/Showcase", "/Monkeys/Marks/ShowcaseUp"));
+  EXPECT_TRUE(g.stands_at("/Monkeys/Bunch", "/Monkeys/Marks/BunchUp"));
   EXPECT_TRUE(g.on("/MonkeysCanvas/TestButton"));
   EXPECT_FALSE(g.on("/Monkeys/MonkeyCam"));
   EXPECT_FALSE(g.on("/MonkeysCanvas/Timer"));
 
   // The tap on the test button: the monkey camera has swung to the jungle,
   // the launcher is in hand and the countdown runs; every monkey is in view.
-  g.run_to(36.9);
+  g.run_to_game_time(36.9);
   EXPECT_FALSE(g.on("/MonkeysCanvas/TestButton"));
   EXPECT_TRUE(g.on("/Monkeys/Final/Launcher/Aim"));
-  EXPECT_TRUE(g.at("/Monkeys/MonkeyCam", "/Monkeys/Marks/CamArena"));
-  EXPECT_TRUE(g.at("/Monkeys/Final/Launcher", "/Monkeys/Marks/LauncherReady"));
+  EXPECT_TRUE(g.stands_at("/Monkeys/MonkeyCam", "/Monkeys/Marks/CamArena"));
+  EXPECT_TRUE(g.stands_at("/Monkeys/Final/Launcher", "/Monkeys/Marks/LauncherReady"));
   EXPECT_TRUE(g.on("/MonkeysCanvas/Timer"));
   EXPECT_EQ(g.monkeys_in_group(), static_cast<size_t>(kMonkeys));
   const Camera* monkeyCam = g.object("/Monkeys/MonkeyCam").get<Camera>();

@@ -143,6 +143,14 @@ glm::vec2 SceneFixture::screen_point_of(glm::vec3 world) const {
   return glm::vec2(camera->world_to_screen(world));
 }
 
+bool SceneFixture::at(std::string_view path, std::string_view place) const {
+  return glm::length(object(path).position() - object(place).position()) < 1e-4f && faces(path, place);
+}
+
+bool SceneFixture::faces(std::string_view path, std::string_view place) const {
+  return std::abs(glm::dot(object(path).rotation(), object(place).rotation())) > 1.0f - 1e-6f;
+}
+
 std::vector<nlohmann::json> SceneFixture::events_of(const std::string& kind) const {
   std::vector<nlohmann::json> out;
   for (const auto& e : events)

@@ -84,6 +84,9 @@ struct SceneFixture {
   glm::vec2 screen_point_of(std::string_view path) const;
   glm::vec2 screen_point_of(const GameObject& object) const;
   glm::vec2 screen_point_of(glm::vec3 world) const;
+  // True when the object stands at the place's world position and orientation.
+  bool at(std::string_view path, std::string_view place) const;
+  bool faces(std::string_view path, std::string_view place) const;
 
   // Trace queries, in order. `active` and `enabled` filter by value,
   // `tween` by kind ("move", "rotate", ...) and phase ("start", "complete").

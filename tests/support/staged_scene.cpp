@@ -1,7 +1,5 @@
 #include "tests/support/staged_scene.h"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace mb::test {
@@ -34,14 +32,6 @@ void StagedScene::set_field(nlohmann::json& document, std::string_view object, s
           return;
         }
   throw std::runtime_error("no " + std::string(type) + " on " + std::string(object));
-}
-
-bool StagedScene::at(std::string_view path, std::string_view place) const {
-  return glm::length(object(path).position() - object(place).position()) < 1e-4f && faces(path, place);
-}
-
-bool StagedScene::faces(std::string_view path, std::string_view place) const {
-  return std::abs(glm::dot(object(path).rotation(), object(place).rotation())) > 1.0f - 1e-6f;
 }
 
 }  // namespace mb::test

@@ -37,10 +37,6 @@ struct StagedScene : SceneFixture {
   // Sets a field of the component of `type` on the root object `object` of a scene document.
   static void set_field(nlohmann::json& document, std::string_view object, std::string_view type,
                         std::string_view field, nlohmann::json value);
-
-  // True when the object stands at the place's world position and orientation.
-  bool at(std::string_view path, std::string_view place) const;
-  bool faces(std::string_view path, std::string_view place) const;
 };
 
 }  // namespace mb::test

@@ -82,7 +82,8 @@ TEST_P(ReverserTwins, UnwindsTheShapesOneAfterAnotherFromTheLast) {
   EXPECT_NEAR(mesh(f).get_blend_shape_weight(2), 98.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, ReverserTwins, ::testing::Values("reverse_blend_shapes", "reverse_blend_shapes1"));
+INSTANTIATE_TEST_SUITE_P(Both, ReverserTwins, ::testing::Values("reverse_blend_shapes", "reverse_blend_shapes1"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(ShapeReverser, EachTwinFillsItsOwnSlot) {
   SceneFixture f(R"({"objects": [{"name": "A", "components": [{"type": "reverse_blend_shapes"}]},

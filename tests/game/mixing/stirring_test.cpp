@@ -49,11 +49,6 @@ struct StirScene : SceneFixture {
   }
   sticks_drag& sticks() { return component<sticks_drag>("/Sticks"); }
   bool on(const char* path) { return object(path).active_self(); }
-  bool at(const char* object, const char* place) {
-    GameObject &o = this->object(object), &p = this->object(place);
-    return glm::distance(o.position(), p.position()) < 1e-4f &&
-           std::abs(glm::dot(o.rotation(), p.rotation())) > 1.0f - 1e-6f;
-  }
 };
 
 TEST(SticksDrag, SetUpHidesTheEffectsAndShowsThePrompt) {

@@ -117,6 +117,7 @@ struct TargetCase {
   const char* tag;
   bool reacts;
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.tag; }
 
 class CubeHit : public testing::TestWithParam<TargetCase> {};
 
@@ -143,6 +144,7 @@ struct FaultCase {
   std::string scene;
   std::vector<const char*> logged;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class BlastFaults : public testing::TestWithParam<FaultCase> {};
 

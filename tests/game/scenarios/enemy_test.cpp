@@ -207,6 +207,7 @@ struct FaultCase {
   const char* scene;
   std::vector<const char*> logged;  // each exactly once
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class EnemyFaults : public testing::TestWithParam<FaultCase> {};
 

@@ -102,10 +102,6 @@ struct Freeze : SceneFixture {
     run_frames(frames);
   }
   void keep_holding(int frames) { run_frames(frames); }
-  void release() {
-    pointer.release();
-    run_frames(1);
-  }
 
   bool on(std::string_view path) const { return object(path).active_self(); }
   float light() const { return component<Light>("/Lighting/Key").intensity; }
@@ -179,7 +175,7 @@ TEST(FreezeScenario, HoldingDimsTheLightToTheFreezeAndTheWinPanelFollowsFourSeco
 
     // Letting go stops the freeze steps; the win panel already due still comes.
     f.keep_holding(4);
-    f.release();
+    f.let_go();
     EXPECT_FALSE(f.on("/Snow"));
     EXPECT_TRUE(f.on("/SnowFalling"));
     EXPECT_FALSE(f.component<sun_move>("/Sun").enabled());
@@ -206,7 +202,7 @@ TEST(FreezeScenario, DimmingAndTheSunFollowHeldTimeOnlyAndResumeAfterARelease) {
   const glm::vec3 moved = f.object("/Sun").position() - sunStart;
   EXPECT_GT(glm::length(moved), 0.0f);
   EXPECT_NEAR(glm::dot(glm::normalize(moved), f.object("/Sun").forward()), 1.0f, 1e-5f);
-  f.release();
+  f.let_go();
   const float dimmed = f.light();
   const glm::vec3 sunStopped = f.object("/Sun").position();
   f.run_seconds(1.0);
@@ -251,7 +247,7 @@ TEST(FreezeScenario, TimeRunningOutAfterTheFreezeWhileHoldingCancelsTheWinPanel)
   EXPECT_LE(f.component<Animator>("/People/P0").clip_time_seconds(), 0.02 + 1e-6);
   f.keep_holding(150);  // 3 s: past the removal, past when the win was due
   EXPECT_FALSE(f.logic_alive());
-  f.release();
+  f.let_go();
   f.run_seconds(2.0);
   EXPECT_FALSE(f.on("/Canvas/WinPanel"));
   EXPECT_TRUE(f.call_events("win_penal_on").empty());
@@ -367,7 +363,7 @@ TEST(FogController, HeldFramesStepTheDensityAndCoverHalfTheColourWayEach) {
     EXPECT_NEAR(f.fog().fogDensity, density, 1e-7f);
     expect_color_near(f.fog().fogColor, Color::lerp(start, end, way));
   }
-  f.release();
+  f.let_go();
   const Color released = f.fog().fogColor;
   f.run_frames(5);
   EXPECT_EQ(f.fog().fogColor, released);
@@ -400,7 +396,7 @@ TEST(FreezeScenario, FaultyScenesAreReportedOnceAndPlayOnWithoutThePiece) {
     Freeze f({light_intensity(0.9f), c.patch});
     f.run_frames(1);
     f.hold(20);
-    f.release();
+    f.let_go();
     f.run_seconds(5.0);
     EXPECT_EQ(f.log_count(c.logged), 1);
     EXPECT_TRUE(f.on("/Canvas/Timer") || f.on("/Canvas/WinPanel"));

@@ -25,6 +25,7 @@ struct StickCase {
   glm::vec2 dragTo;  // window pixels
   float horizontal, vertical;
 };
+void PrintTo(const StickCase& c, std::ostream* os) { *os << c.name; }
 
 class JoystickDrag : public ::testing::TestWithParam<StickCase> {};
 

@@ -305,6 +305,7 @@ struct BadScene {
   const char* json;
   const char* expected;  // a part of the message
 };
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
 
 class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
 

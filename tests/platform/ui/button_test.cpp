@@ -59,6 +59,7 @@ struct TapCase {
   int hits;
   size_t toggles;  // calls of the second binding, which passes `true`
 };
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonTap : public ::testing::TestWithParam<TapCase> {};
 

@@ -31,6 +31,7 @@ struct LayoutCase {
   const char* path;     // the rectangle checked
   glm::vec2 screenMin, screenMax;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
