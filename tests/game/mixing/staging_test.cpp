@@ -18,8 +18,8 @@ namespace {
 constexpr double kFrame = StagedScene::kFrame;
 constexpr double kTol = 1e-6;
 
-struct StagingScene : StagedScene {
-  StagingScene() : StagedScene("mixing.json") {}
+struct MixingShow : StagedScene {
+  MixingShow() : StagedScene("mixing.json") {}
   void call_vessel(const char* operation) { call("/Vessel", "list_off", operation); }
 
   static double only(const std::vector<nlohmann::json>& found, const std::string& what) {
@@ -43,7 +43,7 @@ struct StagingScene : StagedScene {
 };
 
 TEST(ListOffStaging, LaserViewRemovesTheShelvesAndBringsTheSticksTwoSecondsLater) {
-  StagingScene g;
+  MixingShow g;
   g.call_vessel("laser_guns_on");  // as the bottle does
   g.run(2.5);
   const double t0 = g.call_at("laser_guns_on");
@@ -62,7 +62,7 @@ TEST(ListOffStaging, LaserViewRemovesTheShelvesAndBringsTheSticksTwoSecondsLater
 // From the upper body's return to the verdict, with the hold-to-mix bar
 // freezing game time between holds.
 TEST(ListOffStaging, UpperBodyReturnLeadsToTheVerdictFiveSecondsOfGameTimeLater) {
-  StagingScene g;
+  MixingShow g;
   g.call_vessel("laser_guns_on");
   g.run(2.5);
   g.call_vessel("upper_body_off");  // as the last shape reverser does
@@ -127,7 +127,7 @@ void pick_recipe1(SceneFixture& g) {
 }
 
 TEST(ListOffStaging, RecipeOneRaisesTheGunWithTheCameraThenStartsTheWeaponTest) {
-  StagingScene g;
+  MixingShow g;
   pick_recipe1(g);
   g.run(kFrame);
   g.call_vessel("majic_partical_on");

@@ -12,8 +12,8 @@ namespace {
 
 constexpr double kFrame = StagedScene::kFrame;
 
-struct StagingScene : StagedScene {
-  explicit StagingScene(const nlohmann::json& document = scene_document("staging2.json"))
+struct LevelStaging : StagedScene {
+  explicit LevelStaging(const nlohmann::json& document = scene_document("staging2.json"))
       : StagedScene(document, "staging2.json") {}
   // As the vessel's verdict for recipe 2 does; returns the time of the start step.
   double start_level2() {
@@ -29,7 +29,7 @@ struct StagingScene : StagedScene {
 };
 
 TEST(Level2, StagesTheGunWaitsForTheButtonThenHandsOverToTheSnowGun) {
-  StagingScene g;
+  LevelStaging g;
   g.run(1.0);
   EXPECT_TRUE(g.tween_times("/Gun2", "move", "start").empty()) << "disabled until the verdict";
   const double t0 = g.start_level2();
@@ -79,7 +79,7 @@ TEST(Level2, StagesTheGunWaitsForTheButtonThenHandsOverToTheSnowGun) {
 }
 
 TEST(Level3, StagesTheGunAndGoesOnToTheSnowGunHalfASecondAfterTheCameraArrives) {
-  StagingScene g;
+  LevelStaging g;
   const double t0 = g.start_level3();
   g.run(3.0);
   StagedScene::expect_times(g.tween_times("/Gun2", "move", "complete"), {t0 + 1.0}, "gun move");
@@ -112,7 +112,7 @@ TEST(Level2And3, MissingReferencesAreReportedAndTheStagingStillEndsWithTheSnowGu
   for (const Case& c : cases) {
     nlohmann::json doc = StagedScene::scene_document("staging2.json");
     StagedScene::set_field(doc, c.object, c.type, c.field, nullptr);
-    StagingScene g(doc);
+    LevelStaging g(doc);
     const bool second = std::string_view(c.type) == "level2";
     if (second) g.start_level2();
     else g.start_level3();
