@@ -65,10 +65,6 @@ void expect_look(const Look& actual, const Look& expected, const std::string& wh
   EXPECT_NEAR(actual.scale, expected.scale, 1e-4f) << what << ": scale";
 }
 
-void run_until(SceneFixture& f, double gameTime) {
-  while (f.scene.time() < gameTime - 1e-9) f.run_frames(1);
-}
-
 // Game time at which the panel's first tween of `kind` started.
 double tween_start(const SceneFixture& f, std::string_view kind) {
   for (const auto& e : f.events)
@@ -134,17 +130,17 @@ TEST(UIAnimator, FadeFlashRisesInHalfTheTimeAndFallsInTheOtherHalf) {
   f.object(kPanel).set_active(true);
   EXPECT_EQ(look(f).image.a, 0.0f);
   const double on = f.scene.time();
-  run_until(f, on + 0.1);
+  f.run_to_game_time(on + 0.1);
   EXPECT_EQ(look(f).image.a, 0.0f);  // still waiting out the delay
-  run_until(f, on + 0.2);
+  f.run_to_game_time(on + 0.2);
   const double t0 = tween_start(f, "fade");
   EXPECT_NEAR(t0 - on, 0.2, 0.021);
   for (double u : {0.2, 0.4, 0.8}) {  // fade-in, linear
-    run_until(f, t0 + 0.5 * u);
+    f.run_to_game_time(t0 + 0.5 * u);
     EXPECT_NEAR(look(f).image.a, u, 1e-3) << "in at " << u;
   }
   for (double u : {0.2, 0.4, 1.0}) {  // fade-out, default easing
-    run_until(f, t0 + 0.5 + 0.5 * u);
+    f.run_to_game_time(t0 + 0.5 + 0.5 * u);
     EXPECT_NEAR(look(f).image.a, 1.0 - evaluate_ease(kDefaultEase, float(u)), 1e-3) << "out at " << u;
   }
   expect_color(look(f).image, Color(0.2f, 0.4f, 0.6f, 0.0f), "rgb kept");
@@ -157,11 +153,11 @@ TEST(UIAnimator, PopGrowsWithTheScaleEasingAndShrinksBackInHalfTheTimeEach) {
   f.run_frames(2);
   const double t0 = tween_start(f, "scale");
   for (double u : {0.2, 0.4, 0.8, 1.0}) {
-    run_until(f, t0 + 0.5 * u);
+    f.run_to_game_time(t0 + 0.5 * u);
     EXPECT_NEAR(look(f).scale, evaluate_ease(Ease::InOutBounce, float(u)), 1e-3) << "out at " << u;
   }
   for (double u : {0.4, 1.0}) {
-    run_until(f, t0 + 0.5 + 0.5 * u);
+    f.run_to_game_time(t0 + 0.5 + 0.5 * u);
     EXPECT_NEAR(look(f).scale, 1.0 - evaluate_ease(kDefaultEase, float(u)), 1e-3) << "back at " << u;
   }
   EXPECT_EQ(f.object(kPanel).local_scale(), glm::vec3(0.0f));
@@ -212,7 +208,7 @@ TEST(UIAnimator, RepeatsEveryIntervalWhileOnAndStopsWhenSwitchedOff) {
   const double on = f.scene.time();
   f.object(kPanel).set_active(true);
   for (int repeat = 1; repeat <= 3; ++repeat) {
-    run_until(f, on + 5.0 * repeat - 0.02);  // the frame before the repeat
+    f.run_to_game_time(on + 5.0 * repeat - 0.02);  // the frame before the repeat
     EXPECT_EQ(look(f).position.x, 100.0f) << "before repeat " << repeat;
     f.run_frames(1);
     EXPECT_EQ(look(f).position.x, 0.0f) << "repeat " << repeat << " jumps back to the start";
@@ -248,7 +244,7 @@ TEST(UIAnimator, SwitchedOffDuringTheDelayNoTweenStarts) {
 
 // Buttons and scenes start an animator that does not start itself by name.
 TEST(UIAnimator, DoAnimateCalledByNameRunsTheAnimation) {
-  EffectScene f(ui_scene(R"(, "StartOnEnable": false, "MoveInX": true, "StartX": -300, "EndX": 100, "time": 0.5)"));
+  SceneFixture f(ui_scene(R"(, "StartOnEnable": false, "MoveInX": true, "StartX": -300, "EndX": 100, "time": 0.5)"));
   f.object(kPanel).set_active(true);
   f.run_frames(2);
   expect_look(look(f), kUntouched, "before the call");

@@ -6,7 +6,7 @@
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 #include "platform/tween/tween.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
@@ -35,6 +35,11 @@ struct OwnerStepCase {
   Kind kind;
   Fate fate;
 };
+void PrintTo(const OwnerStepCase& c, std::ostream* os) {
+  constexpr const char* kKinds[] = {"Start", "Update", "Complete"};
+  constexpr const char* kFates[] = {"Kept", "ComponentRemoved", "ObjectDestroyed"};
+  *os << kKinds[static_cast<int>(c.kind)] << kFates[static_cast<int>(c.fate)];
+}
 
 class TweenOwnerStep : public testing::TestWithParam<OwnerStepCase> {};
 
