@@ -1,5 +1,7 @@
-# Fails when a file under platform/ includes a game header: the engine must
-# build without the game. Run by ctest: cmake -DROOT=<source dir> -P check_layers.cmake
+# Fails when a file under platform/ includes a game header (the engine must
+# build without the game), or a game folder includes one above its layer.
+# Run by ctest: cmake -DROOT=<source dir> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE files ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp ${ROOT}/platform/*.inl)
 set(bad "")
 foreach(f ${files})
@@ -15,3 +17,27 @@ if(bad)
 endif()
 list(LENGTH files count)
 message(STATUS "${count} platform files, none includes game/")
+
+# Game folders form layers too: each may include only the folders listed
+# before it, so no two game folders ever include each other.
+set(game_layers common effects flow selection mixing scenarios weapons)
+set(allowed "")
+foreach(layer ${game_layers})
+  file(GLOB_RECURSE files ${ROOT}/game/${layer}/*.h ${ROOT}/game/${layer}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/")
+    foreach(hit ${hits})
+      string(REGEX REPLACE ".*\"game/([a-z_]+)/.*" "\\1" used "${hit}")
+      if(NOT used STREQUAL layer AND NOT used IN_LIST allowed)
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        list(APPEND bad "${rel} (${layer}) includes game/${used}")
+      endif()
+    endforeach()
+  endforeach()
+  list(APPEND allowed ${layer})
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "game folder includes a folder above its layer (${game_layers}):\n${text}")
+endif()
+message(STATUS "game folders keep their layers: ${game_layers}")
