@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace mb {
 namespace {
 
@@ -40,11 +44,16 @@ int sync_descriptor(int fd) {
 }
 
 // The rename is only durable once the directory entry itself is on disk.
+// In the browser the files live in memory and the page copies them to its
+// persistent storage (IndexedDB, one transaction) as this step.
 int sync_directory(const std::filesystem::path& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int error = sync_descriptor(fd);
   ::close(fd);
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.mbPersist) Module.mbPersist(); });
+#endif
   return error;
 }
 

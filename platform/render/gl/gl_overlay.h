@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include "platform/render/overlay.h"
 

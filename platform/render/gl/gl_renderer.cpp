@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include "platform/render/gl/gl_shader_sources.h"
 #include "platform/render/mesh.h"

@@ -6,7 +6,7 @@ namespace {
 
 // ------------------------------------------------------------------ meshes
 
-const char* kMeshVertex = R"glsl(#version 330 core
+const char* kMeshVertex = R"glsl(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -37,7 +37,7 @@ void main() {
   "  return mix(uFogColor, color, exp(-x * x));\n"                       \
   "}\n"
 
-const char* kStandardFragment = "#version 330 core\n" MB_FOG_GLSL R"glsl(
+const char* kStandardFragment = MB_FOG_GLSL R"glsl(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -81,7 +81,7 @@ void main() {
 }
 )glsl";
 
-const char* kUnlitFragment = "#version 330 core\n" MB_FOG_GLSL R"glsl(
+const char* kUnlitFragment = MB_FOG_GLSL R"glsl(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -96,7 +96,7 @@ void main() {
 
 // --------------------------------------------------------------- particles
 
-const char* kParticleVertex = R"glsl(#version 330 core
+const char* kParticleVertex = R"glsl(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -112,7 +112,7 @@ void main() {
 }
 )glsl";
 
-const char* kParticleFragment = "#version 330 core\n" MB_FOG_GLSL R"glsl(
+const char* kParticleFragment = MB_FOG_GLSL R"glsl(
 in vec3 vWorldPosition;
 in vec2 vUv;
 in vec4 vColor;
@@ -127,7 +127,7 @@ void main() {
 
 // ----------------------------------------------------------- image passes
 
-const char* kImageVertex = R"glsl(#version 330 core
+const char* kImageVertex = R"glsl(
 out vec2 vUv;
 void main() {
   // One triangle that covers the screen.
@@ -137,7 +137,7 @@ void main() {
 }
 )glsl";
 
-const char* kImageCopyFragment = R"glsl(#version 330 core
+const char* kImageCopyFragment = R"glsl(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D _MainTex;
@@ -151,7 +151,7 @@ void main() { fragColor = texture(_MainTex, vUv) * _Color; }
 // the band between clear and frosted. Under the frost the image is pushed
 // along the normal map by "_Distortion", and "_SeeThroughness" lets that
 // image show through the frost.
-const char* kFrostFragment = R"glsl(#version 330 core
+const char* kFrostFragment = R"glsl(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D _MainTex;

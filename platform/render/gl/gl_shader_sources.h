@@ -1,7 +1,8 @@
 #pragma once
-// GLSL 3.30 core source of the built-in shaders, compiled into the binary,
-// and the material properties each one reads (with the value used when the
-// material does not set it).
+// GLSL source of the built-in shaders, compiled into the binary (without a
+// #version line: gl_api.h has the target's prelude), and the material
+// properties each one reads (with the value used when the material does not
+// set it).
 
 #include <span>
 

@@ -22,9 +22,17 @@ GlWindow::~GlWindow() {
 bool GlWindow::open(const std::string& title, glm::ivec2 size, bool resizable, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error, "cannot start SDL video");
   videoUp_ = true;
+#ifdef __EMSCRIPTEN__
+  const char* kind = "an OpenGL ES 3.0 (WebGL 2) context";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+  const char* kind = "an OpenGL 3.3 core context";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
@@ -32,7 +40,7 @@ bool GlWindow::open(const std::string& title, glm::ivec2 size, bool resizable, s
                              std::max(size.y, 1), flags);
   if (!window_) return fail(error, "cannot open a window");
   context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return fail(error, "cannot create an OpenGL 3.3 core context");
+  if (!context_) return fail(error, (std::string("cannot create ") + kind).c_str());
   SDL_GL_MakeCurrent(window_, context_);
   return true;
 }

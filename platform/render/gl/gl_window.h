@@ -1,7 +1,7 @@
 #pragma once
-// An SDL window with a current OpenGL 3.3 core context. Owns the SDL video
-// subsystem (started and stopped with it, so SDL audio is left alone), the
-// window and the context, released in reverse order.
+// An SDL window with a current OpenGL 3.3 core context (OpenGL ES 3.0 in the
+// browser). Owns the SDL video subsystem (started and stopped with it, so SDL
+// audio is left alone), the window and the context, released in reverse order.
 
 #include <string>
 

@@ -6,7 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include "platform/render/gl/gl_api.h"
 
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -47,63 +51,126 @@ void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond)
   std::this_thread::sleep_until(due);
 }
 
+// One windowed run: the window, renderer and device input, and the loop's
+// body as `frame()`, so the desktop loops over it and the browser calls it
+// from its animation frames, in the same order.
+class WindowRun {
+ public:
+  WindowRun(Scene& scene, const WindowOptions& options) : scene_(scene), options_(options) {}
+
+  // Opens the window and starts the hooks; false (after printing why) on failure.
+  bool start() {
+    std::string error;
+    if (!window_.open(options_.title, {options_.width, options_.height}, options_.resizable, error)) {
+      std::cerr << "mixblast: " << error << "\n";
+      return false;
+    }
+    fixedSeconds_ = options_.frameSeconds > 0 || screenshot();
+    vsync_ = options_.vsync && !fixedSeconds_ && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    try {
+      renderer_ = std::make_unique<GlRenderer>();
+    } catch (const std::exception& e) {
+      std::cerr << "mixblast: " << e.what() << "\n";
+      return false;
+    }
+    if (options_.deviceInput) {
+      input_ = std::make_unique<SdlInput>(window_.window());
+      scene_.set_input_source(input_.get());
+    }
+    frame_ = std::make_unique<WindowFrame>(
+        WindowFrame{scene_, window_.window(), window_.context(), *renderer_, window_.drawable_size()});
+    if (options_.onStart) options_.onStart(*frame_);
+    last_ = std::chrono::steady_clock::now();
+    return true;
+  }
+
+  // One frame: events, step and draw, screenshot, swap. False when the run is over.
+  bool frame() {
+    if (!pump_events(options_, input_.get())) return false;
+    auto frameStart = std::chrono::steady_clock::now();
+    double seconds = fixedSeconds_ ? fixed_frame_seconds() : std::chrono::duration<double>(frameStart - last_).count();
+    last_ = frameStart;
+    WindowFrame& frame = *frame_;
+    frame.drawableSize = window_.drawable_size();
+    renderer_->set_output_size(frame.drawableSize);
+    scene_.input().set_screen_size(glm::vec2(frame.drawableSize));
+    scene_.system<RenderSystem>().set_backend(renderer_.get());
+    if (options_.beforeStep) options_.beforeStep(frame);
+    scene_.step(seconds);
+    if (options_.afterDraw) options_.afterDraw(frame);
+    if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
+      std::string error;
+      if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error)) {
+        std::cerr << "mixblast: " << error << "\n";
+        status_ = 1;
+      }
+      return false;
+    }
+    SDL_GL_SwapWindow(window_.window());
+    if (!vsync_ && !fixedSeconds_) pace(frameStart, scene_.target_frame_rate());
+    return !frame.quit;
+  }
+
+  // Stops the hooks and lets go of the scene; returns the run's status.
+  int stop() {
+    if (frame_ && options_.onStop) options_.onStop(*frame_);
+    if (auto* system = scene_.find_system<RenderSystem>()) system->set_backend(nullptr);
+    if (input_) scene_.set_input_source(nullptr);
+    renderer_.reset();  // before the context goes
+    return status_;
+  }
+
+ private:
+  bool screenshot() const { return !options_.screenshotPath.empty(); }
+  double fixed_frame_seconds() const {
+    if (options_.frameSeconds > 0) return options_.frameSeconds;
+    return 1.0 / std::max(scene_.target_frame_rate() > 0 ? scene_.target_frame_rate() : 60, 1);
+  }
+
+  Scene& scene_;
+  WindowOptions options_;
+  GlWindow window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<WindowFrame> frame_;
+  bool fixedSeconds_ = false;
+  bool vsync_ = false;
+  int status_ = 0;
+  std::chrono::steady_clock::time_point last_;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser's animation frame drives the loop; a failure inside a frame
+// ends the run with its message, as the desktop's report does.
+void browser_frame(void* arg) {
+  auto* run = static_cast<WindowRun*>(arg);
+  bool going = false;
+  try {
+    going = run->frame();
+  } catch (const std::exception& e) {
+    std::cerr << "mixblast: " << e.what() << "\n";
+  }
+  if (going) return;
+  emscripten_cancel_main_loop();
+  run->stop();
+  delete run;
+}
+#endif
+
 }  // namespace
 
 int run_windowed(Scene& scene, const WindowOptions& options) {
-  GlWindow window;
-  std::string error;
-  if (!window.open(options.title, {options.width, options.height}, options.resizable, error)) {
-    std::cerr << "mixblast: " << error << "\n";
-    return 1;
+  auto run = std::make_unique<WindowRun>(scene, options);
+  if (!run->start()) return 1;
+#ifdef __EMSCRIPTEN__
+  emscripten_set_main_loop_arg(browser_frame, run.release(), 0, false);
+  return 0;
+#else
+  while (run->frame()) {
   }
-  const bool screenshot = !options.screenshotPath.empty();
-  bool vsync = options.vsync && !screenshot && SDL_GL_SetSwapInterval(1) == 0;
-  if (!vsync) SDL_GL_SetSwapInterval(0);
-
-  std::unique_ptr<GlRenderer> renderer;
-  try {
-    renderer = std::make_unique<GlRenderer>();
-  } catch (const std::exception& e) {
-    std::cerr << "mixblast: " << e.what() << "\n";
-    return 1;
-  }
-  std::unique_ptr<SdlInput> input;
-  if (options.deviceInput) {
-    input = std::make_unique<SdlInput>(window.window());
-    scene.set_input_source(input.get());
-  }
-  WindowFrame frame{scene, window.window(), window.context(), *renderer, window.drawable_size()};
-  if (options.onStart) options.onStart(frame);
-
-  int status = 0;
-  auto last = std::chrono::steady_clock::now();
-  while (pump_events(options, input.get())) {
-    auto frameStart = std::chrono::steady_clock::now();
-    double fixedSeconds = 1.0 / std::max(scene.target_frame_rate() > 0 ? scene.target_frame_rate() : 60, 1);
-    double seconds = screenshot ? fixedSeconds : std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    frame.drawableSize = window.drawable_size();
-    renderer->set_output_size(frame.drawableSize);
-    scene.input().set_screen_size(glm::vec2(frame.drawableSize));
-    scene.system<RenderSystem>().set_backend(renderer.get());
-    scene.step(seconds);
-    if (options.afterDraw) options.afterDraw(frame);
-    if (screenshot && scene.unscaled_time() >= options.screenshotAtSeconds - 1e-9) {
-      if (!save_screenshot(options.screenshotPath, frame.drawableSize, error)) {
-        std::cerr << "mixblast: " << error << "\n";
-        status = 1;
-      }
-      break;
-    }
-    SDL_GL_SwapWindow(window.window());
-    if (!vsync && !screenshot) pace(frameStart, scene.target_frame_rate());
-  }
-
-  if (options.onStop) options.onStop(frame);
-  if (auto* system = scene.find_system<RenderSystem>()) system->set_backend(nullptr);
-  if (input) scene.set_input_source(nullptr);
-  renderer.reset();  // before the context goes
-  return status;
+  return run->stop();
+#endif
 }
 
 }  // namespace mb

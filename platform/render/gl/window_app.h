@@ -5,11 +5,16 @@
 // software GL.
 //
 // Frame time: the wall clock between frames (vsync, or paced to the scene's
-// target frame rate). With a screenshot requested the run is deterministic
-// instead: every frame is 1 / target frame rate long, frames are not paced,
-// and after the frame on which the unscaled game time reaches
+// target frame rate), or `frameSeconds` for every frame when that is set
+// (frames are then not paced). With a screenshot requested the run is
+// deterministic too: every frame is `frameSeconds` or 1 / target frame rate
+// long, and after the frame on which the unscaled game time reaches
 // `screenshotAtSeconds` the window's image (overlays included) is written
 // as a PNG and the run ends.
+//
+// In the browser the same frame runs from the page's animation frames:
+// `run_windowed` returns once the loop is set up, so the scene and the hooks'
+// captures must outlive it.
 
 #include <functional>
 #include <string>
@@ -29,6 +34,7 @@ struct WindowFrame {
   SDL_GLContext context;
   GlRenderer& renderer;
   glm::ivec2 drawableSize;
+  bool quit = false;  // a hook sets it to end the run after this frame
 };
 
 struct WindowOptions {
@@ -39,6 +45,7 @@ struct WindowOptions {
   bool vsync = true;  // false: paced to the scene's target frame rate
   std::string screenshotPath;  // non-empty: write a PNG and exit
   double screenshotAtSeconds = 1.0;
+  double frameSeconds = 0;  // > 0: the fixed length of every frame
   bool deviceInput = true;  // false: keep the scene's own input source
 
   // Once the GL context exists (set up overlays), and before it goes.
@@ -46,6 +53,8 @@ struct WindowOptions {
   std::function<void(WindowFrame&)> onStop;
   // Every SDL event first; return true to keep it from the game.
   std::function<bool(const SDL_Event&)> onEvent;
+  // Before the scene steps, with the frame's sizes set.
+  std::function<void(WindowFrame&)> beforeStep;
   // After the scene has drawn, with the default framebuffer bound (UI, inspector).
   std::function<void(WindowFrame&)> afterDraw;
 };

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium: the level scene renders, a whole
+road played with touch events reaches the verdict and stores the next level
+index, and the stored index survives a reload of the page.
+
+Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
+
+The road is scenes/scripts/level-full-recipe1.json turned into touches: each
+step waits for its moment on the game's clock, objects are found on screen
+through the game's main camera, and the finger goes down and up at that
+point of the canvas."""
+
+import base64
+import json
+import os
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser  # noqa: E402
+from png import read_png  # noqa: E402
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROAD = "level-full-recipe1.json"
+FRAME_SECONDS = 0.02  # the frame time the scripts are written for
+# A phone-sized page whose canvas is 540 x 960 drawable pixels, as in headless runs.
+VIEW = {"width": 360, "height": 640, "deviceScaleFactor": 1.5, "mobile": True}
+# Colours of the level's first picture: the sky, the character and the banner.
+SCENE_COLOURS = {"sky": (187, 209, 249), "character": (82, 211, 231), "banner": (72, 64, 124)}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Page:
+    """The game's page in the browser, with its console read as it runs."""
+
+    def __init__(self, browser, url):
+        self.browser, self.url = browser, url
+        self.trace, self.problems = [], []
+        browser.send("Runtime.enable")
+        browser.send("Page.enable")
+        browser.send("Emulation.setDeviceMetricsOverride", **VIEW)
+        browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def open(self):
+        self.trace.clear()
+        self.browser.send("Page.navigate", url=self.url)
+        self.wait(lambda: self.query("clock") is not None, 120, "the game did not start")
+
+    def read_console(self):
+        for event in self.browser.take_events():
+            if event["method"] == "Runtime.exceptionThrown":
+                self.problems.append(json.dumps(event["params"]["exceptionDetails"])[:500])
+            if event["method"] != "Runtime.consoleAPICalled":
+                continue
+            text = " ".join(str(a.get("value", "")) for a in event["params"]["args"])
+            if text.startswith("{"):
+                self.trace.append(json.loads(text))
+            elif event["params"]["type"] == "error" or text.startswith("mixblast:"):
+                self.problems.append(text)
+
+    def query(self, question):
+        reply = self.browser.evaluate(
+            "typeof Module !== 'undefined' && Module.calledRun ? "
+            f"Module.ccall('mb_query', 'string', ['string'], [{json.dumps(question)}]) : 'null'")
+        self.read_console()
+        check(not self.problems, "the page reported: " + "\n".join(self.problems))
+        return json.loads(reply)
+
+    def wait(self, done, seconds, message):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if done():
+                return
+            time.sleep(0.01)
+        raise Failure(message)
+
+    def wait_clock(self, key, at, seconds=300):
+        self.wait(lambda: self.query("clock")[key] >= at - 1e-9, seconds, f"the game's {key} clock stopped before {at}")
+
+    def canvas(self):
+        return self.browser.evaluate(
+            "(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+            " return {left: r.left, top: r.top, width: r.width, height: r.height, w: c.width, h: c.height}; })()")
+
+    def touch(self, kind, point=None):
+        """A finger down or up at a point in drawable pixels (origin bottom left)."""
+        points = []
+        if point is not None:
+            c = self.canvas()
+            points = [{"x": c["left"] + point[0] * c["width"] / c["w"],
+                       "y": c["top"] + (1 - point[1] / c["h"]) * c["height"], "id": 0}]
+        self.browser.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def screenshot(self):
+        c = self.canvas()
+        clip = {"x": c["left"], "y": c["top"], "width": c["width"], "height": c["height"], "scale": 1}
+        data = self.browser.send("Page.captureScreenshot", format="png", clip=clip)["data"]
+        return read_png(base64.b64decode(data))
+
+
+def share_near(rows, colour, tolerance=40):
+    pixels = [p for row in rows[::4] for p in row[::4]]
+    near = sum(1 for p in pixels if sum(abs(a - b) for a, b in zip(p, colour)) <= tolerance)
+    return near / len(pixels)
+
+
+def check_scene_renders(page):
+    page.wait_clock("unscaled", 2.0)
+    width, height, rows = page.screenshot()
+    check(height > width, f"the canvas is {width} x {height}, not portrait")
+    for name, colour in SCENE_COLOURS.items():
+        share = share_near(rows, colour)
+        check(share > 0.02, f"the {name}'s colour {colour} covers {share:.1%} of the canvas")
+    print(f"ok: the level renders ({width} x {height} canvas)")
+
+
+def play_road(page, script_name):
+    """Each step of the script as touches, at the moment its clock reaches."""
+    with open(os.path.join(TOP, "scenes", "scripts", script_name)) as f:
+        steps = json.load(f)
+    for step in steps:
+        clock = next(k for k in ("frame", "time", "unscaled") if k in step)
+        page.wait_clock(clock, step[clock])
+        check(step.get("pointer") == "hold", f"{script_name}: only pointer holds are played by touch")
+        point = step.get("at")
+        if "object" in step:
+            found = page.query("point " + step["object"])
+            check(found is not None, f"{step['object']} is not on screen")
+            point = (found["x"], found["y"])
+        start = page.query("clock")
+        page.touch("touchStart", point)
+        if "seconds" in step:
+            page.wait_clock("unscaled", start["unscaled"] + step["seconds"])
+        else:
+            page.wait_clock("frame", start["frame"] + step.get("frames", 1) + 1)
+        page.touch("touchEnd")
+
+
+def stored_level(page):
+    settings = [e for e in page.trace if e.get("event") == "setting" and e.get("key") == "currentlevel"]
+    return settings[-1]["value"] if settings else None
+
+
+def main():
+    page_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(TOP, "build-web")
+    port = free_port()
+    server = subprocess.Popen([sys.executable, os.path.join(TOP, "web", "serve.py"), "--port", str(port), page_dir],
+                              stdout=subprocess.DEVNULL)
+    browser = None
+    try:
+        browser = Browser()
+        page = Page(browser, f"http://127.0.0.1:{port}/index.html?trace=1&dt={FRAME_SECONDS}")
+        page.open()
+        check_scene_renders(page)
+
+        play_road(page, ROAD)
+        page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
+                  "the road ended without a verdict storing the next level")
+        check(stored_level(page) == 1, f"the verdict stored level {stored_level(page)}, not 1")
+        page.wait(lambda: browser.evaluate("Module.mbPersistedCount") > 0, 30,
+                  "the stored level never reached the browser's storage")
+        print("ok: a road played by touch stores the next level")
+
+        page.open()  # a reload: the page starts again from the browser's storage
+        check(page.query("setting currentlevel") == 1, "the stored level did not survive a reload")
+        print("ok: the stored level survives a reload")
+    except Failure as e:
+        print(f"FAILED: {e}")
+        return 1
+    finally:
+        if browser:
+            browser.close()
+        server.terminate()
+        server.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,50 @@
+// The page's side of the game, run before the program starts: options from
+// the page address, progress kept in the browser's storage, sound unlocked by
+// the first touch.
+
+// "index.html?bench=scripts/x.json&trace=1" becomes the program's arguments
+// "bench=scripts/x.json trace=1".
+Module['arguments'] = Module['arguments'] ||
+  Array.from(new URLSearchParams(location.search).entries()).map(function (kv) { return kv[0] + '=' + kv[1]; });
+
+// Stored settings live in /persist, a folder kept in IndexedDB: read in full
+// before the program starts, copied back after each write. One copy runs at a
+// time; a write during a copy starts another one after it, so the last write
+// always lands. IndexedDB applies each copy as one transaction: a tab closed
+// meanwhile leaves the old or the new file.
+Module['mbPersistedCount'] = 0;
+Module['preRun'] = (Module['preRun'] || []).concat([function () {
+  FS.mkdir('/persist');
+  FS.mount(IDBFS, {}, '/persist');
+  addRunDependency('persist');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('mixblast: the stored progress cannot be read (' + error + '); starting at the first level');
+    removeRunDependency('persist');
+  });
+}]);
+
+(function () {
+  var copying = false, again = false;
+  Module['mbPersist'] = function persist() {
+    if (copying) { again = true; return; }
+    copying = true;
+    FS.syncfs(false, function (error) {
+      copying = false;
+      if (error) console.warn('mixblast: the progress cannot be stored (' + error + ')');
+      else Module['mbPersistedCount']++;
+      if (again) { again = false; persist(); }
+    });
+  };
+})();
+
+// Browsers start sound suspended until the user touches the page.
+(function () {
+  function unlock() {
+    var sdl = Module['SDL2'];
+    var context = sdl && sdl.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
+    window.addEventListener(name, unlock, true);
+  });
+})();

@@ -1,0 +1,180 @@
+// The game in a browser page: the level scene in a full-page canvas, driven
+// by the page's animation frames, with touch as the pointer and the stored
+// level index kept in the browser (pre.js mounts /persist before main runs).
+//
+// Page options (index.html?key=value&...), all optional:
+//   scene=FILE     scene under scenes/ (default level.json)
+//   input=SCRIPT   play an input script (e.g. scripts/level-full-fight.json)
+//                  instead of touch
+//   bench=SCRIPT   play a script at a fixed frame time and print the mean and
+//                  worst frame time (the work of step and draw) when it ends
+//   dt=SECONDS     fixed frame time (bench default: 1/60)
+//   trace=1        write the run trace to the console, one JSON line each
+//   seed=N         seed of the run's random source
+//   mobile=0       behave as a desktop (the default is a phone)
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input/input_script.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window_app.h"
+#include "platform/runtime/scene.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/script_hooks.h"
+#include "platform/ui/ui_draw.h"
+
+namespace mb::web {
+
+constexpr const char* kScenes = "/scenes/";
+constexpr const char* kStorage = "/persist";
+constexpr double kBenchFrameSeconds = 1.0 / 60.0;
+constexpr double kBenchTailSeconds = 2.0;  // run on after the script's last step
+
+// Frame-work times of a bench run.
+struct BenchTimes {
+  double sum = 0, worst = 0;
+  long frames = 0;
+  double start = 0;
+};
+
+class WebGame {
+ public:
+  explicit WebGame(std::map<std::string, std::string> options) : options_(std::move(options)) {}
+
+  int start() {
+    SceneOptions s;
+    s.seed = std::stoull(option("seed", "1"));
+    s.settingsDirectory = kStorage;
+    s.mobilePlatform = option("mobile", "1") != "0";
+    scene_ = std::make_unique<Scene>(s);
+    if (option("trace", "0") != "0") scene_->trace().write_to(std::cout);
+    std::string scriptName = option("bench", option("input", ""));
+    if (!scriptName.empty()) {
+      script_ = std::make_unique<InputScript>(InputScript::from_file(kScenes + scriptName));
+      install_script_hooks(*script_);
+      scene_->set_input_source(script_.get());
+    }
+    scene_->load_file(kScenes + option("scene", "level.json"));
+
+    WindowOptions window;
+    window.width = 540;  // the canvas's page size replaces these
+    window.height = 960;
+    window.deviceInput = !script_;
+    window.frameSeconds = std::stod(option("dt", bench() ? std::to_string(kBenchFrameSeconds) : "0"));
+    window.beforeStep = [this](WindowFrame&) { times_.start = emscripten_get_now(); };
+    window.afterDraw = [this](WindowFrame& frame) {
+      draw_ui(frame.scene, frame.drawableSize, [&frame](const std::string& name) {
+        return frame.renderer.texture_id(frame.scene.system<RenderSystem>(), name);
+      });
+      if (bench()) measure(frame);
+    };
+    window.onStop = [](WindowFrame& frame) { frame.scene.clear(); };
+    current_ = this;
+    return run_windowed(*scene_, window);
+  }
+
+  static WebGame* current() { return current_; }
+  Scene& scene() { return *scene_; }
+
+ private:
+  std::string option(const std::string& key, const std::string& fallback) const {
+    auto it = options_.find(key);
+    return it == options_.end() ? fallback : it->second;
+  }
+  bool bench() const { return options_.count("bench") != 0; }
+
+  void measure(WindowFrame& frame) {
+    double ms = emscripten_get_now() - times_.start;
+    times_.sum += ms;
+    times_.worst = std::max(times_.worst, ms);
+    ++times_.frames;
+    if (!script_->finished()) {
+      scriptDoneAt_ = scene_->unscaled_time();
+      return;
+    }
+    if (scene_->unscaled_time() < scriptDoneAt_ + kBenchTailSeconds) return;
+    nlohmann::json report = {{"bench", option("bench", "")},
+                             {"frames", times_.frames},
+                             {"mean_ms", times_.sum / double(std::max(times_.frames, 1L))},
+                             {"worst_ms", times_.worst},
+                             {"drawable", {frame.drawableSize.x, frame.drawableSize.y}}};
+    std::cout << "mixblast bench: " << report.dump() << std::endl;
+    frame.quit = true;
+  }
+
+  std::map<std::string, std::string> options_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<InputScript> script_;
+  BenchTimes times_;
+  double scriptDoneAt_ = 0;
+  static WebGame* current_;
+};
+
+WebGame* WebGame::current_ = nullptr;
+
+// Answers the page's questions about the running game as JSON, for tests
+// that drive it from outside:
+//   "clock"        {"frame", "time", "unscaled"}
+//   "point PATH"   {"x", "y"}: the object's screen position in drawable
+//                  pixels (origin bottom left) through the main camera, or null
+//   "setting KEY"  the stored integer, or null
+std::string answer(const std::string& question) {
+  WebGame* game = WebGame::current();
+  if (!game) return "null";
+  Scene& scene = game->scene();
+  if (question == "clock")
+    return nlohmann::json{{"frame", scene.frame()}, {"time", scene.time()}, {"unscaled", scene.unscaled_time()}}.dump();
+  if (question.rfind("point ", 0) == 0) {
+    GameObject* object = scene.find(question.substr(6));
+    Camera* camera = Camera::main(scene);
+    if (!object || !camera) return "null";
+    glm::vec3 p = camera->world_to_screen(object->position());
+    if (p.z <= 0.0f) return "null";
+    return nlohmann::json{{"x", p.x}, {"y", p.y}}.dump();
+  }
+  if (question.rfind("setting ", 0) == 0) {
+    std::string key = question.substr(8);
+    if (!scene.settings().has_key(key)) return "null";
+    return std::to_string(scene.settings().get_int(key, 0));
+  }
+  return "null";
+}
+
+}  // namespace mb::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mb_query(const char* question) {
+  static std::string reply;
+  reply = mb::web::answer(question ? question : "");
+  return reply.c_str();
+}
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    size_t eq = arg.find('=');
+    options[arg.substr(0, eq)] = eq == std::string::npos ? "1" : arg.substr(eq + 1);
+  }
+  // The game lives as long as the page.
+  auto* game = new mb::web::WebGame(std::move(options));
+  try {
+    return game->start();
+  } catch (const mb::SceneLoadError& e) {
+    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << "mixblast: " << e.what() << '\n';
+  }
+  return 1;
+}
