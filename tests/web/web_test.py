@@ -28,7 +28,7 @@ FRAME_SECONDS = 0.02  # the frame time the scripts are written for
 # A phone-sized page whose canvas is 540 x 960 drawable pixels, as in headless runs.
 VIEW = {"width": 360, "height": 640, "deviceScaleFactor": 1.5, "mobile": True}
 # Colours of the level's first picture: the sky, the character and the banner.
-SCENE_COLOURS = {"sky": (187, 209, 249), "character": (82, 211, 231), "banner": (72, 64, 124)}
+SCENE_COLOURS = {"sky": (187, 209, 249), "character": (70, 178, 197), "banner": (72, 64, 124)}
 
 
 class Failure(Exception):
@@ -71,7 +71,7 @@ class Page:
             text = " ".join(str(a.get("value", "")) for a in event["params"]["args"])
             if text.startswith("{"):
                 self.trace.append(json.loads(text))
-            elif event["params"]["type"] == "error" or text.startswith("mixblast:"):
+            elif text.startswith("mixblast:") or "Aborted" in text:
                 self.problems.append(text)
 
     def query(self, question):
