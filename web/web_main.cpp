@@ -8,6 +8,8 @@
 //                  instead of touch
 //   bench=SCRIPT   play a script at a fixed frame time and print the mean and
 //                  worst frame time (the work of step and draw) when it ends
+//   draw=0         with bench: no window, the scene's steps only (as
+//                  `mixblast run` plays), all at once
 //   dt=SECONDS     fixed frame time (bench default: 1/60)
 //   trace=1        write the run trace to the console, one JSON line each
 //   seed=N         seed of the run's random source
@@ -67,18 +69,19 @@ class WebGame {
       scene_->set_input_source(script_.get());
     }
     scene_->load_file(kScenes + option("scene", "level.json"));
+    if (bench() && option("draw", "1") == "0") return run_headless();
 
     WindowOptions window;
     window.width = 540;  // the canvas's page size replaces these
     window.height = 960;
     window.deviceInput = !script_;
-    window.frameSeconds = std::stod(option("dt", bench() ? std::to_string(kBenchFrameSeconds) : "0"));
+    window.frameSeconds = frame_seconds();
     window.beforeStep = [this](WindowFrame&) { times_.start = emscripten_get_now(); };
     window.afterDraw = [this](WindowFrame& frame) {
       draw_ui(frame.scene, frame.drawableSize, [&frame](const std::string& name) {
         return frame.renderer.texture_id(frame.scene.system<RenderSystem>(), name);
       });
-      if (bench()) measure(frame);
+      if (bench()) frame.quit = measured(frame.drawableSize);
     };
     window.onStop = [](WindowFrame& frame) { frame.scene.clear(); };
     current_ = this;
@@ -95,23 +98,40 @@ class WebGame {
   }
   bool bench() const { return options_.count("bench") != 0; }
 
-  void measure(WindowFrame& frame) {
+  double frame_seconds() const {
+    return std::stod(option("dt", bench() ? std::to_string(kBenchFrameSeconds) : "0"));
+  }
+
+  // The bench without a window: steps only, as `mixblast run` plays.
+  int run_headless() {
+    double dt = frame_seconds() > 0 ? frame_seconds() : kBenchFrameSeconds;
+    do {
+      times_.start = emscripten_get_now();
+      scene_->step(dt);
+    } while (!measured({0, 0}));
+    return 0;
+  }
+
+  // Counts the frame that began at times_.start; true once the bench is over
+  // (its report printed).
+  bool measured(glm::ivec2 drawableSize) {
     double ms = emscripten_get_now() - times_.start;
     times_.sum += ms;
     times_.worst = std::max(times_.worst, ms);
     ++times_.frames;
     if (!script_->finished()) {
       scriptDoneAt_ = scene_->unscaled_time();
-      return;
+      return false;
     }
-    if (scene_->unscaled_time() < scriptDoneAt_ + kBenchTailSeconds) return;
+    if (scene_->unscaled_time() < scriptDoneAt_ + kBenchTailSeconds) return false;
     nlohmann::json report = {{"bench", option("bench", "")},
+                             {"draw", drawableSize != glm::ivec2(0)},
                              {"frames", times_.frames},
                              {"mean_ms", times_.sum / double(std::max(times_.frames, 1L))},
                              {"worst_ms", times_.worst},
-                             {"drawable", {frame.drawableSize.x, frame.drawableSize.y}}};
+                             {"drawable", {drawableSize.x, drawableSize.y}}};
     std::cout << "mixblast bench: " << report.dump() << std::endl;
-    frame.quit = true;
+    return true;
   }
 
   std::map<std::string, std::string> options_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the level scene renders, a whole
-road played with touch events reaches the verdict and stores the next level
-index, and the stored index survives a reload of the page.
+road played with touch events reaches the verdict, stores the next level
+index and unlocks the sound, the stored index survives a reload of the page,
+and a corrupt store starts the first level with one warning.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
 
@@ -51,7 +52,7 @@ class Page:
 
     def __init__(self, browser, url):
         self.browser, self.url = browser, url
-        self.trace, self.problems = [], []
+        self.trace, self.lines, self.problems = [], [], []
         browser.send("Runtime.enable")
         browser.send("Page.enable")
         browser.send("Emulation.setDeviceMetricsOverride", **VIEW)
@@ -59,6 +60,7 @@ class Page:
 
     def open(self):
         self.trace.clear()
+        self.lines.clear()
         self.browser.send("Page.navigate", url=self.url)
         self.wait(lambda: self.query("clock") is not None, 120, "the game did not start")
 
@@ -71,7 +73,9 @@ class Page:
             text = " ".join(str(a.get("value", "")) for a in event["params"]["args"])
             if text.startswith("{"):
                 self.trace.append(json.loads(text))
-            elif text.startswith("mixblast:") or "Aborted" in text:
+                continue
+            self.lines.append(text)
+            if text.startswith("mixblast:") or "Aborted" in text:
                 self.problems.append(text)
 
     def query(self, question):
@@ -152,6 +156,29 @@ def play_road(page, script_name):
         page.touch("touchEnd")
 
 
+def check_sound_unlocked(page):
+    """A sound played during the road runs: the touches unlocked the browser's audio."""
+    if not any(e.get("event") == "audio.play" for e in page.trace):
+        print("note: no sound played on this road; the audio unlock is not checked")
+        return
+    state = page.browser.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+    logs = [e["text"] for e in page.trace if e.get("event") == "log" and e["text"].startswith("audio")]
+    check(state == "running", f"the game's sound is {state} after the touches, not running {logs}")
+    print("ok: the touches unlocked the sound")
+
+
+def check_corrupt_store(page):
+    """Unreadable stored settings: the first level, and one warning naming the file."""
+    synced = page.browser.evaluate("Module.mbPersistedCount")
+    page.browser.evaluate("FS.writeFile('/persist/settings.json', '{\"currentlevel\": 1'); Module.mbPersist()")
+    page.wait(lambda: page.browser.evaluate("Module.mbPersistedCount") > synced, 30,
+              "the broken file never reached the browser's storage")
+    page.open()
+    check(page.query("setting currentlevel") is None, "a corrupt store still gave a level")
+    warnings = [line for line in page.lines if "settings.json" in line]  # read before the trace starts
+    check(len(warnings) == 1, f"a corrupt store gave {len(warnings)} warnings: {warnings}")
+
+
 def stored_level(page):
     settings = [e for e in page.trace if e.get("event") == "setting" and e.get("key") == "currentlevel"]
     return settings[-1]["value"] if settings else None
@@ -176,10 +203,14 @@ def main():
         page.wait(lambda: browser.evaluate("Module.mbPersistedCount") > 0, 30,
                   "the stored level never reached the browser's storage")
         print("ok: a road played by touch stores the next level")
+        check_sound_unlocked(page)
 
         page.open()  # a reload: the page starts again from the browser's storage
         check(page.query("setting currentlevel") == 1, "the stored level did not survive a reload")
         print("ok: the stored level survives a reload")
+
+        check_corrupt_store(page)
+        print("ok: a corrupt store starts the first level with one warning")
     except Failure as e:
         print(f"FAILED: {e}")
         return 1
