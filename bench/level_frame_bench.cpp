@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "platform/input/input_script.h"
-#include "platform/render/gl_renderer.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
-#include "platform/render/window_app.h"
+#include "platform/render/gl/window_app.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/script_hooks.h"
 #include "platform/ui/ui_draw.h"
@@ -101,9 +101,7 @@ void BM_LevelFramesWindowed(benchmark::State& state) {
     window.vsync = false;
     window.beforeStep = [&](mb::WindowFrame&) { start = Clock::now(); };
     window.afterDraw = [&](mb::WindowFrame& frame) {
-      mb::draw_ui(frame.scene, frame.drawableSize, [&frame](const std::string& name) {
-        return frame.renderer.texture_id(frame.scene.system<mb::RenderSystem>(), name);
-      });
+      mb::draw_ui(frame.scene, frame.renderer, frame.drawableSize);
       times.add(Clock::now() - start);
       frame.quit = level.over();
     };

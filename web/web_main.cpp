@@ -29,9 +29,9 @@
 
 #include "platform/input/input_script.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl_renderer.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
-#include "platform/render/window_app.h"
+#include "platform/render/gl/window_app.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/script_hooks.h"
@@ -78,9 +78,7 @@ class WebGame {
     window.frameSeconds = frame_seconds();
     window.beforeStep = [this](WindowFrame&) { times_.start = emscripten_get_now(); };
     window.afterDraw = [this](WindowFrame& frame) {
-      draw_ui(frame.scene, frame.drawableSize, [&frame](const std::string& name) {
-        return frame.renderer.texture_id(frame.scene.system<RenderSystem>(), name);
-      });
+      draw_ui(frame.scene, frame.renderer, frame.drawableSize);
       if (bench()) frame.quit = measured(frame.drawableSize);
     };
     window.onStop = [](WindowFrame& frame) { frame.scene.clear(); };
