@@ -24,6 +24,10 @@ from cdp import Browser  # noqa: E402
 from web_test import VIEW, free_port  # noqa: E402
 
 PAGE_FILES = ("index.html", "game.js", "game.wasm", "game.data")
+# V8 runs new WebAssembly in a baseline tier and optimizes functions as they
+# get hot, so a page reaches its speed after its first seconds of play. The
+# bench measures that speed: the whole module is optimized before the start.
+OPTIMIZED = ["--js-flags=--no-liftoff,--no-wasm-lazy-compilation"]
 
 
 def download_size(page_dir):
@@ -39,7 +43,7 @@ def download_size(page_dir):
 
 def run_page(url):
     """The bench report the page prints to its console."""
-    browser = Browser()
+    browser = Browser(OPTIMIZED)
     try:
         browser.send("Runtime.enable")
         browser.send("Emulation.setDeviceMetricsOverride", **VIEW)

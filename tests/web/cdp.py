@@ -86,7 +86,7 @@ class WebSocket:
 class Browser:
     """Debian's Chromium, headless, on a fresh profile; one page to drive."""
 
-    def __init__(self):
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="mixblast-chromium-")
         binary = shutil.which("chromium") or shutil.which("chromium-browser")
         if not binary:
@@ -94,7 +94,7 @@ class Browser:
         flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--disable-gpu-sandbox", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", f"--user-data-dir={self.profile}",
-                 "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1"] + os.environ.get("MB_CHROMIUM_FLAGS", "").split()
+                 "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", *extra_flags]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium refuses to run as root otherwise
         self.process = subprocess.Popen([binary, *flags, "about:blank"],
