@@ -6,7 +6,7 @@ and a corrupt store starts the first level with one warning.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
 
-The road is scenes/scripts/level-full-recipe1.json turned into touches: each
+The road is scenes/scripts/level-full-freeze.json turned into touches: each
 step waits for its moment on the game's clock, objects are found on screen
 through the game's main camera, and the finger goes down and up at that
 point of the canvas."""
@@ -24,7 +24,7 @@ from cdp import Browser  # noqa: E402
 from png import read_png  # noqa: E402
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ROAD = "level-full-recipe1.json"
+ROAD = "level-full-freeze.json"  # wins level 0 (stores 1), then plays a sound
 FRAME_SECONDS = 0.02  # the frame time the scripts are written for
 # A phone-sized page whose canvas is 540 x 960 drawable pixels, as in headless runs.
 VIEW = {"width": 360, "height": 640, "deviceScaleFactor": 1.5, "mobile": True}
@@ -67,7 +67,8 @@ class Page:
     def read_console(self):
         for event in self.browser.take_events():
             if event["method"] == "Runtime.exceptionThrown":
-                self.problems.append(json.dumps(event["params"]["exceptionDetails"])[:500])
+                details = event["params"]["exceptionDetails"]
+                self.problems.append(details.get("exception", {}).get("description") or details.get("text", "exception"))
             if event["method"] != "Runtime.consoleAPICalled":
                 continue
             text = " ".join(str(a.get("value", "")) for a in event["params"]["args"])
@@ -126,6 +127,9 @@ def share_near(rows, colour, tolerance=40):
 
 def check_scene_renders(page):
     page.wait_clock("unscaled", 2.0)
+    c = page.canvas()
+    pixels = (round(c["width"] * VIEW["deviceScaleFactor"]), round(c["height"] * VIEW["deviceScaleFactor"]))
+    check((c["w"], c["h"]) == pixels, f"the canvas has {c['w']} x {c['h']} pixels, not its size on screen {pixels}")
     width, height, rows = page.screenshot()
     check(height > width, f"the canvas is {width} x {height}, not portrait")
     for name, colour in SCENE_COLOURS.items():
@@ -157,14 +161,12 @@ def play_road(page, script_name):
 
 
 def check_sound_unlocked(page):
-    """A sound played during the road runs: the touches unlocked the browser's audio."""
-    if not any(e.get("event") == "audio.play" for e in page.trace):
-        print("note: no sound played on this road; the audio unlock is not checked")
-        return
+    """The road's sound plays through a running audio context: the touches unlocked it."""
+    page.wait(lambda: page.query("clock") and any(e.get("event") == "audio.play" for e in page.trace), 120,
+              "the road played no sound")
     state = page.browser.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
     logs = [e["text"] for e in page.trace if e.get("event") == "log" and e["text"].startswith("audio")]
     check(state == "running", f"the game's sound is {state} after the touches, not running {logs}")
-    print("ok: the touches unlocked the sound")
 
 
 def check_corrupt_store(page):
@@ -204,6 +206,7 @@ def main():
                   "the stored level never reached the browser's storage")
         print("ok: a road played by touch stores the next level")
         check_sound_unlocked(page)
+        print("ok: the touches unlocked the sound")
 
         page.open()  # a reload: the page starts again from the browser's storage
         check(page.query("setting currentlevel") == 1, "the stored level did not survive a reload")
