@@ -160,10 +160,18 @@ def shot_gun():
     return normalize(fade_edges(s), 0.65)
 
 
-def shot_snow():
-    puff = shaped(bandpass(noise(0.22, 32), 1500, 7000), env(n_of(0.22), 0.003, 0.06))
-    mix_into(puff, bell(midi(96), 0.2, decay=0.15), gain=0.15)
-    return normalize(fade_edges(puff), 0.5)
+def snow_loop():
+    """Powder blown from the snow gun: airy hiss with tinkles that wrap
+    around the loop's end."""
+    seconds = 1.5
+    n = n_of(seconds)
+    air = bandpass(noise(seconds, 32), 2500, 9000)
+    out = [v * 0.6 * (0.8 + 0.2 * math.sin(2 * math.pi * 3 * i / n)) for i, v in enumerate(air)]
+    rng = random.Random(34)
+    for _ in range(9):
+        mix_into(out, bell(midi(rng.choice((96, 100, 103, 108))), 0.25, decay=0.12), at=rng.uniform(0, seconds),
+                 gain=0.12, wrap=True)
+    return normalize(out, 0.4)
 
 
 def spray_loop():
@@ -328,7 +336,7 @@ SOUNDS = {
     "tap": tap, "button": button, "fly": fly, "drop": drop, "shelf_in": shelf_in,
     "stir_loop": stir_loop, "mix_loop": mix_loop, "verdict_win": verdict_win, "fizzle": fizzle,
     "reveal_gun": reveal_gun, "reveal_snow": reveal_snow, "reveal_water": reveal_water,
-    "reveal_banana": reveal_banana, "shot_gun": shot_gun, "shot_snow": shot_snow, "spray_loop": spray_loop,
+    "reveal_banana": reveal_banana, "shot_gun": shot_gun, "snow_loop": snow_loop, "spray_loop": spray_loop,
     "shot_banana": shot_banana, "hit_robot": hit_robot, "hit_drone": hit_drone, "hit_barrel": hit_barrel,
     "hit_monkey": hit_monkey, "freeze": freeze, "fire_out": fire_out, "fuse_loop": fuse_loop, "blast": blast,
     "scenario_win": scenario_win, "scenario_fail": scenario_fail,

@@ -2,6 +2,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/common/tags.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_filter.h"
@@ -18,7 +19,9 @@ constexpr const char* kPieceName = "MeshPiece";
 
 void CharacterCollision::on_contact_begin(const Contact& contact) {
   const GameObject* other = contact.other_object();
-  if (other && other->compare_tag(tags::kHitting)) split();
+  if (!other || !other->compare_tag(tags::kHitting)) return;
+  sound::cue(*this, "hit");
+  split();
 }
 
 // A missing reference is reported and only its own part is left out: the

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -42,6 +43,7 @@ void CountdownTimer::on_update() {
     currentTime = std::max(0.0f, currentTime - static_cast<float>(scene().delta_time()));
   } else {
     fail = true;
+    if (GameObject* panel = fail_penal.get(); panel && !panel->active_self()) sound::cue(*this, "scenario_fail");
     refs::set_active(*this, fail_penal, true);
     currentTime = 0.0f;
   }

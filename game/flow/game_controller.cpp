@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -20,6 +21,7 @@ void Game_Controller::on_create() { scene().set_slot<Game_Controller>(this); }
 
 void Game_Controller::on_start() {
   _gameStarted = true;
+  sound::cue(*this, "music_shelves");
   const int index = scene().settings().get_int(kLevelKey, 0);
   // A stored value outside 0..3 was not written by this game: no level's
   // props come on and no flag is set; completing such a run stores 0.

@@ -5,6 +5,7 @@
 #include "game/common/scene_refs.h"
 #include "game/flow/countdown_timer.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -17,6 +18,7 @@ namespace mb {
 void level3_timer::before_checks(CountdownTimer& countdown) {
   if (won()) {
     cancel_invoke("bomb_blast");
+    sound::stop_loop(*this, "fuse");
     return;
   }
   if (countdown.currentTime <= kArmAtSecondsLeft) arm_bomb();
@@ -24,6 +26,7 @@ void level3_timer::before_checks(CountdownTimer& countdown) {
 
 void level3_timer::arm_bomb() {
   refs::set_active(*this, blast, true);
+  if (!blastHeard_) sound::start_loop(*this, "fuse");
   if (newController.empty()) {
     refs::report(*this, newController, "needs an entry 0 but has 0 entries");
   } else {
@@ -45,6 +48,11 @@ void level3_timer::schedule_blast() {
 }
 
 void level3_timer::bomb_blast() {
+  if (!blastHeard_) {
+    blastHeard_ = true;
+    sound::stop_loop(*this, "fuse");
+    sound::cue(*this, "blast");
+  }
   if (CountdownTimer* c = countdown()) c->fail = true;
 }
 

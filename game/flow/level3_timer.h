@@ -38,6 +38,7 @@ class level3_timer : public LevelWatcher {
   // Game time of the last scheduled blast. Frames at the same game time (time
   // scale 0) would only add copies due at the same moment, so they add none.
   double lastBlastScheduledAtSeconds_ = -1.0;
+  bool blastHeard_ = false;  // the blast repeats every frame; it sounds once
 };
 
 }  // namespace mb

@@ -4,6 +4,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/flow/countdown_timer.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
 
@@ -20,8 +21,8 @@ void LevelWatcher::on_update() {
   CountdownTimer* c = countdown();
   if (!c) return;
   before_checks(*c);
-  if (c->fail) show_outcome(fail_penal, 0.0);
-  if (won()) show_outcome(win_penal, 1.0);
+  if (c->fail) show_outcome(fail_penal, 0.0, "scenario_fail");
+  if (won()) show_outcome(win_penal, 1.0, "scenario_win");
 }
 
 CountdownTimer* LevelWatcher::countdown() {
@@ -39,7 +40,9 @@ bool LevelWatcher::child_count_at_most(const ObjectRef& ref, size_t maxChildren)
   return static_cast<size_t>(live) <= maxChildren;
 }
 
-void LevelWatcher::show_outcome(const ObjectRef& panel, double timeScale) {
+void LevelWatcher::show_outcome(const ObjectRef& panel, double timeScale, std::string_view cue) {
+  // The checks run every frame: the sting sounds when the panel comes on.
+  if (GameObject* p = panel.get(); p && !p->active_self()) sound::cue(*this, cue);
   refs::set_active(*this, panel, true);
   refs::set_active(*this, timer, false);
   scene().set_time_scale(timeScale);

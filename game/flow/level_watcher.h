@@ -42,7 +42,7 @@ class LevelWatcher : public Component {
   bool child_count_at_most(const ObjectRef& ref, size_t maxChildren);
 
  private:
-  void show_outcome(const ObjectRef& panel, double timeScale);
+  void show_outcome(const ObjectRef& panel, double timeScale, std::string_view cue);
 };
 
 }  // namespace mb

@@ -14,6 +14,7 @@
 #include "game/selection/list_one.h"
 #include "game/selection/list_two.h"
 #include "game/selection/main_controller.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/registry.h"
@@ -69,6 +70,7 @@ void list_off::on_trigger_enter(Collider& other) {
   const bool second = !first && has_tag(tags::kSecondShelf, tag);
   const bool third = !first && !second && has_tag(tags::kThirdShelf, tag);
   if (!first && !second && !third) return;
+  sound::cue(*this, "drop");
   animation_controller* presenter = animation_controller::velmora(scene());
   if (!presenter) refs::report(*this, "intake", "the scene has no animation_controller to advance the shelves");
   if (first) take_first_shelf_item(presenter);
@@ -132,7 +134,9 @@ void list_off::majic() {
     refs::report(*this, "majic", "the scene has no live main_controller; judged as no complete recipe");
   Game_Controller* controller = Game_Controller::velmora(s);
   if (!controller) refs::report(*this, "majic", "the scene has no Game_Controller to take the outcome");
-  auto complete = [controller] {
+  auto complete = [this, controller] {
+    sound::cue(*this, "verdict_win");
+    sound::cue(*this, "music_scenario");
     if (controller) controller->LevelComplete();
   };
   if (counts[0] == 3) {
@@ -147,8 +151,9 @@ void list_off::majic() {
   } else if (counts[3] == 3) {
     complete();
     refs::set_active(*this, level4, true);
-  } else if (controller) {
-    controller->LevelFail();
+  } else {
+    sound::cue(*this, "fizzle");
+    if (controller) controller->LevelFail();
   }
 }
 
@@ -245,6 +250,7 @@ void list_off::_prt() { set_all_active(prt, true); }
 void list_off::majic_partical_off() { set_all_active(majic_partical, false); }
 
 void list_off::gun_and_camera_moving_up() {
+  sound::cue(*this, "reveal");
   StagedMove::of(*this, gun_move_up, gun_move_up_destination).move(gun_move_up_movingDuration);
   const StagedMove cam = StagedMove::of(*this, camera_move_up, camera_move_up_destination);
   cam.move(camera_move_up_movingDuration);

@@ -1,6 +1,7 @@
 #include "game/mixing/loading_bar.h"
 
 #include "game/common/scene_refs.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -33,6 +34,7 @@ void loading_bar::on_update() {
   Image* fill = fill_.get();
   if (input.pointer_held()) {
     set_active_if_present(upper_body_rotator, true);
+    sound::start_loop(*this, "mix");
     scene().set_time_scale(1.0);
     if (fill) fill->set_fill_amount(fill->fill_amount() + speed * static_cast<float>(scene().delta_time()));
   }

@@ -7,6 +7,7 @@
 #include "game/mixing/reverse_blend_shapes.h"
 #include "game/mixing/reverse_blend_shapes1.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/tween/tween.h"
@@ -54,12 +55,14 @@ void sticks_drag::report_missing_references() {
 void sticks_drag::on_update() {
   const Input& input = scene().input();
   if (input.pointer_held()) {
+    sound::start_loop(*this, "stir");
     set_active_if_present(up_down, true);
     const bool wasCounting = isCounting;
     isCounting = !isCounting;
     if (!wasCounting) stirring_step();
   }
   if (input.pointer_up()) {
+    sound::stop_loop(*this, "stir");
     isCounting = false;
     invoke("prt_off", kParticleReturnDelaySeconds);
     set_active_if_present(boiling, false);

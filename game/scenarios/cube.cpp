@@ -3,6 +3,7 @@
 #include "game/common/scene_refs.h"
 #include "game/common/tags.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/contact.h"
 #include "platform/runtime/registry.h"
@@ -19,6 +20,7 @@ void cube::on_contact_begin(const Contact& contact) {
   GameObject* other = contact.other_object();
   if (!other || !other->compare_tag(tags::kHitting)) return;
   scene().log(kHitLogLine);
+  sound::cue(*this, "hit");
   other->set_active(false);
   play_hit_animation();
   start_falling();

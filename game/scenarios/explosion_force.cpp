@@ -6,6 +6,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/common/tags.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/registry.h"
@@ -29,6 +30,7 @@ void ExplosionForce::on_contact_begin(const Contact& contact) {
   if (other && is_own_effect(*other)) return;
   GameObject* effect = copy_effect();
   if (!other || !other->compare_tag(tags::kEnemy)) return;  // the copy stays
+  sound::cue(*this, "explode");
   invoke("tnt_destroy", kFuseSeconds);
   push_bodies_around();
   if (effect) scene().destroy(*effect, kEffectLifeSeconds);

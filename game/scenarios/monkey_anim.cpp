@@ -5,6 +5,7 @@
 #include "game/common/scene_refs.h"
 #include "game/common/tags.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/contact.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/registry.h"
@@ -18,7 +19,9 @@ namespace {
 // Runs even while the component is disabled: contact notices are not gated.
 void monkey_anim::on_contact_begin(const Contact& contact) {
   GameObject* other = contact.other_object();
-  if (other && other->compare_tag(tags::kMonkey)) react(*other);
+  if (!other || !other->compare_tag(tags::kMonkey)) return;
+  sound::cue(*this, "hit");
+  react(*other);
 }
 
 // A monkey missing a part is reported by its path and still does the rest.

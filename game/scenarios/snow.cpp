@@ -9,6 +9,7 @@
 #include "game/scenarios/frost_effect.h"
 #include "game/scenarios/sun_move.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
@@ -34,8 +35,14 @@ void snow::on_update() {
   }
   const Input& input = scene().input();
   if (input.pointer_down() || input.pointer_held()) refs::set_active(*this, snow_prt_falling, true);
-  if (input.pointer_held()) while_held();
-  if (input.pointer_up()) on_release();
+  if (input.pointer_held()) {
+    sound::start_loop(*this, "spray");
+    while_held();
+  }
+  if (input.pointer_up()) {
+    sound::stop_loop(*this, "spray");
+    on_release();
+  }
 }
 
 void snow::while_held() {
@@ -65,6 +72,7 @@ void snow::on_release() {
 
 void snow::win_penal_on() {
   if (CountdownTimer* clock = countdown()) clock->fail = false;
+  if (GameObject* panel = win_penal.get(); panel && !panel->active_self()) sound::cue(*this, "scenario_win");
   refs::set_active(*this, win_penal, true);
   refs::set_active(*this, timer, false);
 }

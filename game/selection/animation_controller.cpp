@@ -2,6 +2,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/tween/tween.h"
@@ -47,6 +48,7 @@ void animation_controller::bring_list_in(const ObjectRef& list, const ObjectRef&
   if (!shelf) return;
   GameObject* target = refs::object(*this, listDestination);
   if (!target) return;
+  sound::cue(*this, "shelf_in");
   const StagedMove in{shelf, target};
   in.move(movingSeconds);
   in.rotate(rotatingSeconds);

@@ -4,6 +4,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -68,6 +69,8 @@ GameObject* Shelf::tapped_body() const {
 
 void Shelf::pick(size_t k) {
   const Item& item = layout().items[k];
+  sound::cue(*this, "tap");
+  sound::cue(*this, "fly");
   set_recipe_flag(item.recipe);
   GameObject* picked = refs::entry(*this, objects, k);
   if (picked && item.reparent)

@@ -3,6 +3,7 @@
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
 #include "game/effects/rotate_continueously.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -19,6 +20,7 @@ StagedMove revealed(const after_mixing& owner, size_t index) {
 // The first object only moves here; it turns in `rotae_gun`, possibly while
 // its move is still running.
 void after_mixing::on_start() {
+  sound::cue(*this, "reveal");
   revealed(*this, 0).move(final_object_moving_duraion);
   const StagedMove second = revealed(*this, 1);
   second.move(final_object_moving_duraion);

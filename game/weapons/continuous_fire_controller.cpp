@@ -1,6 +1,7 @@
 #include "game/weapons/continuous_fire_controller.h"
 
 #include "game/common/scene_refs.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -21,6 +22,7 @@ void ContinuousFireController::on_update() {
   }
   fireTimer += static_cast<float>(scene().delta_time());
   if (fireTimer < fireRate) return;
+  sound::cue(*this, "shot");
   shoot();
   fireTimer = 0.0f;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/common/scene_refs.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -34,6 +35,7 @@ void GunController::on_start() {
 
 void GunController::on_update() {
   if (!scene().input().pointer_held() || !canFire) return;
+  sound::cue(*this, "shot");
   throw_tnt();
   start_routine(ResetFireRate());
 }

@@ -2,6 +2,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 
 namespace mb {
@@ -9,6 +10,7 @@ namespace mb {
 // The gun only moves; the chain waits for the camera's turn alone, so the
 // gun may still be gliding when the next step begins.
 void level2::on_start() {
+  sound::cue(*this, "reveal");
   StagedMove::of(*this, gun2, gun2_destination).move(gun2_movingDuration);
   const StagedMove cam =
       StagedMove::of(*this, level2_cam, level2_cam_destination);

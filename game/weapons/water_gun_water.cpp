@@ -1,6 +1,7 @@
 #include "game/weapons/water_gun_water.h"
 
 #include "game/common/scene_refs.h"
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -14,8 +15,14 @@ void water_gun_water::on_start() {
 // very frame it happens.
 void water_gun_water::on_update() {
   const Input& in = scene().input();
-  if (in.pointer_held()) refs::set_active(*this, water, true);
-  if (in.pointer_up()) refs::set_active(*this, water, false);
+  if (in.pointer_held()) {
+    sound::start_loop(*this, "spray");
+    refs::set_active(*this, water, true);
+  }
+  if (in.pointer_up()) {
+    sound::stop_loop(*this, "spray");
+    refs::set_active(*this, water, false);
+  }
 }
 
 MB_REGISTER_COMPONENT(water_gun_water, [](ClassBuilder<water_gun_water>& c) {

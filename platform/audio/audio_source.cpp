@@ -33,7 +33,7 @@ bool AudioSource::playing() const {
   if (!audio || startedAtSeconds_ < 0.0 || playCount_ == 0) return false;
   if (audio->device_open()) return audio->voice_playing(voice_);
   // Silent run: the clip plays for its length on the unscaled clock.
-  return loop || scene().unscaled_time() - startedAtSeconds_ < audio->clip_seconds(clip);
+  return loop || audio->clip_loops(clip) || scene().unscaled_time() - startedAtSeconds_ < audio->clip_seconds(clip);
 }
 
 void AudioSource::on_enable() {

@@ -1,7 +1,6 @@
 #include "platform/audio/audio_system.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -11,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/sound_file.h"
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/registry.h"
 
@@ -20,16 +20,15 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kSampleRate = 44100;
+constexpr int kSampleRate = Mixer::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxToneSeconds = 30;
 
-struct Voice {
-  int id = 0;
-  const std::vector<float>* samples = nullptr;
-  size_t position = 0;
+struct Clip {
+  Mixer::Samples samples;
   float volume = 1.0f;
   bool loop = false;
+  SoundBus bus = SoundBus::Game;
 };
 
 // A sine tone with 5 ms ramps at both ends, so it starts and stops without a click.
@@ -45,33 +44,6 @@ std::vector<float> make_tone(double hertz, double seconds, float volume) {
   return out;
 }
 
-// A WAV file converted to mono float at kSampleRate; empty on any failure.
-std::vector<float> load_wav(const std::filesystem::path& path, std::string& error) {
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length)) {
-    error = SDL_GetError();
-    return {};
-  }
-  SDL_AudioCVT cvt;
-  std::vector<Uint8> data;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kSampleRate) >= 0) {
-    data.resize(size_t(length) * std::max(cvt.len_mult, 1));
-    std::copy(buffer, buffer + length, data.begin());
-    cvt.buf = data.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed) SDL_ConvertAudio(&cvt);
-    data.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
-  } else {
-    error = SDL_GetError();
-  }
-  SDL_FreeWAV(buffer);
-  std::vector<float> out(data.size() / sizeof(float));
-  std::memcpy(out.data(), data.data(), out.size() * sizeof(float));
-  return out;
-}
-
 // A finite number at j[key], or `fallback` (reported when present but wrong).
 double number_or(const json& j, const char* key, double fallback, const std::string& where, LoadContext& ctx) {
   if (!j.contains(key)) return fallback;
@@ -80,24 +52,56 @@ double number_or(const json& j, const char* key, double fallback, const std::str
   return fallback;
 }
 
+// The clip's volume, loop and bus; problems are reported.
+void read_playback(const json& spec, Clip& clip, const std::string& where, LoadContext& ctx) {
+  clip.volume = float(std::clamp(number_or(spec, "volume", 1.0, where, ctx), 0.0, 1.0));
+  if (spec.contains("loop")) {
+    if (spec["loop"].is_boolean()) clip.loop = spec["loop"].get<bool>();
+    else ctx.error(where + ": \"loop\" must be true or false");
+  }
+  if (!spec.contains("bus")) return;
+  static const std::map<std::string, SoundBus> kBuses{
+      {"game", SoundBus::Game}, {"ui", SoundBus::Ui}, {"music", SoundBus::Music}};
+  auto it = spec["bus"].is_string() ? kBuses.find(spec["bus"].get<std::string>()) : kBuses.end();
+  if (it == kBuses.end()) ctx.error(where + ": \"bus\" must be \"game\", \"ui\" or \"music\"");
+  else clip.bus = it->second;
+}
+
 }  // namespace
 
 struct AudioSystem::State {
   Scene& scene;
-  std::map<std::string, std::vector<float>, std::less<>> clips;
-  std::vector<Voice> voices;  // guarded by the device lock while the device is open
-  int nextVoice = 1;
+  std::map<std::string, Clip, std::less<>> clips;
+  Mixer mixer;  // guarded by the device lock while the device is open
   SDL_AudioDeviceID device = 0;
   bool triedOpening = false;
   bool ownsAudioSubsystem = false;
 
   explicit State(Scene& s) : scene(s) {}
   bool open();
-  void mix(float* out, int frames);
+  void report_silence(const char* what);
   static void callback(void* user, Uint8* stream, int bytes) {
-    static_cast<State*>(user)->mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
+    static_cast<State*>(user)->mixer.mix(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float));
+  }
+  // Runs `f` on the mixer under the device lock.
+  template <class F> auto locked(F&& f) {
+    SDL_LockAudioDevice(device);
+    struct Unlock {
+      SDL_AudioDeviceID d;
+      ~Unlock() { SDL_UnlockAudioDevice(d); }
+    } unlock{device};
+    return f(mixer);
   }
 };
+
+// A missing device is a fact of the machine, not of one scene: it is told
+// once per run, however often scenes reload.
+void AudioSystem::State::report_silence(const char* what) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  scene.log(fmt::format("audio: {} ({}); playing silently", what, SDL_GetError()));
+}
 
 // Opens the device once, and only in a windowed run (SDL video running).
 bool AudioSystem::State::open() {
@@ -106,7 +110,7 @@ bool AudioSystem::State::open() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      scene.log(fmt::format("audio: no audio ({}); playing silently", SDL_GetError()));
+      report_silence("no audio");
       return false;
     }
     ownsAudioSubsystem = true;
@@ -120,28 +124,11 @@ bool AudioSystem::State::open() {
   want.userdata = this;
   device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device == 0) {
-    scene.log(fmt::format("audio: no audio device ({}); playing silently", SDL_GetError()));
+    report_silence("no audio device");
     return false;
   }
   SDL_PauseAudioDevice(device, 0);
   return true;
-}
-
-// Runs on SDL's audio thread with the device locked.
-void AudioSystem::State::mix(float* out, int frames) {
-  std::fill(out, out + frames, 0.0f);
-  for (Voice& v : voices) {
-    const std::vector<float>& s = *v.samples;
-    for (int i = 0; i < frames && !s.empty(); ++i) {
-      if (v.position >= s.size()) {
-        if (!v.loop) break;
-        v.position = 0;
-      }
-      out[i] += s[v.position++] * v.volume;
-    }
-  }
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  std::erase_if(voices, [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
 }
 
 AudioSystem::AudioSystem(Scene& scene) : state_(std::make_unique<State>(scene)) {}
@@ -155,34 +142,44 @@ bool AudioSystem::has_clip(const std::string& name) const { return state_->clips
 
 double AudioSystem::clip_seconds(const std::string& name) const {
   auto it = state_->clips.find(name);
-  return it == state_->clips.end() ? 0.0 : double(it->second.size()) / kSampleRate;
+  return it == state_->clips.end() ? 0.0 : double(it->second.samples->size()) / kSampleRate;
+}
+
+bool AudioSystem::clip_loops(const std::string& name) const {
+  auto it = state_->clips.find(name);
+  return it != state_->clips.end() && (it->second.loop || it->second.bus == SoundBus::Music);
+}
+
+SoundBus AudioSystem::clip_bus(const std::string& name) const {
+  auto it = state_->clips.find(name);
+  return it == state_->clips.end() ? SoundBus::Game : it->second.bus;
 }
 
 bool AudioSystem::device_open() const { return state_->device != 0; }
 
-int AudioSystem::play(const std::string& clip, float volume, bool loop) {
-  auto it = state_->clips.find(clip);
+int AudioSystem::play(const std::string& name, float volume, bool loop) {
+  auto it = state_->clips.find(name);
   if (it == state_->clips.end() || !state_->open()) return -1;
-  Voice v{state_->nextVoice++, &it->second, 0, std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f), loop};
-  SDL_LockAudioDevice(state_->device);
-  state_->voices.push_back(v);
-  SDL_UnlockAudioDevice(state_->device);
-  return v.id;
+  const Clip& clip = it->second;
+  return state_->locked([&](Mixer& m) {
+    return m.play(clip.samples, volume * clip.volume, loop || clip.loop, clip.bus);
+  });
 }
 
 void AudioSystem::stop(int voice) {
   if (!state_->device || voice < 0) return;
-  SDL_LockAudioDevice(state_->device);
-  std::erase_if(state_->voices, [voice](const Voice& v) { return v.id == voice; });
-  SDL_UnlockAudioDevice(state_->device);
+  state_->locked([&](Mixer& m) { m.stop(voice); });
 }
 
 bool AudioSystem::voice_playing(int voice) const {
   if (!state_->device || voice < 0) return false;
-  SDL_LockAudioDevice(state_->device);
-  bool found = std::any_of(state_->voices.begin(), state_->voices.end(), [voice](const Voice& v) { return v.id == voice; });
-  SDL_UnlockAudioDevice(state_->device);
-  return found;
+  return state_->locked([&](Mixer& m) { return m.playing(voice); });
+}
+
+void AudioSystem::update() {
+  if (!state_->device) return;
+  bool held = state_->scene.clock().timeScale == 0.0;
+  state_->locked([&](Mixer& m) { m.set_paused(SoundBus::Game, held); });
 }
 
 void AudioSystem::load(const json& section, LoadContext& ctx) {
@@ -193,20 +190,30 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
   std::filesystem::path folder = std::filesystem::path(state_->scene.source_name()).parent_path();
   for (const auto& [name, spec] : section.items()) {
     std::string where = "sound \"" + name + "\"";
+    Clip clip;
     if (spec.is_object() && spec.contains("tone") && spec["tone"].is_number()) {
       double seconds = number_or(spec, "seconds", 0.25, where, ctx);
       double volume = number_or(spec, "volume", 0.5, where, ctx);
-      state_->clips[name] = make_tone(spec["tone"].get<double>(), seconds, float(std::clamp(volume, 0.0, 1.0)));
+      clip.samples = std::make_shared<const std::vector<float>>(
+          make_tone(spec["tone"].get<double>(), seconds, float(std::clamp(volume, 0.0, 1.0))));
+      read_playback(spec, clip, where, ctx);
+      clip.volume = 1.0f;  // a tone's volume is in its samples
     } else if (spec.is_object() && spec.contains("file") && spec["file"].is_string()) {
       std::filesystem::path file = spec["file"].get<std::string>();
       if (!folder.empty() && std::filesystem::exists(folder / file)) file = folder / file;
       std::string error;
-      std::vector<float> samples = load_wav(file, error);
-      if (!error.empty()) ctx.error(where + ": cannot read \"" + file.string() + "\": " + error);
-      else state_->clips[name] = std::move(samples);
+      std::vector<float> samples = read_sound_file(file, error);
+      if (!error.empty()) {
+        ctx.error(where + ": cannot read \"" + file.string() + "\": " + error);
+        continue;
+      }
+      clip.samples = std::make_shared<const std::vector<float>>(std::move(samples));
+      read_playback(spec, clip, where, ctx);
     } else {
-      ctx.error(where + ": needs {\"tone\": hertz, \"seconds\": s} or {\"file\": \"path.wav\"}");
+      ctx.error(where + ": needs {\"tone\": hertz, \"seconds\": s} or {\"file\": \"path.ogg\"}");
+      continue;
     }
+    state_->clips[name] = std::move(clip);
   }
 }
 

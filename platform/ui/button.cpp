@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -35,6 +36,7 @@ bool Button::press() {
     return false;
   }
   scene().trace_event("ui.button", {{"button", where}, {"operation", operation}});
+  sound::cue(*this, "button");
   const nlohmann::json* arg = argument.has_value() ? &argument.value : nullptr;
   return scene().call_operation(*c, operation, arg);  // logs an unknown operation
 }

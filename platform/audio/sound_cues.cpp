@@ -1,0 +1,89 @@
+#include "platform/audio/sound_cues.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/audio_system.h"
+
+namespace mb {
+
+SoundCues::~SoundCues() {
+  // Loops end with the scene; the audio system may already be gone.
+  if (AudioSystem* audio = scene_.find_system<AudioSystem>())
+    for (const Loop& l : loops_) audio->stop(l.voice);
+}
+
+std::optional<std::string> SoundCues::resolve(const GameObject& at, std::string_view name) const {
+  const AudioSystem* audio = scene_.find_system<AudioSystem>();
+  if (!audio) return std::nullopt;
+  for (const GameObject* o = &at; o; o = o->parent()) {
+    std::string scoped = o->name() + ":" + std::string(name);
+    if (audio->has_clip(scoped)) return scoped;
+  }
+  if (audio->has_clip(std::string(name))) return std::string(name);
+  return std::nullopt;
+}
+
+void SoundCues::trace(std::string_view action, std::string_view name, const std::string& sound,
+                      const std::string& objectPath) {
+  if (!scene_.tracing()) return;
+  scene_.trace_event("sound", {{"action", std::string(action)},
+                               {"cue", std::string(name)},
+                               {"sound", sound},
+                               {"object", objectPath}});
+}
+
+void SoundCues::cue(Component& from, std::string_view name) {
+  std::optional<std::string> sound = resolve(from.object(), name);
+  if (!sound) return;
+  AudioSystem& audio = scene_.system<AudioSystem>();
+  trace(audio.clip_bus(*sound) == SoundBus::Music ? "music" : "play", name, *sound, from.object().path());
+  // Several callers in one frame (pieces dropping in together, two buttons
+  // on one object) would only stack the same wave louder: it starts once.
+  if (startedFrame_ != scene_.frame()) {
+    startedFrame_ = scene_.frame();
+    startedThisFrame_.clear();
+  }
+  if (std::find(startedThisFrame_.begin(), startedThisFrame_.end(), *sound) != startedThisFrame_.end()) return;
+  startedThisFrame_.push_back(*sound);
+  audio.play(*sound, 1.0f, false);
+}
+
+void SoundCues::start_loop(Component& owner, std::string_view name) {
+  if (looping(owner, name)) return;
+  std::optional<std::string> sound = resolve(owner.object(), name);
+  if (!sound) return;
+  trace("loop", name, *sound, owner.object().path());
+  int voice = scene_.system<AudioSystem>().play(*sound, 1.0f, true);
+  loops_.push_back({ComponentRefBase(&owner), std::string(name), *sound, owner.object().path(), voice});
+}
+
+void SoundCues::stop_loop(Component& owner, std::string_view name) {
+  auto it = std::find_if(loops_.begin(), loops_.end(),
+                         [&](const Loop& l) { return l.owner.get() == &owner && l.name == name; });
+  if (it == loops_.end()) return;
+  end(*it);
+  loops_.erase(it);
+}
+
+bool SoundCues::looping(const Component& owner, std::string_view name) const {
+  return std::any_of(loops_.begin(), loops_.end(),
+                     [&](const Loop& l) { return l.owner.get() == &owner && l.name == name; });
+}
+
+void SoundCues::end(const Loop& loop) {
+  trace("stop", loop.name, loop.sound, loop.ownerPath);
+  if (AudioSystem* audio = scene_.find_system<AudioSystem>()) audio->stop(loop.voice);
+}
+
+void SoundCues::update() {
+  std::erase_if(loops_, [this](const Loop& l) {
+    const Component* owner = l.owner.get();
+    if (owner && owner->active_and_enabled()) return false;
+    end(l);
+    return true;
+  });
+}
+
+}  // namespace mb
