@@ -129,14 +129,16 @@ def normalize(sound, peak=0.8):
     return sound if top == 0 else [s * peak / top for s in sound]
 
 
-def fade_edges(sound, seconds=0.004):
-    """Short ramps at both ends so a one-shot never starts or ends on a step."""
+def fade_edges(sound, seconds=0.006, pad=0.004):
+    """Short ramps at both ends and a little silence around them, so a
+    one-shot never starts or ends on a step, even after lossy encoding."""
     n = min(len(sound) // 2, max(1, int(seconds * RATE)))
     out = list(sound)
     for i in range(n):
         out[i] *= i / n
         out[-1 - i] *= i / n
-    return out
+    quiet = [0.0] * int(pad * RATE)
+    return quiet + out + quiet
 
 
 def write_wav(path, sound):
