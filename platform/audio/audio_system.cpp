@@ -133,8 +133,14 @@ bool AudioSystem::State::open() {
 
 AudioSystem::AudioSystem(Scene& scene) : state_(std::make_unique<State>(scene)) {}
 
+// A reload closes the device: everything fades out first (one fade and one
+// device buffer), so the cut never clicks.
 AudioSystem::~AudioSystem() {
-  if (state_->device) SDL_CloseAudioDevice(state_->device);
+  if (state_->device) {
+    state_->locked([](Mixer& m) { m.stop_all(); });
+    SDL_Delay(Uint32(Mixer::kStopFadeSeconds * 1000) + 30);
+    SDL_CloseAudioDevice(state_->device);
+  }
   if (state_->ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

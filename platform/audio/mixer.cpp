@@ -43,6 +43,13 @@ void Mixer::stop(int voice) {
   }
 }
 
+void Mixer::stop_all() {
+  for (Voice& v : voices_) {
+    v.target = 0.0f;
+    v.step = step_for(kStopFadeSeconds);
+  }
+}
+
 bool Mixer::playing(int voice) const {
   return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice && !finished(v); });
 }

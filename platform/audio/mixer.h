@@ -33,6 +33,7 @@ class Mixer {
   // one-shot gives way.
   int play(Samples samples, float volume, bool loop, SoundBus bus);
   void stop(int voice);  // fades out, then frees the voice
+  void stop_all();       // every voice, with the short stop fade
   bool playing(int voice) const;  // until its fade-out is over
   void set_paused(SoundBus bus, bool paused);
   size_t voice_count() const { return voices_.size(); }
