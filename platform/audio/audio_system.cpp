@@ -52,9 +52,8 @@ double number_or(const json& j, const char* key, double fallback, const std::str
   return fallback;
 }
 
-// The clip's volume, loop and bus; problems are reported.
+// The clip's loop and bus; problems are reported.
 void read_playback(const json& spec, Clip& clip, const std::string& where, LoadContext& ctx) {
-  clip.volume = float(std::clamp(number_or(spec, "volume", 1.0, where, ctx), 0.0, 1.0));
   if (spec.contains("loop")) {
     if (spec["loop"].is_boolean()) clip.loop = spec["loop"].get<bool>();
     else ctx.error(where + ": \"loop\" must be true or false");
@@ -202,8 +201,7 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
       double volume = number_or(spec, "volume", 0.5, where, ctx);
       clip.samples = std::make_shared<const std::vector<float>>(
           make_tone(spec["tone"].get<double>(), seconds, float(std::clamp(volume, 0.0, 1.0))));
-      read_playback(spec, clip, where, ctx);
-      clip.volume = 1.0f;  // a tone's volume is in its samples
+      read_playback(spec, clip, where, ctx);  // a tone's volume is in its samples
     } else if (spec.is_object() && spec.contains("file") && spec["file"].is_string()) {
       std::filesystem::path file = spec["file"].get<std::string>();
       if (!folder.empty() && std::filesystem::exists(folder / file)) file = folder / file;
@@ -214,6 +212,7 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
         continue;
       }
       clip.samples = std::make_shared<const std::vector<float>>(std::move(samples));
+      clip.volume = float(std::clamp(number_or(spec, "volume", 1.0, where, ctx), 0.0, 1.0));
       read_playback(spec, clip, where, ctx);
     } else {
       ctx.error(where + ": needs {\"tone\": hertz, \"seconds\": s} or {\"file\": \"path.ogg\"}");

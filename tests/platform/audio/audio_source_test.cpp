@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
@@ -22,9 +26,35 @@ TEST(AudioSource, SwitchedOnPlaysSilentlyInAHeadlessRun) {
   EXPECT_FALSE(source->playing());
 }
 
+// Each broken entry is refused with the sound's name and what is wrong.
 TEST(AudioSource, BrokenSoundSectionIsALoadError) {
-  EXPECT_THROW(test::SceneFixture(R"({"assets": {"sounds": {"hit": {"file": "no/such.wav"}}}, "objects": []})"),
-               SceneLoadError);
+  const std::filesystem::path notOgg = std::filesystem::temp_directory_path() / "mb-audio-test-not-ogg.ogg";
+  std::ofstream(notOgg) << "plain text";
+  const std::string notOggEntry = R"({"file": ")" + notOgg.string() + R"("})";
+  const struct {
+    std::string entry;
+    const char* problem;
+  } cases[] = {
+      {R"({"file": "no/such.wav"})", "cannot read"},
+      {R"({"file": "CMakeLists.txt"})", "unknown sound format"},
+      {notOggEntry, "not a readable Ogg Vorbis file"},
+      {R"({"tone": 440, "bus": "loud"})", "\"bus\" must be"},
+      {R"({"tone": 440, "loop": "yes"})", "\"loop\" must be"},
+      {R"({"tone": 440, "volume": "max"})", "\"volume\" must be"},
+      {R"({"sample": "hit.ogg"})", "needs"},
+  };
+  for (const auto& c : cases) {
+    std::string scene = R"({"assets": {"sounds": {"hit": )" + c.entry + R"(}}, "objects": []})";
+    try {
+      test::SceneFixture t(scene);
+      ADD_FAILURE() << c.entry << " was accepted";
+    } catch (const SceneLoadError& e) {
+      ASSERT_EQ(e.problems().size(), 1u) << c.entry;
+      EXPECT_NE(e.problems()[0].find("sound \"hit\""), std::string::npos) << e.problems()[0];
+      EXPECT_NE(e.problems()[0].find(c.problem), std::string::npos) << e.problems()[0];
+    }
+  }
+  std::filesystem::remove(notOgg);
 }
 
 }  // namespace
