@@ -13,7 +13,8 @@
 // sound "cue". So one class used in several places can sound different in
 // each ("Drones:hit", "Fires:hit"). A cue with no sound plays nothing (a
 // scene may leave a moment quiet). Every cue that plays is traced as a
-// `sound` event, also in headless runs, which are silent.
+// `sound` event, also in headless runs, which are silent; a one-shot cued
+// several times in one frame is traced each time and heard once.
 
 #include <optional>
 #include <string>
