@@ -5,6 +5,19 @@
 
 namespace mb {
 
+namespace {
+
+// Passes the signal unchanged up to the knee and bends it smoothly towards
+// full scale above: many voices at once stay round instead of clipping.
+float soft_limit(float x) {
+  constexpr float kKnee = 0.5f;
+  float a = std::abs(x);
+  if (a <= kKnee) return x;
+  return std::copysign(kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)), x);
+}
+
+}  // namespace
+
 float Mixer::step_for(double seconds) { return float(1.0 / std::max(1.0, seconds * kSampleRate)); }
 
 int Mixer::play(Samples samples, float volume, bool loop, SoundBus bus) {
@@ -80,8 +93,7 @@ void Mixer::mix(float* out, size_t frames) {
       out[i] += s[v.position++] * v.volume * v.gain;
     }
   }
-  // A soft limiter instead of a hard clip: many voices at once stay round.
-  for (size_t i = 0; i < frames; ++i) out[i] = std::tanh(out[i]);
+  for (size_t i = 0; i < frames; ++i) out[i] = soft_limit(out[i]);
   std::erase_if(voices_, [this](const Voice& v) { return finished(v); });
 }
 

@@ -36,7 +36,7 @@ TEST(Mixer, LoopsStartAndStopWithoutSteps) {
   int v = m.play(constant(0.5f, 1000), 1.0f, true, SoundBus::Game);
   std::vector<float> start = mix(m, 0.1);
   EXPECT_LT(largest_step(start), 0.01f);
-  EXPECT_NEAR(start.back(), std::tanh(0.5f), 1e-4);
+  EXPECT_NEAR(start.back(), 0.5f, 1e-4);
   m.stop(v);
   std::vector<float> end = mix(m, Mixer::kStopFadeSeconds / 2);
   EXPECT_TRUE(m.playing(v));
@@ -57,13 +57,13 @@ TEST(Mixer, AHeldGameBusKeepsItsPlaceWhileTheOthersRun) {
   m.set_paused(SoundBus::Game, true);
   EXPECT_EQ(mix(m, 0.25).back(), 0.0f);
   int ui = m.play(constant(0.2f, Mixer::kSampleRate), 1.0f, false, SoundBus::Ui);
-  EXPECT_NEAR(mix(m, 0.01).back(), std::tanh(0.2f), 1e-4);
+  EXPECT_NEAR(mix(m, 0.01).back(), 0.2f, 1e-4);
   m.stop(ui);
   mix(m, 0.1);
   m.set_paused(SoundBus::Game, false);
   std::vector<float> after(1);
   m.mix(after.data(), 1);
-  EXPECT_NEAR(after[0], std::tanh(ramp[size_t(0.25 * Mixer::kSampleRate)]), 1e-4);
+  EXPECT_NEAR(after[0], ramp[size_t(0.25 * Mixer::kSampleRate)], 1e-4);
 }
 
 // A new piece of music fades the old one out over the crossfade; asking for
@@ -81,7 +81,17 @@ TEST(Mixer, MusicCrossfadesAndAPieceAlreadyPlayingGoesOn) {
   mix(m, Mixer::kMusicFadeSeconds);
   EXPECT_FALSE(m.playing(a));
   EXPECT_TRUE(m.playing(b));  // music loops
-  EXPECT_NEAR(mix(m, 0.01).back(), std::tanh(-0.3f), 1e-4);
+  EXPECT_NEAR(mix(m, 0.01).back(), -0.3f, 1e-4);
+}
+
+// Below the knee the mix is the plain sum; above it the sum bends towards
+// full scale and never passes it.
+TEST(Mixer, ManyLoudVoicesStayBelowFullScale) {
+  Mixer m;
+  for (int i = 0; i < 8; ++i) m.play(constant(0.4f, 1000), 1.0f, false, SoundBus::Ui);
+  std::vector<float> out = mix(m, 0.01);
+  EXPECT_GT(out.back(), 0.95f);
+  EXPECT_LT(out.back(), 1.0f);
 }
 
 TEST(Mixer, WhenAllVoicesAreTakenTheOldestOneShotGivesWay) {
