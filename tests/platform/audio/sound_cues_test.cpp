@@ -10,7 +10,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/sound_cues.h"
 #include "platform/runtime/scene.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb::test {
 namespace {
