@@ -7,8 +7,18 @@
 
 #include <SDL2/SDL.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+// Our own copy of Debian's stb_vorbis decoder, built here like the other stb
+// parts, so every build (the browser's too) has it without a library.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wunused-value"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmisleading-indentation"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb/stb_vorbis.h>
+#pragma GCC diagnostic pop
 
 #include "platform/audio/mixer.h"
 
