@@ -1,5 +1,6 @@
-// mixblast: the game (play), headless scripted runs (run) and the list of
-// component classes a scene author can use (components).
+// mixblast: the game (play), headless scripted runs (run), the validator
+// (check) and the list of component classes a scene author can use
+// (components).
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +14,7 @@ void add_common(CLI::App& cmd, mb::app::CommonOptions& o) {
   cmd.add_option("--trace", o.tracePath, "write the run trace (JSON lines) to FILE, or - for standard output");
   cmd.add_option("--input", o.inputScript, "input script (JSON, see docs/input-script.md) instead of the devices");
   cmd.add_flag("--mobile", o.mobile, "behave as on a phone (the mobile-platform test answers yes)");
+  cmd.add_flag("--lenient", o.lenient, "run a scene that `mixblast check` finds errors in; each faulty value keeps its default");
 }
 
 }  // namespace
@@ -41,6 +43,13 @@ int main(int argc, char** argv) {
   runCmd->add_option("--watch", run.watches, "trace a value when it changes: PATH or PATH#Component.field");
   add_common(*runCmd, run);
 
+  mb::app::CheckOptions check;
+  CLI::App* checkCmd = cli.add_subcommand("check", "validate scenes and input scripts without running them");
+  checkCmd->add_option("scenes", check.scenes, "scene files");
+  checkCmd->add_option("--input", check.scripts, "input script to validate (repeatable)");
+  checkCmd->add_flag("--strict", check.strict, "warnings are errors too");
+  checkCmd->add_option("--settings-dir", check.settingsDir, "directory of the stored settings the scene reads");
+
   bool asJson = false;
   CLI::App* listCmd = cli.add_subcommand("components", "list every component class with its fields and operations");
   listCmd->add_flag("--json", asJson, "print JSON instead of text");
@@ -48,5 +57,6 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   if (*playCmd) return mb::app::run_play(play);
   if (*runCmd) return mb::app::run_headless(run);
+  if (*checkCmd) return mb::app::check_files(check);
   return mb::app::list_components(asJson);
 }

@@ -18,7 +18,7 @@ int run_play(const PlayOptions& options) {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
     auto script = attach_input_script(scene, options);
-    scene.load_file(find_scene(options.scenePath));
+    load_scene(scene, options);
 
     DebugOverlay inspector;
     WindowOptions window;

@@ -19,7 +19,13 @@ SceneOptions scene_options(const CommonOptions& o) {
   s.seed = o.seed;
   s.settingsDirectory = o.settingsDir;
   s.mobilePlatform = o.mobile;
+  s.lenientLoad = o.lenient;
   return s;
+}
+
+void load_scene(Scene& scene, const CommonOptions& options) {
+  scene.load_file(find_scene(options.scenePath));
+  for (const std::string& w : scene.load_warnings()) std::cerr << "warning: " << w << '\n';
 }
 
 std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path) {
@@ -38,7 +44,8 @@ int report_failures(const std::function<int()>& command) {
   try {
     return command();
   } catch (const SceneLoadError& e) {
-    std::cerr << "mixblast: the scene cannot be loaded:\n" << e.what() << '\n';
+    std::cerr << "mixblast: the scene cannot be loaded (`mixblast check` lists the problems; --lenient runs it anyway):\n"
+              << e.what() << '\n';
   } catch (const std::exception& e) {
     std::cerr << "mixblast: " << e.what() << '\n';
   }
@@ -64,7 +71,7 @@ int run_headless(const RunOptions& options) {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
     auto script = attach_input_script(scene, options);
-    scene.load_file(find_scene(options.scenePath));
+    load_scene(scene, options);
     std::vector<Watch> watches(options.watches.begin(), options.watches.end());
     for (Watch& w : watches) w.check(scene);
     for (long i = 0, n = frame_count(options); i < n; ++i) {

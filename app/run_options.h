@@ -19,6 +19,7 @@ struct CommonOptions {
   std::string tracePath;    // empty: no trace; "-": standard output
   std::string inputScript;  // empty: device input (play) or none (run)
   bool mobile = false;
+  bool lenient = false;  // run a scene that has errors, with warnings
 };
 
 struct RunOptions : CommonOptions {
@@ -26,6 +27,12 @@ struct RunOptions : CommonOptions {
   std::optional<long> frames;
   std::optional<double> seconds;  // run time (unscaled seconds)
   std::vector<std::string> watches;
+};
+
+struct CheckOptions : CommonOptions {
+  std::vector<std::string> scenes;
+  std::vector<std::string> scripts;
+  bool strict = false;  // warnings count as errors
 };
 
 struct PlayOptions : CommonOptions {
@@ -60,7 +67,12 @@ int report_failures(const std::function<int()>& command);
 // Resolves a scene path: as given, else relative to the project's scenes/.
 std::filesystem::path find_scene(const std::string& path);
 
+// Loads the scene for `run` and `play`: refused on errors (unless lenient),
+// its warnings printed to standard error.
+void load_scene(Scene& scene, const CommonOptions& options);
+
 int run_headless(const RunOptions& options);
+int check_files(const CheckOptions& options);
 int run_play(const PlayOptions& options);
 int list_components(bool asJson);
 

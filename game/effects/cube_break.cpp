@@ -117,6 +117,7 @@ void CubeBreak::make_piece(glm::vec3 position, const MeshPtr& cube, glm::vec3 bl
 MB_REGISTER_COMPONENT(CubeBreak, [](ClassBuilder<CubeBreak>& c) {
   MB_FIELD(c, customMaterial);
   MB_FIELD(c, customPieceSize);
+  c.positive(&CubeBreak::customPieceSize);
 });
 
 }  // namespace mb

@@ -37,6 +37,7 @@ MB_REGISTER_COMPONENT(ObjectMovementAndDestroy, [](ClassBuilder<ObjectMovementAn
   MB_FIELD(c, moveDistance);
   MB_FIELD(c, moveSpeed);
   MB_FIELD(c, numberOfMoves);
+  c.non_negative(&ObjectMovementAndDestroy::numberOfMoves);
 });
 
 }  // namespace mb

@@ -66,6 +66,7 @@ MB_REGISTER_COMPONENT(CountdownTimer, [](ClassBuilder<CountdownTimer>& c) {
   MB_FIELD(c, timerText);
   MB_FIELD(c, fail);
   MB_FIELD(c, fail_penal);
+  c.non_negative(&CountdownTimer::startingTime);
 });
 
 }  // namespace mb

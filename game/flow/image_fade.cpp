@@ -52,6 +52,7 @@ MB_REGISTER_COMPONENT(ImageFade, [](ClassBuilder<ImageFade>& c) {
   MB_FIELD(c, fadeDuration);
   c.operation("FadeIn", &ImageFade::FadeIn);
   c.operation("FadeOut", &ImageFade::FadeOut);
+  c.non_negative(&ImageFade::fadeDuration);
 });
 
 }  // namespace mb

@@ -210,6 +210,8 @@ MB_REGISTER_COMPONENT(UIAnimator, [](ClassBuilder<UIAnimator>& c) {
   c.operation("OnCompleteFade", &UIAnimator::OnCompleteFade);
   c.operation("MoveXInOut", &UIAnimator::MoveXInOut);
   c.operation("OnCompleteDisable", &UIAnimator::OnCompleteDisable);
+  c.non_negative(&UIAnimator::ScaleTime, &UIAnimator::DoColorTime, &UIAnimator::time, &UIAnimator::delay,
+      &UIAnimator::RepeatingTime);
 });
 
 }  // namespace mb

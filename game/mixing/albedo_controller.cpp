@@ -46,6 +46,7 @@ MB_REGISTER_COMPONENT(AlbedoController, [](ClassBuilder<AlbedoController>& c) {
   MB_FIELD(c, minAlbedoValue);
   c.operation("ResetAlphaValue", &AlbedoController::ResetAlphaValue);
   c.operation("change_value", &AlbedoController::change_value);
+  c.non_negative(&AlbedoController::decreaseRate);
 });
 
 }  // namespace mb

@@ -315,6 +315,10 @@ MB_REGISTER_COMPONENT(list_off, [](ClassBuilder<list_off>& c) {
   c.operation("gun_and_camera_moving_up", &list_off::gun_and_camera_moving_up);
   c.operation("fight", &list_off::fight);
   c.operation("fight_mode_on", &list_off::fight_mode_on);
+  c.non_negative(&list_off::movingDuration, &list_off::rotatingDuration, &list_off::upper_body_on_movingDuration,
+      &list_off::upper_body_on_rotatingDuration, &list_off::gun_move_up_movingDuration,
+      &list_off::gun_move_up_rotatingDuration, &list_off::camera_move_up_movingDuration,
+      &list_off::camera_move_up_rotatingDuration, &list_off::cam_rotating_duration);
 });
 
 }  // namespace mb

@@ -12,6 +12,7 @@ void reverse_blend_shapes::on_create() { scene().set_slot<reverse_blend_shapes>(
 MB_REGISTER_COMPONENT(reverse_blend_shapes, [](ClassBuilder<reverse_blend_shapes>& c) {
   MB_FIELD(c, reversalDuration);
   c.operation("StartReversal", static_cast<void (reverse_blend_shapes::*)()>(&BlendShapeReverser::StartReversal));
+  c.non_negative(&reverse_blend_shapes::reversalDuration);
 });
 
 }  // namespace mb

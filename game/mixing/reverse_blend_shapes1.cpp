@@ -21,6 +21,7 @@ void reverse_blend_shapes1::on_reversal_done() {
 MB_REGISTER_COMPONENT(reverse_blend_shapes1, [](ClassBuilder<reverse_blend_shapes1>& c) {
   MB_FIELD(c, reversalDuration);
   c.operation("StartReversal", static_cast<void (reverse_blend_shapes1::*)()>(&BlendShapeReverser::StartReversal));
+  c.non_negative(&reverse_blend_shapes1::reversalDuration);
 });
 
 }  // namespace mb

@@ -126,6 +126,7 @@ MB_REGISTER_COMPONENT(sticks_drag, [](ClassBuilder<sticks_drag>& c) {
   MB_FIELD(c, holding_Text);
   MB_FIELD(c, up_down);
   c.operation("prt_off", &sticks_drag::prt_off);
+  c.non_negative(&sticks_drag::maxTime, &sticks_drag::prt_movingDuration, &sticks_drag::prt_rotatingDuration);
 });
 
 }  // namespace mb

@@ -47,6 +47,7 @@ MB_REGISTER_COMPONENT(FogController, [](ClassBuilder<FogController>& c) {
   MB_FIELD(c, color_time);
   MB_FIELD(c, start_color);
   MB_FIELD(c, end_color);
+  c.non_negative(&FogController::fog_time, &FogController::color_time);
 });
 
 }  // namespace mb

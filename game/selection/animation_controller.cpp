@@ -119,6 +119,10 @@ MB_REGISTER_COMPONENT(animation_controller, [](ClassBuilder<animation_controller
   c.operation("text1", &animation_controller::text1);
   c.operation("text2", &animation_controller::text2);
   c.operation("text3", &animation_controller::text3);
+  c.non_negative(&animation_controller::movingDuration, &animation_controller::rotatingDuration,
+      &animation_controller::first_list_movingDuration, &animation_controller::first_list_rotatingDuration,
+      &animation_controller::second_list_movingDuration, &animation_controller::second_list_rotatingDuration,
+      &animation_controller::third_list_movingDuration, &animation_controller::third_list_rotatingDuration);
 });
 
 }  // namespace mb

@@ -73,6 +73,7 @@ MB_REGISTER_COMPONENT(basket, [](ClassBuilder<basket>& c) {
   MB_FIELD(c, obj2_moving_duration);
   MB_FIELD(c, obj2_rotating_duration);
   c.operation("box_destroy", &basket::box_destroy);
+  c.non_negative(&basket::obj2_moving_duration, &basket::obj2_rotating_duration);
 });
 
 }  // namespace mb

@@ -125,6 +125,7 @@ MB_REGISTER_COMPONENT(bottle, [](ClassBuilder<bottle>& c) {
   c.operation("reverse_blend", &bottle::reverse_blend);
   c.operation("bottle_going_to_destroy", &bottle::bottle_going_to_destroy);
   c.operation("destroy_bottle", &bottle::destroy_bottle);
+  c.non_negative(&bottle::bottle_bend_moving_duration, &bottle::bottle_bend_rotating_duration);
 });
 
 }  // namespace mb

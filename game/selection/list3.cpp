@@ -47,6 +47,7 @@ MB_REGISTER_COMPONENT(list3, [](ClassBuilder<list3>& c) {
   MB_FIELD(c, video4_item3);
   MB_FIELD(c, basket2);
   MB_FIELD(c, bottle1);
+  c.non_negative(&list3::gun_movingDuration, &list3::gun_rotatingDuration);
 });
 
 }  // namespace mb

@@ -40,6 +40,7 @@ MB_REGISTER_COMPONENT(list_one, [](ClassBuilder<list_one>& c) {
   MB_FIELD(c, video2_item1);
   MB_FIELD(c, video3_item1);
   MB_FIELD(c, video4_item1);
+  c.non_negative(&list_one::gun_movingDuration, &list_one::gun_rotatingDuration);
 });
 
 }  // namespace mb

@@ -44,6 +44,7 @@ MB_REGISTER_COMPONENT(list_two, [](ClassBuilder<list_two>& c) {
   MB_FIELD(c, video3_item2);
   MB_FIELD(c, video4_item2);
   MB_FIELD(c, basket1);
+  c.non_negative(&list_two::gun_movingDuration, &list_two::gun_rotatingDuration);
 });
 
 }  // namespace mb

@@ -63,6 +63,8 @@ MB_REGISTER_COMPONENT(main_controller, [](ClassBuilder<main_controller>& c) {
   c.operation("video_2", &main_controller::video_2);
   c.operation("video_3", &main_controller::video_3);
   c.operation("video_4", &main_controller::video_4);
+  c.non_negative(&main_controller::video_1_index, &main_controller::video_2_index, &main_controller::video_3_index,
+      &main_controller::video_4_index);
 });
 
 }  // namespace mb

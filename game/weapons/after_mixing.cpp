@@ -70,6 +70,7 @@ MB_REGISTER_COMPONENT(after_mixing, [](ClassBuilder<after_mixing>& c) {
   c.operation("rotae_gun", &after_mixing::rotae_gun);
   c.operation("testing_gun", &after_mixing::testing_gun);
   c.operation("gun_level3", &after_mixing::gun_level3);
+  c.non_negative(&after_mixing::final_object_moving_duraion, &after_mixing::final_object_rotating_duration);
 });
 
 }  // namespace mb

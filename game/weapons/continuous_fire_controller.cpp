@@ -41,6 +41,7 @@ MB_REGISTER_COMPONENT(ContinuousFireController, [](ClassBuilder<ContinuousFireCo
   MB_FIELD(c, spawnPoint);
   MB_FIELD(c, fireRate);
   MB_FIELD(c, speed);
+  c.non_negative(&ContinuousFireController::fireRate);
 });
 
 }  // namespace mb

@@ -18,6 +18,7 @@ MB_REGISTER_COMPONENT(final_environment, [](ClassBuilder<final_environment>& c) 
   MB_FIELD(c, final_object_1st_destination);
   MB_FIELD(c, final_object_moving_duraion);
   MB_FIELD(c, final_object_rotating_duration);
+  c.non_negative(&final_environment::final_object_moving_duraion, &final_environment::final_object_rotating_duration);
 });
 
 }  // namespace mb

@@ -70,6 +70,7 @@ MB_REGISTER_COMPONENT(GunController, [](ClassBuilder<GunController>& c) {
   MB_FIELD(c, curveStrength);
   MB_FIELD(c, tnt);
   MB_FIELD(c, win_lose);
+  c.non_negative(&GunController::fireRate);
 });
 
 }  // namespace mb

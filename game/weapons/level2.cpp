@@ -45,6 +45,11 @@ MB_REGISTER_COMPONENT(level2, [](ClassBuilder<level2>& c) {
   GunCameraStaging::register_final_fields(c);
   c.operation("gun2_rotate_conitnueously", &level2::gun2_rotate_conitnueously);
   c.operation("testing_gun_btn_press", &level2::testing_gun_btn_press);
+  c.non_negative(&level2::gun2_movingDuration, &level2::gun2_rotatingDuration, &level2::level2_cam_movingDuration,
+      &level2::level2_cam_rotatingDuration, &level2::gun2_rotation_movingDuration,
+      &level2::gun2_rotation_rotatingDuration, &level2::gun2_final_movingDuration,
+      &level2::gun2_final_rotatingDuration, &level2::level2_final_cam_movingDuration,
+      &level2::level2_final_cam_rotatingDuration);
 });
 
 }  // namespace mb

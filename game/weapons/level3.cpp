@@ -24,6 +24,9 @@ void level3::camera_arrived() {
 MB_REGISTER_COMPONENT(level3, [](ClassBuilder<level3>& c) {
   GunCameraStaging::register_opening_fields(c);
   GunCameraStaging::register_final_fields(c);
+  c.non_negative(&level3::gun2_movingDuration, &level3::gun2_rotatingDuration, &level3::level2_cam_movingDuration,
+      &level3::level2_cam_rotatingDuration, &level3::gun2_final_movingDuration, &level3::gun2_final_rotatingDuration,
+      &level3::level2_final_cam_movingDuration, &level3::level2_final_cam_rotatingDuration);
 });
 
 }  // namespace mb

@@ -46,6 +46,7 @@ MB_REGISTER_COMPONENT(RaycastShoot, [](ClassBuilder<RaycastShoot>& c) {
   MB_FIELD(c, range);
   MB_FIELD(c, rayColor);
   MB_FIELD(c, crosshair_icon);
+  c.non_negative(&RaycastShoot::range);
 });
 
 }  // namespace mb

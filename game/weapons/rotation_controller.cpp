@@ -54,6 +54,7 @@ MB_REGISTER_COMPONENT(rotation_controller, [](ClassBuilder<rotation_controller>&
   MB_FIELD(c, maxYRotation);
   MB_FIELD(c, maxXRotation);
   MB_FIELD(c, smoothTime);
+  c.non_negative(&rotation_controller::smoothTime);
 });
 
 }  // namespace mb

@@ -103,6 +103,11 @@ MB_REGISTER_COMPONENT(shooting_gun, [](ClassBuilder<shooting_gun>& c) {
   c.operation("press_and_shoot_off", &shooting_gun::press_and_shoot_off);
   c.operation("gun_cam_final_movement", &shooting_gun::gun_cam_final_movement);
   c.operation("enemy_movement_on", &shooting_gun::enemy_movement_on);
+  c.non_negative(&shooting_gun::final_gun_movingDuration, &shooting_gun::final_gun_rotatingDuration,
+      &shooting_gun::final_cam_movingDuration, &shooting_gun::final_cam_rotatingDuration,
+      &shooting_gun::test_gun_rotatingDuration, &shooting_gun::gun_final_movement_movingDuration,
+      &shooting_gun::gun_final_movement_rotatingDuration, &shooting_gun::cam_final_movemennnt_movingDuration,
+      &shooting_gun::cam_final_movemennnt_rotatingDuration);
 });
 
 }  // namespace mb

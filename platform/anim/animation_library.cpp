@@ -7,6 +7,7 @@
 
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/registry.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -34,7 +35,7 @@ T field_or(const json& j, const char* key, T fallback, const std::string& where,
   try {
     return j.at(key).get<T>();
   } catch (const json::exception&) {
-    ok = ctx.error(where + ": \"" + key + "\" has the wrong kind of value: " + j.at(key).dump());
+    ok = ctx.error(where + ": \"" + key + "\" has the wrong kind of value: " + json_excerpt(j.at(key)));
     return fallback;
   }
 }
@@ -136,7 +137,7 @@ void AnimationLibrary::load(const json& section, LoadContext& ctx) {
       continue;
     }
     for (const json& c : clipNames) {
-      std::string clipName = c.is_string() ? c.get<std::string>() : c.dump();
+      std::string clipName = c.is_string() ? c.get<std::string>() : json_excerpt(c);
       if (!find_clip(clipName)) ctx.error("controller \"" + name + "\": unknown clip \"" + clipName + "\"");
       else controller.clips.push_back(clipName);
     }
@@ -169,7 +170,7 @@ bool FieldCodec<AnimatorControllerRef>::read(AnimatorControllerRef& out, const j
     out = {};
     return true;
   }
-  if (!j.is_string()) return ctx.error("expected an animator controller name, got " + j.dump());
+  if (!j.is_string()) return ctx.error("expected an animator controller name, got " + json_excerpt(j));
   std::string name = j.get<std::string>();
   // Without a scene (an operation argument) the name is taken as it is.
   if (Scene* scene = ctx.scene()) {

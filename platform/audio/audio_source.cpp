@@ -49,6 +49,7 @@ MB_REGISTER_COMPONENT(AudioSource, [](ClassBuilder<AudioSource>& c) {
   c.field("playOnEnable", &AudioSource::playOnEnable);
   c.operation("Play", &AudioSource::play);
   c.operation("Stop", &AudioSource::stop);
+  c.non_negative(&AudioSource::volume);
 });
 
 }  // namespace mb

@@ -28,7 +28,8 @@ class InputScript : public InputSource {
   // Presses the UI button on an object; false when there is none.
   using ButtonPresser = std::function<bool(Scene&, GameObject&)>;
 
-  // Throws std::runtime_error naming the file and the step on a bad script.
+  // Throws std::runtime_error listing every problem, each line naming the
+  // file and the step (rules: docs/input-script.md).
   static InputScript from_file(const std::filesystem::path& path);
   static InputScript from_json(const nlohmann::json& steps, const std::string& sourceName);
 
@@ -58,7 +59,9 @@ class InputScript : public InputSource {
     glm::vec2 position;
   };
 
-  static Step parse_step(const nlohmann::json& j, size_t index, const std::string& source);
+  // Appends each problem of the step (naming the file and the step) to `problems`.
+  static Step parse_step(const nlohmann::json& j, size_t index, const std::string& source,
+                         std::vector<std::string>& problems);
   static bool reached(const Scene& scene, Clock clock, double at);
   bool resolve_position(Scene& scene, const Step& step, glm::vec2& out);
   void apply(Scene& scene, Input& input, const Step& step);

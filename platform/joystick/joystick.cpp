@@ -65,6 +65,7 @@ MB_REGISTER_COMPONENT(Joystick, [](ClassBuilder<Joystick>& c) {
   c.field("knobRange", &Joystick::knobRange);
   c.field("snapX", &Joystick::snapX);
   c.field("snapY", &Joystick::snapY);
+  c.non_negative(&Joystick::deadZone, &Joystick::knobRange);
 });
 
 }  // namespace mb

@@ -66,6 +66,7 @@ void NavMeshAgent::describe(ClassBuilder<NavMeshAgent>& c) {
   c.field("isStopped", &NavMeshAgent::isStopped);
   c.field("destination", &NavMeshAgent::destination_);
   c.field("hasDestination", &NavMeshAgent::hasDestination_);
+  c.non_negative(&NavMeshAgent::stoppingDistance);
 }
 
 MB_REGISTER_COMPONENT(NavMeshAgent, &NavMeshAgent::describe);

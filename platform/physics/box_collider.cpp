@@ -34,6 +34,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::make_shape(glm::vec3 worldScale) 
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
   describe_common(c);
   c.field("size", &BoxCollider::size_);
+  c.non_negative(&BoxCollider::size_);
 }
 
 MB_REGISTER_COMPONENT(BoxCollider, &BoxCollider::describe);

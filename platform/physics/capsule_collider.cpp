@@ -55,6 +55,7 @@ void CapsuleCollider::describe(ClassBuilder<CapsuleCollider>& c) {
   c.field("radius", &CapsuleCollider::radius_);
   c.field("height", &CapsuleCollider::height_);
   c.field("axis", &CapsuleCollider::axis_);
+  c.non_negative(&CapsuleCollider::radius_, &CapsuleCollider::height_);
 }
 
 MB_REGISTER_COMPONENT(CapsuleCollider, &CapsuleCollider::describe);

@@ -8,6 +8,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -198,6 +199,7 @@ void Rigidbody::describe(ClassBuilder<Rigidbody>& c) {
   c.field("useGravity", &Rigidbody::useGravity_);
   c.field("isKinematic", &Rigidbody::isKinematic_);
   c.field("constraints", &Rigidbody::constraints_);
+  c.non_negative(&Rigidbody::massKg_, &Rigidbody::drag_, &Rigidbody::angularDrag_);
 }
 
 MB_REGISTER_COMPONENT(Rigidbody, &Rigidbody::describe);
@@ -218,7 +220,7 @@ bool FieldCodec<RigidbodyConstraints>::read(RigidbodyConstraints& out, const nlo
     const ConstraintName* found = nullptr;
     for (const ConstraintName& n : kConstraintNames)
       if (item.is_string() && item.get<std::string>() == n.name) found = &n;
-    if (!found) return ctx.error("unknown constraint " + item.dump() + " (e.g. \"FreezePositionX\", \"FreezeRotation\")");
+    if (!found) return ctx.error("unknown constraint " + json_excerpt(item) + " (e.g. \"FreezePositionX\", \"FreezeRotation\")");
     bits = bits | found->bits;
   }
   out = bits;

@@ -24,6 +24,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::make_shape(glm::vec3 worldScal
 void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
   describe_common(c);
   c.field("radius", &SphereCollider::radius_);
+  c.non_negative(&SphereCollider::radius_);
 }
 
 MB_REGISTER_COMPONENT(SphereCollider, &SphereCollider::describe);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/render_system.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -15,7 +16,7 @@ bool read_asset(std::shared_ptr<T>& out, const nlohmann::json& j, LoadContext& c
     out = nullptr;
     return true;
   }
-  if (!j.is_string()) return ctx.error(fmt::format("expected a {} name or null, got {}", kind, j.dump()));
+  if (!j.is_string()) return ctx.error(fmt::format("expected a {} name or null, got {}", kind, json_excerpt(j)));
   if (!ctx.scene()) return ctx.error(fmt::format("a {} can only be named inside a scene", kind));
   RenderAssets& assets = ctx.scene()->system<RenderSystem>().assets();
   std::shared_ptr<T> found = find(assets, j.get<std::string>());

@@ -8,6 +8,7 @@
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -29,7 +30,7 @@ bool FieldCodec<CameraClear>::read(CameraClear& out, const nlohmann::json& j, Lo
         out = c.value;
         return true;
       }
-  return ctx.error("expected \"SolidColor\", \"Depth\" or \"Nothing\", got " + j.dump());
+  return ctx.error("expected \"SolidColor\", \"Depth\" or \"Nothing\", got " + json_excerpt(j));
 }
 
 void FieldCodec<CameraClear>::write(const CameraClear& value, nlohmann::json& out) {
@@ -114,6 +115,7 @@ MB_REGISTER_COMPONENT(Camera, [](ClassBuilder<Camera>& c) {
   c.field("backgroundColor", &Camera::backgroundColor);
   c.field("clearFlags", &Camera::clearFlags);
   c.field("depth", &Camera::depth);
+  c.positive(&Camera::fieldOfView, &Camera::nearClipPlane, &Camera::farClipPlane);
 });
 
 }  // namespace mb

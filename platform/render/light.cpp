@@ -5,13 +5,14 @@
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
 bool FieldCodec<LightType>::read(LightType& out, const nlohmann::json& j, LoadContext& ctx) {
   if (j == "Directional") out = LightType::Directional;
   else if (j == "Point") out = LightType::Point;
-  else return ctx.error("expected \"Directional\" or \"Point\", got " + j.dump());
+  else return ctx.error("expected \"Directional\" or \"Point\", got " + json_excerpt(j));
   return true;
 }
 
@@ -30,6 +31,7 @@ MB_REGISTER_COMPONENT(Light, [](ClassBuilder<Light>& c) {
   c.field("color", &Light::color);
   c.field("intensity", &Light::intensity);
   c.field("range", &Light::range);
+  c.non_negative(&Light::intensity, &Light::range);
 });
 
 }  // namespace mb

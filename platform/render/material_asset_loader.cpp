@@ -20,6 +20,7 @@
 #include "platform/render/asset_json.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -43,7 +44,7 @@ bool read_property(const AssetReader& r, const std::string& key, const json& val
     if (!texture) return r.error(key, "unknown texture \"" + textureName + "\"");
     material.set_texture(key, texture);
   } else {
-    return r.error(key, "expected a number, a colour or a texture name, got " + value.dump());
+    return r.error(key, "expected a number, a colour or a texture name, got " + json_excerpt(value));
   }
   return true;
 }

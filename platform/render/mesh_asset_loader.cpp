@@ -38,6 +38,7 @@
 #include "platform/render/render_system.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -49,7 +50,7 @@ bool read_axis(const AssetReader& r, std::string_view key, const json& value, in
   if (value == "x") axis = 0;
   else if (value == "y") axis = 1;
   else if (value == "z") axis = 2;
-  else return r.error(key, "expected \"x\", \"y\" or \"z\", got " + value.dump());
+  else return r.error(key, "expected \"x\", \"y\" or \"z\", got " + json_excerpt(value));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/random.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -24,7 +25,7 @@ bool FieldCodec<MinMaxRange>::read(MinMaxRange& out, const nlohmann::json& j, Lo
   } else if (j.is_object() && j.contains("min") && j.contains("max") && j.size() == 2) {
     ok = FieldCodec<float>::read(a, j["min"], ctx) && FieldCodec<float>::read(b, j["max"], ctx);
   } else {
-    return ctx.error("expected a number, [min, max] or {\"min\": a, \"max\": b}, got " + j.dump());
+    return ctx.error("expected a number, [min, max] or {\"min\": a, \"max\": b}, got " + json_excerpt(j));
   }
   if (ok) out = {a, b};
   return ok;

@@ -112,6 +112,8 @@ MB_REGISTER_COMPONENT(ParticleSystem, [](ClassBuilder<ParticleSystem>& c) {
   c.field("burstCount", &ParticleSystem::burstCount);
   c.field("emitting", &ParticleSystem::emitting);
   c.field("material", &ParticleSystem::material);
+  c.non_negative(&ParticleSystem::spreadDegrees, &ParticleSystem::shapeRadius, &ParticleSystem::maxParticles,
+      &ParticleSystem::burstCount);
 });
 
 }  // namespace mb

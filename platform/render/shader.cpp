@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/json_file.h"
+
 namespace mb {
 
 namespace {
@@ -26,9 +28,9 @@ std::string Shader::known_names() {
 std::string_view Shader::name() const { return kNames[static_cast<int>(kind_)]; }
 
 bool FieldCodec<Shader>::read(Shader& out, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_string()) return ctx.error("expected a shader name (" + Shader::known_names() + "), got " + j.dump());
+  if (!j.is_string()) return ctx.error("expected a shader name (" + Shader::known_names() + "), got " + json_excerpt(j));
   std::optional<Shader> found = Shader::find(j.get<std::string>());
-  if (!found) return ctx.error("unknown shader " + j.dump() + " (known: " + Shader::known_names() + ")");
+  if (!found) return ctx.error("unknown shader " + json_excerpt(j) + " (known: " + Shader::known_names() + ")");
   out = *found;
   return true;
 }

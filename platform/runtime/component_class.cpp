@@ -68,6 +68,12 @@ const FieldInfo* ComponentClass::find_field(std::string_view name) const {
   return nullptr;
 }
 
+FieldInfo& ComponentClass::field_of_member(const std::type_info& type, const void* member) {
+  for (FieldInfo& f : fields_)
+    if (f.isMember && f.isMember(type, member)) return f;
+  throw std::logic_error(name_ + ": a constraint names a member that is not a registered field");
+}
+
 const OperationInfo* ComponentClass::find_operation(std::string_view name) const {
   for (const OperationInfo& op : operations_)
     if (op.name == name) return &op;

@@ -21,6 +21,10 @@ class LoadContext;
 class Scene;
 class Component;
 
+// What a number in a field may be; applied to every number of the field's
+// value (each coordinate of a vector, each entry of an array).
+enum class Bound { Any, NonNegative, Positive };
+
 struct FieldInfo {
   std::string name;
   // Asked when needed: the name of a referenced component class is only
@@ -28,9 +32,25 @@ struct FieldInfo {
   std::string (*typeNameOf)();
   std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<void(const Component&, nlohmann::json& out)> writeTo;
+  // True for the member pointer (given as its type and address) the field
+  // was registered with: constraints name fields by member.
+  std::function<bool(const std::type_info&, const void*)> isMember;
+  bool reference = false;  // an object or component reference (or an array of them)
+  Bound bound = Bound::Any;
+  size_t minEntries = 0;   // an array the component indexes up to this size
   std::string type_name() const { return typeNameOf(); }
   nlohmann::json write(const Component& component) const;  // the field's current value
 };
+
+// Where whole-component checks report; the loader adds file, object and
+// component to every message.
+class CheckReport {
+ public:
+  virtual ~CheckReport() = default;
+  virtual void error(std::string_view field, const std::string& message) = 0;
+  virtual void warning(std::string_view field, const std::string& message) = 0;
+};
+using ComponentCheck = std::function<void(const Component&, CheckReport&)>;
 
 struct OperationInfo {
   std::string name;
@@ -59,6 +79,7 @@ class ComponentClass {
   const std::vector<OperationInfo>& operations() const { return operations_; }
   const FieldInfo* find_field(std::string_view name) const;
   const OperationInfo* find_operation(std::string_view name) const;
+  const std::vector<ComponentCheck>& checks() const { return checks_; }
 
   // Which per-frame steps the class overrides: the scene only walks
   // components that have work in a step.
@@ -70,6 +91,10 @@ class ComponentClass {
 
   void add_field(FieldInfo field) { fields_.push_back(std::move(field)); }
   void add_operation(OperationInfo op) { operations_.push_back(std::move(op)); }
+  void add_check(ComponentCheck check) { checks_.push_back(std::move(check)); }
+  // The field registered with `member` (type and address of a member
+  // pointer); throws std::logic_error when there is none.
+  FieldInfo& field_of_member(const std::type_info& type, const void* member);
 
  private:
   std::string name_;
@@ -77,6 +102,7 @@ class ComponentClass {
   Layout layout_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
+  std::vector<ComponentCheck> checks_;
   Steps steps_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -24,7 +25,7 @@ bool FieldCodec<bool>::read(bool& out, const json& j, LoadContext& ctx) {
 void FieldCodec<bool>::write(const bool& v, json& out) { out = v; }
 
 bool FieldCodec<int>::read(int& out, const json& j, LoadContext& ctx) {
-  if (!j.is_number_integer()) return ctx.error("expected an integer, got " + (j.is_number() ? j.dump() : got(j)));
+  if (!j.is_number_integer()) return ctx.error("expected an integer, got " + (j.is_number() ? json_excerpt(j) : got(j)));
   auto v = j.get<int64_t>();
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     return ctx.error(fmt::format("integer {} is out of range", v));
@@ -61,12 +62,9 @@ void FieldCodec<std::string>::write(const std::string& v, json& out) { out = v; 
 
 static bool read_floats(float* out, size_t n, const json& j, LoadContext& ctx, size_t minimum) {
   if (!j.is_array() || j.size() < minimum || j.size() > n)
-    return ctx.error(fmt::format("expected an array of {} numbers, got {}", n, j.is_array() ? j.dump() : got(j)));
-  for (size_t i = 0; i < j.size(); ++i) {
-    double d = 0;
-    if (!read_number(d, j[i], ctx)) return false;
-    out[i] = static_cast<float>(d);
-  }
+    return ctx.error(fmt::format("expected an array of {} numbers, got {}", n, j.is_array() ? json_excerpt(j) : got(j)));
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!FieldCodec<float>::read(out[i], j[i], ctx)) return false;
   return true;
 }
 

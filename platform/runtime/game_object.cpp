@@ -32,9 +32,14 @@ glm::vec3 euler_degrees_from_quat(glm::quat q) {
 }
 
 std::string GameObject::path() const {
-  std::string p = parent_ ? parent_->path() : std::string(template_ ? "template:" : "");
-  if (parent_ || !template_) p.push_back('/');
-  p.append(name_);
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = this; o; o = o->parent_) chain.push_back(o);
+  const GameObject* root = chain.back();
+  std::string p = root->template_ ? "template:" : "/";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) p.push_back('/');
+    p.append((*it)->name_);
+  }
   return p;
 }
 

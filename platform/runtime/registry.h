@@ -7,9 +7,12 @@
 //   MB_REGISTER_COMPONENT(Game_Controller, [](mb::ClassBuilder<Game_Controller>& c) {
 //     MB_FIELD(c, uiLC);  // the member's own name is its scene name
 //     c.operation("LevelComplete", &Game_Controller::LevelComplete);
+//     c.non_negative(&Game_Controller::delay);         // constraints follow the fields
 //   });
 //
-// A field's default is the value its member initialiser gives.
+// A field's default is the value its member initialiser gives. Constraints
+// (non_negative, positive, min_entries) and whole-component checks are
+// applied by the scene loader and `mixblast check`.
 //
 // Registered class, field and operation names are scene data: scene files,
 // delayed calls and UI bindings spell them. They are never renamed, however
@@ -43,6 +46,11 @@ ComponentClass::Steps overridden_steps() {
           !std::is_same_v<decltype(&T::on_late_update), Plain>};
 }
 
+template <class F>
+constexpr bool is_reference_field = std::is_same_v<F, ObjectRef> || std::is_base_of_v<ComponentRefBase, F>;
+template <class F>
+constexpr bool is_reference_field<std::vector<F>> = is_reference_field<F>;
+
 template <class T>
 class ClassBuilder {
  public:
@@ -62,7 +70,36 @@ class ClassBuilder {
                     },
                     [member](const Component& c, nlohmann::json& out) {
                       FieldCodec<F>::write(static_cast<const T&>(c).*member, out);
-                    }});
+                    },
+                    [own = static_cast<F T::*>(member)](const std::type_info& type, const void* other) {
+                      return type == typeid(F T::*) && *static_cast<F T::* const*>(other) == own;
+                    },
+                    is_reference_field<F>});
+    return *this;
+  }
+
+  // Durations, counts, masses and sizes: no number of these fields may be
+  // below 0 (positive: not even 0).
+  template <class... M>
+  ClassBuilder& non_negative(M... members) {
+    (set_bound(members, Bound::NonNegative), ...);
+    return *this;
+  }
+  template <class... M>
+  ClassBuilder& positive(M... members) {
+    (set_bound(members, Bound::Positive), ...);
+    return *this;
+  }
+  // The component reads entries 0..count-1 of this array field.
+  template <class F, class B>
+  ClassBuilder& min_entries(F B::*member, size_t count) {
+    field_of(member).minEntries = count;
+    return *this;
+  }
+  // A check of the whole component after its fields are read (a binding
+  // that names an operation of another object, ...).
+  ClassBuilder& check(void (*fn)(const T&, CheckReport&)) {
+    cls_.add_check([fn](const Component& c, CheckReport& report) { fn(static_cast<const T&>(c), report); });
     return *this;
   }
 
@@ -114,6 +151,18 @@ class ClassBuilder {
   }
 
  private:
+  // Members are compared as members of T: a field may be registered
+  // through a base class or through T.
+  template <class F, class B>
+  FieldInfo& field_of(F B::*member) {
+    F T::*own = member;
+    return cls_.field_of_member(typeid(F T::*), &own);
+  }
+  template <class F, class B>
+  void set_bound(F B::*member, Bound bound) {
+    field_of(member).bound = bound;
+  }
+
   ComponentClass& cls_;
 };
 

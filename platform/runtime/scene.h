@@ -70,6 +70,16 @@ struct SceneOptions {
   uint64_t seed = 1;
   std::filesystem::path settingsDirectory;  // empty: the user's data directory
   bool mobilePlatform = false;
+  // Load a scene with errors anyway: each faulty value keeps its default and
+  // the errors become load warnings.
+  bool lenientLoad = false;
+};
+
+// What loading or checking a scene found, one line per problem naming the
+// file, object, component and field.
+struct LoadReport {
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 };
 
 struct FrameClock {
@@ -110,6 +120,13 @@ class Scene {
   // empty in that case.
   void load_file(const std::filesystem::path& path);
   void load_json(const nlohmann::json& document, const std::string& sourceName);
+  // The warnings of the last load (faults the game copes with at run time).
+  const std::vector<std::string>& load_warnings() const { return loadWarnings_; }
+  // Whether later loads are lenient (see SceneOptions::lenientLoad).
+  void set_lenient_load(bool lenient) { options_.lenientLoad = lenient; }
+  // Reads and validates a scene file without starting it; the scene is left
+  // empty. Never throws for a bad file: every problem is in the report.
+  LoadReport check_file(const std::filesystem::path& path);
   // Reloads the active scene at the end of this frame. Stored settings and
   // the time scale survive; everything else starts again.
   void request_reload();
@@ -233,9 +250,12 @@ class Scene {
   bool routine_running(uint64_t id) const;
   void stop_routine(uint64_t id);
 
+  LoadReport build_document(const nlohmann::json& document, const std::string& sourceName);
+
   SceneOptions options_;
   std::string sourceName_;
   std::unique_ptr<nlohmann::json> document_;  // kept for reloads
+  std::vector<std::string> loadWarnings_;
   bool reloadRequested_ = false;
   bool loading_ = false;  // objects stay off until the whole file is read
 

@@ -1,11 +1,12 @@
 #include "platform/runtime/scene_loader.h"
 
-#include <fstream>
+#include <cmath>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -14,7 +15,11 @@ using nlohmann::json;
 static const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
 
 void SceneLoader::problem(const std::string& where, const std::string& message) {
-  problems_.push_back(fmt::format("{}: {}: {}", source_, where, message));
+  errors_.push_back(fmt::format("{}: {}: {}", source_, where, message));
+}
+
+void SceneLoader::warning(const std::string& where, const std::string& message) {
+  warnings_.push_back(fmt::format("{}: {}: {}", source_, where, message));
 }
 
 void SceneLoader::load_document(const json& document) {
@@ -65,6 +70,38 @@ void SceneLoader::load_assets(const json& assets) {
 }
 
 GameObject* SceneLoader::build(const json& spec, GameObject* parent, bool isTemplate, const std::string& where) {
+  struct Pending {
+    const json* spec;
+    GameObject* parent;
+    int depth;
+  };
+  GameObject* first = nullptr;
+  // Pre-order, children in file order: the same order a recursive walk
+  // would create objects and attach components in.
+  std::vector<Pending> stack{{&spec, parent, 1}};
+  while (!stack.empty()) {
+    Pending p = stack.back();
+    stack.pop_back();
+    std::string at = p.parent ? p.parent->path() : where;
+    GameObject* o = build_one(*p.spec, p.parent, isTemplate, at);
+    if (!first) first = o;
+    if (!o) continue;
+    if (!paths_.insert(o->path()).second)
+      problem(o->path(), "another object has the same path; object paths must be unique");
+    if (!p.spec->contains("children")) continue;
+    const json& children = (*p.spec)["children"];
+    if (!children.is_array()) {
+      problem(o->path(), "\"children\" must be an array");
+    } else if (!children.empty() && p.depth >= kMaxObjectDepth) {
+      problem(o->path(), fmt::format("objects nest deeper than {} levels; its children are not loaded", kMaxObjectDepth));
+    } else {
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&*it, o, p.depth + 1});
+    }
+  }
+  return first;
+}
+
+GameObject* SceneLoader::build_one(const json& spec, GameObject* parent, bool isTemplate, const std::string& where) {
   if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
     problem(where, "an object needs a \"name\" string");
     return nullptr;
@@ -85,11 +122,6 @@ GameObject* SceneLoader::build(const json& spec, GameObject* parent, bool isTemp
   }
   read_transform(o, spec, path);
   if (spec.contains("components")) add_components(o, spec["components"], path);
-  if (spec.contains("children")) {
-    if (!spec["children"].is_array()) problem(path, "\"children\" must be an array");
-    else
-      for (const json& child : spec["children"]) build(child, &o, isTemplate, path);
-  }
   return &o;
 }
 
@@ -97,9 +129,22 @@ void SceneLoader::read_transform(GameObject& o, const json& spec, const std::str
   auto vec = [&](const char* key, glm::vec3 fallback) {
     if (!spec.contains(key)) return fallback;
     glm::vec3 v = fallback;
+    bool scale = std::string_view(key) == "scale";
     LoadContext ctx(&scene_, {}, [&](const std::string& m) { problem(where, std::string(key) + ": " + m); });
-    if (spec[key].is_number() && std::string_view(key) == "scale") return glm::vec3(spec[key].get<float>());
-    FieldCodec<glm::vec3>::read(v, spec[key], ctx);
+    if (scale && spec[key].is_number()) {
+      if (!FieldCodec<float>::read(v.x, spec[key], ctx)) return fallback;
+      v = glm::vec3(v.x);
+    } else if (!FieldCodec<glm::vec3>::read(v, spec[key], ctx)) {
+      return fallback;
+    }
+    if (glm::any(glm::greaterThan(glm::abs(v), glm::vec3(kMaxCoordinate)))) {
+      ctx.error(fmt::format("{} is beyond {:g}", json_excerpt(spec[key]), kMaxCoordinate));
+      return fallback;
+    }
+    if (scale && glm::any(glm::equal(v, glm::vec3(0.0f)))) {
+      ctx.error(fmt::format("{} has an axis of 0; an object cannot be flattened to nothing", json_excerpt(spec[key])));
+      return fallback;
+    }
     return v;
   };
   o.set_local_position(vec("position", glm::vec3(0.0f)));
@@ -128,6 +173,55 @@ void SceneLoader::add_components(GameObject& o, const json& list, const std::str
   }
 }
 
+namespace {
+
+// The first number of `value` (a number, or numbers in arrays) outside the bound.
+const json* out_of_bound(const json& value, Bound bound) {
+  if (value.is_number()) {
+    double d = value.get<double>();
+    return (bound == Bound::NonNegative ? d < 0.0 : d <= 0.0) ? &value : nullptr;
+  }
+  if (value.is_array())
+    for (const json& e : value)
+      if (const json* bad = out_of_bound(e, bound)) return bad;
+  return nullptr;
+}
+
+// Whole-component checks report with the component's place.
+class ComponentReport : public CheckReport {
+ public:
+  using Sink = std::function<void(const std::string&, const std::string&)>;
+  ComponentReport(std::string where, Sink errors, Sink warnings)
+      : where_(std::move(where)), errors_(std::move(errors)), warnings_(std::move(warnings)) {}
+  void error(std::string_view field, const std::string& message) override { errors_(at(field), message); }
+  void warning(std::string_view field, const std::string& message) override { warnings_(at(field), message); }
+
+ private:
+  std::string at(std::string_view field) const { return fmt::format("{}.{}", where_, field); }
+  std::string where_;
+  Sink errors_, warnings_;
+};
+
+}  // namespace
+
+// Constraints of a field that read well, and the warnings about a field the
+// game needs set: `value` is null when the scene does not give the field.
+void SceneLoader::check_field(const FieldInfo& field, const json* value, const std::string& where) {
+  if (value && field.bound != Bound::Any)
+    if (const json* bad = out_of_bound(*value, field.bound))
+      problem(where, fmt::format("must be {}, got {}", field.bound == Bound::Positive ? "greater than 0" : "0 or more",
+                                 json_excerpt(*bad)));
+  if (field.reference) {
+    if (!value || value->is_null()) warning(where, "is not set");
+    else if (value->is_array())
+      for (size_t i = 0; i < value->size(); ++i)
+        if ((*value)[i].is_null()) warning(fmt::format("{}[{}]", where, i), "is not set");
+  }
+  size_t entries = value && value->is_array() ? value->size() : 0;
+  if (field.minEntries > entries)
+    warning(where, fmt::format("has {} entries; the component reads {}", entries, field.minEntries));
+}
+
 void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>& resolve) {
   for (const PendingFields& p : pending_) {
     Component& c = *p.component;
@@ -146,8 +240,20 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
         continue;
       }
       LoadContext ctx(&scene_, resolve, [&](const std::string& m) { problem(where, m); });
-      field->read(c, value, ctx);
+      if (field->read(c, value, ctx)) check_field(*field, &value, where);
     }
+    for (const FieldInfo& field : cls.fields())
+      if (!p.spec->contains(field.name))
+        check_field(field, nullptr, fmt::format("{}: {}.{}", p.objectPath, cls.name(), field.name));
+  }
+  // Class checks look across objects, so they run once every field is read.
+  for (const PendingFields& p : pending_) {
+    const ComponentClass& cls = p.component->component_class();
+    if (cls.checks().empty()) continue;
+    ComponentReport report(
+        fmt::format("{}: {}", p.objectPath, cls.name()), [this](const std::string& w, const std::string& m) { problem(w, m); },
+        [this](const std::string& w, const std::string& m) { warning(w, m); });
+    for (const ComponentCheck& check : cls.checks()) check(*p.component, report);
   }
   pending_.clear();
 }
@@ -190,12 +296,10 @@ json SceneLoader::describe(const GameObject& o) {
 namespace {
 
 json read_json_file(const std::filesystem::path& path, const char* what) {
-  std::ifstream in(path);
-  if (!in) throw SceneLoadError({fmt::format("{}: cannot open the {}", path.string(), what)});
   try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw SceneLoadError({fmt::format("{}: not valid JSON: {}", path.string(), e.what())});
+    return read_json_document(path, what);
+  } catch (const JsonFileError& e) {
+    throw SceneLoadError({e.what()});
   }
 }
 
@@ -254,32 +358,59 @@ void expand_includes(json& document, const std::filesystem::path& scenePath) {
       continue;
     }
     std::filesystem::path partPath = scenePath.parent_path() / entry.get<std::string>();
-    merge_part(document, read_json_file(partPath, "scene part"), partPath.string(), problems);
+    try {
+      merge_part(document, read_json_document(partPath, "scene part"), partPath.string(), problems);
+    } catch (const JsonFileError& e) {
+      problems.push_back(fmt::format("{}: include: {}", scenePath.string(), e.what()));
+    }
   }
   if (!problems.empty()) throw SceneLoadError(problems);
 }
 
 }  // namespace
 
-void Scene::load_file(const std::filesystem::path& path) {
+static json read_scene_document(const std::filesystem::path& path) {
   json document = read_json_file(path, "scene file");
   expand_includes(document, path);
-  load_json(document, path.string());
+  return document;
 }
 
-void Scene::load_json(const json& document, const std::string& sourceName) {
+void Scene::load_file(const std::filesystem::path& path) { load_json(read_scene_document(path), path.string()); }
+
+LoadReport Scene::build_document(const json& document, const std::string& sourceName) {
   clear();
   sourceName_ = sourceName;
   loading_ = true;
   SceneLoader loader(*this, sourceName);
   loader.load_document(document);
   loading_ = false;
-  if (!loader.problems().empty()) {
-    clear();
-    throw SceneLoadError(loader.problems());
+  return {loader.errors(), loader.warnings()};
+}
+
+void Scene::load_json(const json& document, const std::string& sourceName) {
+  LoadReport report = build_document(document, sourceName);
+  loadWarnings_ = std::move(report.warnings);
+  if (!report.errors.empty()) {
+    if (!options_.lenientLoad) {
+      clear();
+      throw SceneLoadError(report.errors);
+    }
+    // Leniently loaded: the faulty values kept their defaults.
+    loadWarnings_.insert(loadWarnings_.begin(), report.errors.begin(), report.errors.end());
   }
   document_ = std::make_unique<json>(document);
   for (GameObject* root : std::vector<GameObject*>(roots_)) root->refresh_active(true);
+}
+
+LoadReport Scene::check_file(const std::filesystem::path& path) {
+  LoadReport report;
+  try {
+    report = build_document(read_scene_document(path), path.string());
+  } catch (const SceneLoadError& e) {
+    report.errors = e.problems();
+  }
+  clear();
+  return report;
 }
 
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
@@ -290,7 +421,7 @@ GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, g
   SceneLoader loader(*this, sourceName_);
   GameObject* copy = loader.build_copy(spec, nullptr, original.path());
   loading_ = false;
-  for (const std::string& p : loader.problems()) log(p);
+  for (const std::string& p : loader.errors()) log(p);
   copy->set_position(position);
   copy->set_rotation(rotation);
   if (parent) copy->set_parent(parent, true);

@@ -9,7 +9,7 @@ namespace mb {
 
 void Trace::write_to(std::ostream& out) {
   std::ostream* stream = &out;
-  sink_ = [stream](const nlohmann::json& event) { *stream << event.dump() << '\n'; };
+  sink_ = [stream](const nlohmann::json& event) { *stream << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'; };
 }
 
 void Trace::emit(uint64_t frame, double time, double unscaled, std::string_view event, nlohmann::json fields) {

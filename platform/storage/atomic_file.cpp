@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,16 +106,32 @@ FileReadResult read_whole_file(const std::filesystem::path& file) {
   return result;
 }
 
-std::string write_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
-  std::string pattern = file.string();
-  pattern += kTemporaryInfix;
-  pattern += kTemporaryPattern;
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return describe_failure("create temporary file", pattern, errno);
+namespace {
 
-  const std::filesystem::path temporary(name.data());
+// Creates "<file>.tmp-XXXXXX" with a fresh random suffix. Unlike mkstemp's
+// 0600, the mode is 0666 less the umask: the renamed file gets the mode any
+// new file in the directory would.
+int create_temporary(const std::filesystem::path& file, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = file.string() + std::string(kTemporaryInfix);
+    for (size_t i = 0; i < kTemporaryPattern.size(); ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+std::string write_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
+  std::string name;
+  const int fd = create_temporary(file, name);
+  if (fd < 0) return describe_failure("create temporary file", name, errno);
+
+  const std::filesystem::path temporary(name);
   std::string failure = fill_temporary(fd, temporary, bytes);
   if (failure.empty() && ::rename(temporary.c_str(), file.c_str()) != 0) {
     failure = describe_failure("rename over", file, errno);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 namespace {
@@ -54,17 +55,8 @@ std::string why_not_int(const Json& value) {
 
 // "\"b\" = 99999999999 (out of int range)"
 std::string describe_bad_value(const std::string& key, const Json& value) {
-  std::string shown = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (shown.size() > kMaxShownValueChars) shown = shown.substr(0, kMaxShownValueChars) + "...";
-  return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + " = " + shown + " (" + why_not_int(value) +
-         ")";
-}
-
-// nlohmann's messages start with "[json.exception.parse_error.101] ".
-std::string parse_error_text(const Json::exception& error) {
-  std::string text = error.what();
-  const size_t end = text.find("] ");
-  return end == std::string::npos ? text : text.substr(end + 2);
+  return json_excerpt(Json(key), kMaxShownValueChars) + " = " + json_excerpt(value, kMaxShownValueChars) + " (" +
+         why_not_int(value) + ")";
 }
 
 bool is_blank(const std::string& bytes) {
@@ -98,6 +90,10 @@ bool Settings::has_key(std::string_view key) const { return values_.find(key) !=
 
 bool Settings::set_int(std::string_view key, int value) {
   values_.insert_or_assign(std::string(key), value);
+  if (readOnly_) {  // already warned at load
+    if (writeObserver_) writeObserver_(std::string(key), value);
+    return false;
+  }
   const std::string failure = write_file();
   if (!failure.empty()) {
     warn("could not save " + std::string(key) + "=" + std::to_string(value) + " to " + file_path().string() + ": " +
@@ -118,16 +114,22 @@ void Settings::set_write_observer(WriteObserver observer) { writeObserver_ = std
 void Settings::load() {
   const std::string path = file_path().string();
   FileReadResult read = read_whole_file(file_path());
-  // No file, or no directory to hold one: nothing stored yet. A blocked
-  // directory is reported by the first write.
-  if (read.errorNumber == ENOENT || read.errorNumber == ENOTDIR) return;
-  const std::string keptNote = "; the file will be kept as " + std::string(kFileName) + kUnusableSuffix +
-                               " when the settings are next written";
-  if (read.errorNumber != 0) {
-    keepUnusableFile_ = true;
-    warn(path + ": cannot be read (" + std::strerror(read.errorNumber) + "); using defaults" + keptNote);
+  // No directory to hold a file: nothing stored yet. A blocked directory is
+  // reported by the first write.
+  if (read.errorNumber == ENOTDIR) return;
+  // A file that exists but cannot be read may hold progress we cannot see:
+  // it is neither replaced nor moved during this run.
+  if (read.errorNumber != 0 && read.errorNumber != ENOENT) {
+    readOnly_ = true;
+    warn(path + ": cannot be read (" + std::strerror(read.errorNumber) +
+         "); using defaults, and nothing is saved during this run");
     return;
   }
+  remove_stale_temporaries(file_path(), kStaleTemporaryAge);
+  staleTemporariesChecked_ = true;
+  if (read.errorNumber == ENOENT) return;  // nothing stored yet
+  const std::string keptNote = "; the file will be kept as " + std::string(kFileName) + kUnusableSuffix +
+                               " when the settings are next written";
   std::string problem = parse(read.bytes);
   if (problem.empty()) return;
   keepUnusableFile_ = true;
@@ -140,9 +142,9 @@ std::string Settings::parse(const std::string& bytes) {
   if (is_blank(bytes)) return "is empty; using defaults";
   Json document;
   try {
-    document = Json::parse(bytes);
-  } catch (const Json::exception& error) {
-    return "is not valid JSON (" + parse_error_text(error) + "); using defaults";
+    document = parse_json_document(bytes, kFileName);
+  } catch (const JsonFileError& error) {
+    return std::string(error.what()).substr(std::string_view(kFileName).size() + 2) + "; using defaults";
   }
   if (!document.is_object()) {
     return std::string("holds ") + (document.is_array() || document.is_object() ? "an " : "a ") +

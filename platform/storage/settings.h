@@ -4,18 +4,26 @@
 //
 // Loading never throws and never fails the game:
 //  - a missing file gives the defaults silently;
-//  - a file that cannot be read or is not a JSON object gives the defaults;
+//  - a file that exists but cannot be read (no permission, an I/O error, a
+//    directory in its place) gives the defaults, and the settings become
+//    read-only for the run: the file may hold real progress, so it is never
+//    replaced or moved aside;
+//  - a file that is not a JSON object (or nests deeper than kMaxJsonDepth)
+//    gives the defaults;
 //  - in a JSON object, every value that is not an integer in int range is
 //    skipped on its own and the other keys are kept.
 // Each of these problems produces exactly one warning line naming the file.
-// The unusable file is left alone until the next write, which first keeps it
-// as "settings.json.corrupt" (replacing an older copy), so nothing is lost.
+// A file that was read and found unusable is left alone until the next
+// write, which first keeps it as "settings.json.corrupt" (replacing an older
+// copy), so nothing is lost.
 //
 // Every set_int writes the whole file through to disk before returning: a
 // unique temporary file in the same directory, fsync, rename over the old
 // file, fsync of the directory. A crash at any moment leaves either the old or
-// the new file. Temporary files left by a crash are ignored on load and
-// removed by a later write once they are older than a minute.
+// the new file, with the mode a new file gets in the directory (0644 under
+// the usual umask). Temporary files left by a crash are ignored on load and
+// removed at start (and before the first write) once they are older than a
+// minute: a younger one may belong to another instance writing right now.
 //
 // Not thread-safe: one owner calls it from one thread.
 
@@ -44,7 +52,8 @@ public:
   bool has_key(std::string_view key) const;
 
   // Updates the value in memory, then writes the file durably. Returns false
-  // (after one warning) when the write failed; the in-memory value stays.
+  // (after one warning) when the write failed, or (silently: the load warned)
+  // when the settings are read-only for this run; the in-memory value stays.
   bool set_int(std::string_view key, int value);
 
   const std::map<std::string, int, std::less<>>& values() const;
@@ -74,6 +83,7 @@ private:
   bool unusableBytesKnown_ = false;
   std::string unusableBytes_;
   bool staleTemporariesChecked_ = false;
+  bool readOnly_ = false;  // the file exists but could not be read
 };
 
 }  // namespace mb

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/registry.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -14,7 +15,7 @@ bool FieldCodec<FillMethod>::read(FillMethod& out, const nlohmann::json& j, Load
   if (name == "horizontal") out = FillMethod::Horizontal;
   else if (name == "vertical") out = FillMethod::Vertical;
   else if (name == "radial") out = FillMethod::Radial;
-  else return ctx.error("expected \"horizontal\", \"vertical\" or \"radial\", got " + j.dump());
+  else return ctx.error("expected \"horizontal\", \"vertical\" or \"radial\", got " + json_excerpt(j));
   return true;
 }
 

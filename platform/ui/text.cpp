@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/registry.h"
+#include "platform/storage/json_file.h"
 
 namespace mb {
 
@@ -11,7 +12,7 @@ bool FieldCodec<TextAlignment>::read(TextAlignment& out, const nlohmann::json& j
   if (name == "left") out = TextAlignment::Left;
   else if (name == "center") out = TextAlignment::Center;
   else if (name == "right") out = TextAlignment::Right;
-  else return ctx.error("expected \"left\", \"center\" or \"right\", got " + j.dump());
+  else return ctx.error("expected \"left\", \"center\" or \"right\", got " + json_excerpt(j));
   return true;
 }
 
@@ -28,6 +29,7 @@ void Text::describe(ClassBuilder<Text>& c) {
   c.field("size", &Text::size_);
   c.field("color", &Text::color_);
   c.field("alignment", &Text::alignment_);
+  c.non_negative(&Text::size_);
 }
 
 MB_REGISTER_COMPONENT(Text, &Text::describe);

@@ -38,7 +38,12 @@ struct SceneFixture {
   double frameSeconds = 0.02;  // the frame time when a call names none
 
   explicit SceneFixture(uint64_t seed = 1);
-  explicit SceneFixture(const std::string& json) : SceneFixture() { load(json); }
+  // `lenient`: the scene has faults the validator refuses, for tests of how
+  // a component copes with them at run time.
+  explicit SceneFixture(const std::string& json, bool lenient = false) : SceneFixture() {
+    scene.set_lenient_load(lenient);
+    load(json);
+  }
 
   // Loading: inline JSON, a file of tests/game/scenes, or a document (for
   // tests that change a value of a scene file before loading it).

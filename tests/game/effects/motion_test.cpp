@@ -113,7 +113,8 @@ TEST(ObjectMovementAndDestroy, RemovalAndEndlessMotionByCase) {
   };
   for (const Case& c : cases) {
     SceneFixture f(one_object(fmt::format(R"("rotation": {},)", c.rotation),
-                             std::string(R"({"type": "ObjectMovementAndDestroy")") + c.fields + "}"));
+                             std::string(R"({"type": "ObjectMovementAndDestroy")") + c.fields + "}"),
+                   true);  // the negative count is refused by the validator
     ObjectRef box = &f.object("/Box");
     f.run_frames(c.frames);
     EXPECT_EQ(!box.valid(), c.removed) << c.name;
@@ -124,7 +125,7 @@ TEST(ObjectMovementAndDestroy, RemovalAndEndlessMotionByCase) {
 }
 
 TEST(ObjectMovementAndDestroy, NegativeCountIsReportedByField) {
-  SceneFixture f(one_object("", R"({"type": "ObjectMovementAndDestroy", "numberOfMoves": -1})"));
+  SceneFixture f(one_object("", R"({"type": "ObjectMovementAndDestroy", "numberOfMoves": -1})"), true);
   f.run_frames(1);
   EXPECT_EQ(f.log_count("test.json: /Box: ObjectMovementAndDestroy.numberOfMoves"), 1);
 }

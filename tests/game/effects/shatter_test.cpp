@@ -284,7 +284,8 @@ TEST(CubeBreak, UnusableSizesAreReportedAndNeverStall) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ShatterScene f(scene_of({block("Block", {0, 1, 0}, c.scale, c.fields), ball("Hit", {0, 0, 0}, 1 + c.scale.y / 2)}));
+    ShatterScene f(scene_of({block("Block", {0, 1, 0}, c.scale, c.fields), ball("Hit", {0, 0, 0}, 1 + c.scale.y / 2)}),
+                   true);
     ASSERT_TRUE(f.run_until_gone(&f.object("/Block")));
     EXPECT_EQ(f.log_count(c.logged), 1);
     EXPECT_EQ(f.cubes().size(), c.pieces);

@@ -48,7 +48,7 @@ std::string level3(int fires) {
 std::string level4(int monkeys) { return watcher_scene("level4_win_lose", R"(, "monkey": "/Counted")", monkeys); }
 
 struct Watched : SceneFixture {
-  explicit Watched(const std::string& json) : SceneFixture(json) {}
+  explicit Watched(const std::string& json, bool lenient = false) : SceneFixture(json, lenient) {}
   CountdownTimer& countdown() { return component<CountdownTimer>("/Timer"); }
   std::string shown() { return component<Text>("/Timer").text(); }
   bool on(const char* path) { return object(path).active_self(); }
@@ -217,7 +217,8 @@ TEST(LevelWatchers, MissingReferencesAreReportedOnceAndNothingCrashes) {
 }
 
 TEST(CountdownTimer, AbsurdStartingTimeIsReportedAndCountsAsNoTime) {
-  Watched f(R"({"objects": [{"name": "Timer", "components": [{"type": "CountdownTimer", "startingTime": -5}]}]})");
+  Watched f(R"({"objects": [{"name": "Timer", "components": [{"type": "CountdownTimer", "startingTime": -5}]}]})",
+            true);
   f.run_frames(2);
   EXPECT_EQ(f.log_count("CountdownTimer.startingTime: -5"), 1);
   EXPECT_EQ(f.countdown().currentTime, 0.0f);

@@ -88,7 +88,9 @@ const std::vector<std::string> kFail = {"Cry", "Sob", "Cry", "Sob", "Cry", "Sob"
 struct Freeze : SceneFixture {
   OverlayRecorder overlay;
 
-  explicit Freeze(const std::vector<Patch>& patches = {}) {
+  // `lenient`: patches may add faults the validator refuses.
+  explicit Freeze(const std::vector<Patch>& patches = {}, bool lenient = false) {
+    scene.set_lenient_load(lenient);
     json doc = scene_document("freeze.json");
     for (const Patch& p : patches) p(doc);
     load_document(doc, "freeze.json");
@@ -393,7 +395,7 @@ TEST(FreezeScenario, FaultyScenesAreReportedOnceAndPlayOnWithoutThePiece) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logged);
-    Freeze f({light_intensity(0.9f), c.patch});
+    Freeze f({light_intensity(0.9f), c.patch}, true);
     f.run_frames(1);
     f.hold(20);
     f.let_go();

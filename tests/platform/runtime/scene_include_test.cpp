@@ -52,7 +52,7 @@ TEST_F(SceneIncludeTest, BrokenPartsAreRefusedNamingTheFile) {
     const char* expected;
   };
   const Case cases[] = {
-      {nullptr, "part.json: cannot open the scene part"},
+      {nullptr, "part.json: cannot read the scene part: No such file"},
       {"{ not json", "part.json: not valid JSON"},
       {R"({"include": ["other.json"]})", "part.json: (top): \"include\" is not a section a scene part can have"},
       {R"({"assets": {"meshes": {"Box": {"primitive": "box"}}}})", "part.json: assets.meshes.Box: already defined"},

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,13 +79,16 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsSilently) {
 
 struct BrokenFile {
   const char* name;
-  const char* contents;  // nullptr: a directory stands where the file should be
+  const char* contents;
   const char* problem;   // expected part of the warning
   std::map<std::string, int, std::less<>> kept;
 };
 
 // Keeps test names readable: the case name, not the struct's bytes.
 void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.name; }
+
+// A level index buried in 300 arrays: deeper than any reader accepts.
+const std::string kDeeplyNested = "{\"currentlevel\": " + std::string(300, '[') + std::string(300, ']') + "}";
 
 class BrokenSettingsFileTest : public SettingsTest, public ::testing::WithParamInterface<BrokenFile> {};
 
@@ -93,11 +97,7 @@ class BrokenSettingsFileTest : public SettingsTest, public ::testing::WithParamI
 TEST_P(BrokenSettingsFileTest, GivesDefaultsOneWarningAndIsKeptAsideOnNextWrite) {
   const BrokenFile& broken = GetParam();
   const fs::path file = temp.path() / "settings.json";
-  if (broken.contents == nullptr) {
-    fs::create_directory(file);
-  } else {
-    write_text(file, broken.contents);
-  }
+  write_text(file, broken.contents);
 
   Settings settings = load_settings(temp.path());
   EXPECT_EQ(settings.get_int("currentlevel", 7), 7);
@@ -106,17 +106,11 @@ TEST_P(BrokenSettingsFileTest, GivesDefaultsOneWarningAndIsKeptAsideOnNextWrite)
   EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[0].find(broken.problem), std::string::npos) << warnings[0];
   EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
-  if (broken.contents != nullptr) {
-    EXPECT_EQ(read_text(file), broken.contents) << "loading must not touch it";
-  }
+  EXPECT_EQ(read_text(file), broken.contents) << "loading must not touch it";
 
   EXPECT_TRUE(settings.set_int("currentlevel", 3));
   const fs::path kept = temp.path() / "settings.json.corrupt";
-  if (broken.contents == nullptr) {
-    EXPECT_TRUE(fs::is_directory(kept));
-  } else {
-    EXPECT_EQ(read_text(kept), broken.contents);
-  }
+  EXPECT_EQ(read_text(kept), broken.contents);
   warnings.clear();
   Settings reread = load_settings(temp.path());
   EXPECT_EQ(reread.get_int("currentlevel", 7), 3);
@@ -141,10 +135,58 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"Boolean", "{\"currentlevel\": true}", "= true (a boolean)", {}},
         BrokenFile{"OneBadKeyAmongGoodOnes", "{\"a\": 1, \"currentlevel\": null, \"b\": -4}", "skipped 1 key without an int value: \"currentlevel\" = null (null)",
                    {{"a", 1}, {"b", -4}}},
-        BrokenFile{"DirectoryInPlace", nullptr, "cannot be read", {}}),
+        BrokenFile{"NestedTooDeep", kDeeplyNested.c_str(), "nest deeper than 256", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTest, TemporaryFilesAreIgnoredAndOldOnesRemovedByTheNextWrite) {
+// A file that cannot be read may hold real progress: one warning, defaults,
+// and neither the file nor a ".corrupt" copy is written during the run.
+// Permission is denied by running the reader as another user when root.
+TEST_F(SettingsTest, UnreadableFileIsNeverReplacedOrMovedAside) {
+  const fs::path file = temp.path() / "settings.json";
+  for (const char* kind : {"directory", "no permission"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(file);
+    if (std::string(kind) == "directory") {
+      fs::create_directory(file);
+    } else {
+      write_text(file, "{\"currentlevel\": 2}");
+      fs::permissions(file, fs::perms::none);
+    }
+    fs::permissions(temp.path(), fs::perms::all);  // the reader could write here
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+      Settings settings = load_settings(temp.path());
+      const bool ok = warnings.size() == 1 && warnings[0].find("cannot be read") != std::string::npos &&
+                      warnings[0].find(file.string()) != std::string::npos &&
+                      settings.get_int("currentlevel", 0) == 0 && !settings.set_int("currentlevel", 1) &&
+                      warnings.size() == 1 && settings.get_int("currentlevel", 0) == 1;
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(fs::exists(temp.path() / "settings.json.corrupt"));
+    if (std::string(kind) == "directory") {
+      EXPECT_TRUE(fs::is_directory(file));
+    } else {
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(read_text(file), "{\"currentlevel\": 2}");
+    }
+  }
+}
+
+TEST_F(SettingsTest, WrittenFileHasTheDirectorysUsualMode) {
+  const mode_t mask = ::umask(022);
+  Settings settings = load_settings(temp.path());
+  EXPECT_TRUE(settings.set_int("currentlevel", 1));
+  ::umask(mask);
+  EXPECT_EQ(fs::status(settings.file_path()).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(SettingsTest, TemporaryFilesAreIgnoredAndOldOnesRemovedAtStart) {
   write_text(temp.path() / "settings.json", "{\"currentlevel\": 1}");
   const fs::path oldTemporary = temp.path() / "settings.json.tmp-Ab12Cd";
   const fs::path freshTemporary = temp.path() / "settings.json.tmp-Xy34Zw";
@@ -155,9 +197,9 @@ TEST_F(SettingsTest, TemporaryFilesAreIgnoredAndOldOnesRemovedByTheNextWrite) {
   Settings settings = load_settings(temp.path());
   EXPECT_EQ(settings.get_int("currentlevel", 0), 1);
   EXPECT_TRUE(warnings.empty());
+  EXPECT_FALSE(fs::exists(oldTemporary));
 
   EXPECT_TRUE(settings.set_int("currentlevel", 2));
-  EXPECT_FALSE(fs::exists(oldTemporary));
   EXPECT_TRUE(fs::exists(freshTemporary)) << "a young one may belong to a writer still running";
 }
 
