@@ -66,6 +66,7 @@ MB_REGISTER_COMPONENT(level3_timer, [](ClassBuilder<level3_timer>& c) {
   MB_FIELD(c, people);
   MB_FIELD(c, newController);
   c.operation("bomb_blast", &level3_timer::bomb_blast);
+  c.min_entries(&level3_timer::newController, 1);
 });
 
 }  // namespace mb

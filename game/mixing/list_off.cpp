@@ -319,6 +319,10 @@ MB_REGISTER_COMPONENT(list_off, [](ClassBuilder<list_off>& c) {
       &list_off::upper_body_on_rotatingDuration, &list_off::gun_move_up_movingDuration,
       &list_off::gun_move_up_rotatingDuration, &list_off::camera_move_up_movingDuration,
       &list_off::camera_move_up_rotatingDuration, &list_off::cam_rotating_duration);
+  c.min_entries(&list_off::list, 1);
+  c.min_entries(&list_off::_upper_body_on, 2);
+  c.min_entries(&list_off::upper_body_on_destination, 2);
+  c.min_entries(&list_off::cam_destination, 2);
 });
 
 }  // namespace mb

@@ -43,6 +43,7 @@ void cube::start_falling() {
 MB_REGISTER_COMPONENT(cube, [](ClassBuilder<cube>& c) {
   c.report_faults_once();
   MB_FIELD(c, newController);
+  c.min_entries(&cube::newController, 1);
 });
 
 }  // namespace mb

@@ -135,6 +135,8 @@ MB_REGISTER_COMPONENT(snow, [](ClassBuilder<snow>& c) {
   MB_FIELD(c, win_penal);
   c.operation("this_destroy", &snow::this_destroy);
   c.operation("win_penal_on", &snow::win_penal_on);
+  c.min_entries(&snow::sad, snow::kCharacters);
+  c.min_entries(&snow::newController, 5);  // kSuccessControllers reads up to 4
 });
 
 }  // namespace mb

@@ -123,6 +123,8 @@ MB_REGISTER_COMPONENT(animation_controller, [](ClassBuilder<animation_controller
       &animation_controller::first_list_movingDuration, &animation_controller::first_list_rotatingDuration,
       &animation_controller::second_list_movingDuration, &animation_controller::second_list_rotatingDuration,
       &animation_controller::third_list_movingDuration, &animation_controller::third_list_rotatingDuration);
+  c.min_entries(&animation_controller::water_color, 4);
+  c.min_entries(&animation_controller::selection_bar_text, 3);
 });
 
 }  // namespace mb

@@ -134,9 +134,31 @@ void Animator::apply(const AnimationClip& clip, double timeSeconds) {
   }
 }
 
+// Every event of the controller's clips must name an operation some
+// component of the animated object has.
+static void check_events(const Animator& a, CheckReport& report) {
+  const AnimationLibrary* library = a.scene().find_system<AnimationLibrary>();
+  const AnimatorController* controller = library ? library->find_controller(a.controller.name) : nullptr;
+  if (!controller) return;
+  for (const std::string& clipName : controller->clips) {
+    const AnimationClip* clip = library->find_clip(clipName);
+    if (!clip) continue;
+    for (const AnimationEvent& e : clip->events) {
+      bool found = false;
+      for (const Component* c : a.object().components())
+        found = found || ((e.component.empty() || c->class_name() == e.component) &&
+                          c->component_class().find_operation(e.operation));
+      if (!found)
+        report.error("controller", fmt::format("clip \"{}\" calls \"{}{}{}\", which no component of the object has",
+                                               clipName, e.component, e.component.empty() ? "" : ".", e.operation));
+    }
+  }
+}
+
 MB_REGISTER_COMPONENT(Animator, [](ClassBuilder<Animator>& c) {
   c.field("controller", &Animator::controller);
   c.field("speed", &Animator::speed);
+  c.check(&check_events);
 });
 
 }  // namespace mb

@@ -41,12 +41,25 @@ bool Button::press() {
   return scene().call_operation(*c, operation, arg);  // logs an unknown operation
 }
 
+// The binding must name a class on the target that has the operation.
+static void check_binding(const Button& b, CheckReport& report) {
+  if (!b.target.valid()) return;  // warned as a reference that is not set
+  const Component* c = find_by_class(*b.target, b.component);
+  if (!c) {
+    report.error("component", fmt::format("{} has no component \"{}\"", b.target->path(), b.component));
+    return;
+  }
+  if (!c->component_class().find_operation(b.operation))
+    report.error("operation", fmt::format("{} has no operation \"{}\" (see `mixblast components`)", b.component, b.operation));
+}
+
 MB_REGISTER_COMPONENT(Button, [](ClassBuilder<Button>& c) {
   c.field("target", &Button::target);
   c.field("component", &Button::component);
   c.field("operation", &Button::operation);
   c.field("argument", &Button::argument);
   c.field("interactable", &Button::interactable);
+  c.check(&check_binding);
 });
 
 }  // namespace mb
