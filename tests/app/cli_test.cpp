@@ -11,28 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/cli_run.h"
 #include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
 
-struct Result {
-  int status;
-  std::string output;  // standard output and standard error
-};
-
-Result run(const std::string& arguments) {
-  const char* bin = std::getenv("MIXBLAST_BIN");
-  std::string command = std::string(bin ? bin : "build/app/mixblast") + " " + arguments + " 2>&1";
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-  r.status = pclose(pipe);
-  return r;
-}
+using Result = test::CliResult;
+Result run(const std::string& arguments) { return test::run_mixblast(arguments); }
 
 std::vector<nlohmann::json> trace_lines(const std::string& text) {
   std::vector<nlohmann::json> lines;
