@@ -87,8 +87,8 @@ struct BrokenFile {
 // Keeps test names readable: the case name, not the struct's bytes.
 void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.name; }
 
-// A level index buried in 300 arrays: deeper than any reader accepts.
-const std::string kDeeplyNested = "{\"currentlevel\": " + std::string(300, '[') + std::string(300, ']') + "}";
+// A level index buried in 70,000 arrays (once a stack overflow at every start).
+const std::string kDeeplyNested = "{\"currentlevel\": " + std::string(70000, '[') + std::string(70000, ']') + "}";
 
 class BrokenSettingsFileTest : public SettingsTest, public ::testing::WithParamInterface<BrokenFile> {};
 

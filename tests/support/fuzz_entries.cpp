@@ -1,0 +1,63 @@
+#include "tests/support/fuzz_entries.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/input/input_script.h"
+#include "platform/runtime/scene.h"
+#include "platform/storage/json_file.h"
+#include "platform/storage/settings.h"
+
+namespace mb::test {
+namespace {
+
+// One private directory per process, for the settings a scene reads and
+// the settings file under test.
+const std::filesystem::path& work_directory() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path d = std::filesystem::temp_directory_path() / ("mixblast-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+void fuzz_scene(std::string_view bytes) {
+  nlohmann::json document;
+  try {
+    document = parse_json_document(bytes, "fuzz.json");
+  } catch (const JsonFileError&) {
+    return;
+  }
+  SceneOptions options;
+  options.settingsDirectory = work_directory();
+  Scene scene(options);
+  try {
+    scene.load_json(document, "fuzz.json");
+  } catch (const SceneLoadError&) {
+    return;
+  }
+  for (int i = 0; i < 3; ++i) scene.step(0.02);
+}
+
+void fuzz_input_script(std::string_view bytes) {
+  try {
+    InputScript::from_json(parse_json_document(bytes, "fuzz.json"), "fuzz.json");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+void fuzz_settings(std::string_view bytes) {
+  const std::filesystem::path dir = work_directory() / "settings";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.json", std::ios::binary | std::ios::trunc) << bytes;
+  Settings settings(dir, [](const std::string&) {});
+  settings.get_int("currentlevel", 0);
+}
+
+}  // namespace mb::test
