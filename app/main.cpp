@@ -14,7 +14,7 @@ void add_common(CLI::App& cmd, mb::app::CommonOptions& o) {
   cmd.add_option("--trace", o.tracePath, "write the run trace (JSON lines) to FILE, or - for standard output");
   cmd.add_option("--input", o.inputScript, "input script (JSON, see docs/input-script.md) instead of the devices");
   cmd.add_flag("--mobile", o.mobile, "behave as on a phone (the mobile-platform test answers yes)");
-  cmd.add_flag("--lenient", o.lenient, "run a scene that `mixblast check` finds errors in; each faulty value keeps its default");
+  cmd.add_flag("--lenient", o.lenient, "run a scene that `mixblast check` finds errors in (printed as warnings)");
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ struct SceneOptions {
   uint64_t seed = 1;
   std::filesystem::path settingsDirectory;  // empty: the user's data directory
   bool mobilePlatform = false;
-  // Load a scene with errors anyway: each faulty value keeps its default and
-  // the errors become load warnings.
+  // Load a scene with errors anyway: values of the wrong kind keep their
+  // defaults, values that break a constraint are used as given (the
+  // components' run-time checks meet them); the errors become load warnings.
   bool lenientLoad = false;
 };
 

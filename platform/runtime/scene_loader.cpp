@@ -395,7 +395,7 @@ void Scene::load_json(const json& document, const std::string& sourceName) {
       clear();
       throw SceneLoadError(report.errors);
     }
-    // Leniently loaded: the faulty values kept their defaults.
+    // Leniently loaded: what could be read is in place.
     loadWarnings_.insert(loadWarnings_.begin(), report.errors.begin(), report.errors.end());
   }
   document_ = std::make_unique<json>(document);

@@ -9,7 +9,10 @@ namespace mb {
 
 void Trace::write_to(std::ostream& out) {
   std::ostream* stream = &out;
-  sink_ = [stream](const nlohmann::json& event) { *stream << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'; };
+  // Names from a scene may be invalid UTF-8: replaced, never an exception.
+  sink_ = [stream](const nlohmann::json& event) {
+    *stream << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  };
 }
 
 void Trace::emit(uint64_t frame, double time, double unscaled, std::string_view event, nlohmann::json fields) {

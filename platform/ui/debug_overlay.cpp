@@ -123,7 +123,8 @@ void field_editor(Scene& scene, Component& c, const FieldInfo& field, DebugOverl
     if (ImGui::InputText(label, &s)) write_field(scene, c, field, s);
   } else {
     std::string key = std::to_string(reinterpret_cast<uintptr_t>(&c)) + field.name;
-    std::string text = state.editKey == key ? state.editBuffer : value.dump();
+    std::string text = state.editKey == key ? state.editBuffer
+                                            : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue)) {
       json parsed = json::parse(text, nullptr, false);
       if (!parsed.is_discarded()) write_field(scene, c, field, parsed);

@@ -160,7 +160,7 @@ TEST(ScriptCheck, EveryStepIsReportedAndADeepOrMissingScriptIsNamed) {
 }
 
 // `run` refuses what check refuses; --lenient runs it with the errors as
-// warnings, the faulty value keeping its default.
+// warnings.
 TEST(RunValidation, ErrorsRefuseTheRunUnlessLenient) {
   TempDir dir;
   const std::string file = (dir.path() / "scene.json").string();
