@@ -53,12 +53,6 @@ std::optional<double> moment(const json& j, const char* key, double maximum, boo
   return d;
 }
 
-bool contains_any(const json& j, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
-    if (j.contains(k)) return true;
-  return false;
-}
-
 }  // namespace
 
 InputScript InputScript::from_file(const std::filesystem::path& path) {
@@ -96,9 +90,11 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
   }
   static const char* const kKnown[] = {"frame", "time",  "unscaled", "pointer", "at",    "object",
                                        "frames", "seconds", "axis", "value", "button"};
-  for (const auto& [key, value] : j.items())
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) == std::end(kKnown))
       problems.add(fmt::format("unknown key {}", json_excerpt(key)));
+  }
 
   int clocks = 0;
   for (auto [key, clock] : {std::pair{"frame", Clock::Frame}, {"time", Clock::Time}, {"unscaled", Clock::Unscaled}})
