@@ -34,15 +34,21 @@ void fuzz_scene(std::string_view bytes) {
   } catch (const JsonFileError&) {
     return;
   }
-  SceneOptions options;
-  options.settingsDirectory = work_directory();
-  Scene scene(options);
-  try {
-    scene.load_json(document, "fuzz.json");
-  } catch (const SceneLoadError&) {
+  // Strictly first; a scene with errors is then run leniently, so the
+  // components' own checks meet the values the validator refuses.
+  for (bool lenient : {false, true}) {
+    SceneOptions options;
+    options.settingsDirectory = work_directory();
+    options.lenientLoad = lenient;
+    Scene scene(options);
+    try {
+      scene.load_json(document, "fuzz.json");
+    } catch (const SceneLoadError&) {
+      continue;
+    }
+    for (int i = 0; i < 3; ++i) scene.step(0.02);
     return;
   }
-  for (int i = 0; i < 3; ++i) scene.step(0.02);
 }
 
 void fuzz_input_script(std::string_view bytes) {

@@ -10,8 +10,8 @@
 
 namespace mb::test {
 
-// The bytes as a scene file: validated, and when valid loaded and run for
-// a few frames.
+// The bytes as a scene file: validated, then loaded (leniently when it has
+// errors) and run for a few frames.
 void fuzz_scene(std::string_view bytes);
 // The bytes as an input script.
 void fuzz_input_script(std::string_view bytes);
