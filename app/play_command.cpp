@@ -1,8 +1,11 @@
 // `mixblast play`: the windowed game, with the UI drawn over the 3D view and
 // the inspector on F1.
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 
+#include "app/autoplay/autoplay.h"
 #include "app/run_options.h"
 #include "platform/input/input_script.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -13,11 +16,29 @@
 
 namespace mb::app {
 
+namespace {
+
+bool set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Without a display server SDL may sit on a console video driver for ever;
+// say what to do instead. An explicit SDL_VIDEODRIVER is trusted.
+bool display_available() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER"); }
+
+}  // namespace
+
 int run_play(const PlayOptions& options) {
+  if (!display_available()) {
+    std::cerr << "mixblast: no display to open a window on (DISPLAY is not set); use `xvfb-run -a mixblast play ...`"
+                 " for a virtual one, or `mixblast run` to run headless\n";
+    return 2;
+  }
   return report_failures([&] {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
-    auto script = attach_input_script(scene, options);
+    ScriptedInput input = attach_scripted_input(scene, options);
     load_scene(scene, options);
 
     DebugOverlay inspector;
@@ -26,7 +47,16 @@ int run_play(const PlayOptions& options) {
     window.height = options.height;
     window.screenshotPath = options.screenshotPath;
     window.screenshotAtSeconds = options.screenshotAtSeconds;
-    window.deviceInput = !script;
+    window.deviceInput = !input.active();
+    // Scripted frames are as long as in `run`, so both play the same game.
+    if (input.active() || !options.screenshotPath.empty()) window.frameSeconds = options.frameSeconds;
+    window.realTime = true;
+    std::optional<double> endedAt;
+    window.finished = [&](Scene& s) {
+      if (!input.finished() || options.stay) return false;
+      if (!endedAt) endedAt = s.unscaled_time();
+      return s.unscaled_time() - *endedAt >= options.lingerSeconds - 1e-9;
+    };
     window.onStart = [&](WindowFrame& frame) {
       inspector.init(frame.window, frame.context);
       inspector.set_visible(options.inspector);
@@ -41,7 +71,9 @@ int run_play(const PlayOptions& options) {
       inspector.shutdown();
       frame.scene.clear();
     };
-    return run_windowed(scene, window);
+    if (int status = run_windowed(scene, window); status != 0) return status;
+    if (input.autoplay) input.autoplay->give_up(scene);
+    return input.status();
   });
 }
 

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "app/autoplay/autoplay.h"
 #include "app/run_options.h"
-#include "platform/ui/script_hooks.h"
 #include "app/watch.h"
 #include "platform/input/input_script.h"
 #include "platform/runtime/scene.h"
@@ -52,17 +52,11 @@ int report_failures(const std::function<int()>& command) {
   return 1;
 }
 
-std::unique_ptr<InputScript> attach_input_script(Scene& scene, const CommonOptions& options) {
-  if (options.inputScript.empty()) return nullptr;
-  auto script = std::make_unique<InputScript>(InputScript::from_file(options.inputScript));
-  install_script_hooks(*script);
-  scene.set_input_source(script.get());
-  return script;
-}
-
+// An autoplay road runs until it ends unless the run's length is given.
 static long frame_count(const RunOptions& o) {
+  constexpr double kRoadLimitSeconds = 600.0;
   if (o.frames) return std::max(0L, *o.frames);
-  double seconds = o.seconds.value_or(10.0);
+  double seconds = o.seconds.value_or(o.autoplayPlan.empty() ? 10.0 : kRoadLimitSeconds);
   return static_cast<long>(std::llround(seconds / o.frameSeconds));
 }
 
@@ -70,15 +64,16 @@ int run_headless(const RunOptions& options) {
   return report_failures([&] {
     Scene scene(scene_options(options));
     auto traceFile = open_trace(scene, options.tracePath);
-    auto script = attach_input_script(scene, options);
+    ScriptedInput input = attach_scripted_input(scene, options);
     load_scene(scene, options);
     std::vector<Watch> watches(options.watches.begin(), options.watches.end());
     for (Watch& w : watches) w.check(scene);
-    for (long i = 0, n = frame_count(options); i < n; ++i) {
+    for (long i = 0, n = frame_count(options); i < n && !(input.autoplay && input.finished()); ++i) {
       scene.step(options.frameSeconds);
       for (Watch& w : watches) w.check(scene);
     }
-    return 0;
+    if (input.autoplay) input.autoplay->give_up(scene);
+    return input.status();
   });
 }
 

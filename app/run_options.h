@@ -14,6 +14,11 @@ namespace mb::app {
 
 struct CommonOptions {
   std::string scenePath;
+  int width = 540;  // the screen (window, or the virtual screen of a headless run)
+  int height = 960;
+  double frameSeconds = 0.02;  // fixed frame time of scripted and autoplayed runs
+  std::string autoplayPlan;    // empty: no autoplay
+  std::optional<int> level;    // level index stored before the scene starts
   uint64_t seed = 1;
   std::string settingsDir;  // empty: the user's data directory
   std::string tracePath;    // empty: no trace; "-": standard output
@@ -23,7 +28,6 @@ struct CommonOptions {
 };
 
 struct RunOptions : CommonOptions {
-  double frameSeconds = 0.02;
   std::optional<long> frames;
   std::optional<double> seconds;  // run time (unscaled seconds)
   std::vector<std::string> watches;
@@ -36,26 +40,45 @@ struct CheckOptions : CommonOptions {
 };
 
 struct PlayOptions : CommonOptions {
-  int width = 540;
-  int height = 960;
   std::string screenshotPath;
   double screenshotAtSeconds = 1.0;
   bool inspector = false;
+  double lingerSeconds = 3.0;  // after a script or road ends, before the window closes
+  bool stay = false;           // keep the window open after the script or road
 };
 
 }  // namespace mb::app
 
 namespace mb {
 class InputScript;
+class InputSource;
 class Scene;
 struct SceneOptions;
 }
 
 namespace mb::app {
+class Autoplay;
+}
+
+namespace mb::app {
 
 SceneOptions scene_options(const CommonOptions& options);
-// Loads the input script of the options, if any, and makes it the scene's input.
-std::unique_ptr<InputScript> attach_input_script(Scene& scene, const CommonOptions& options);
+// The scripted input of a run: an input script or an autoplay road (or
+// neither), made the scene's input source. Also stores `--level`.
+struct ScriptedInput {
+  std::unique_ptr<InputScript> script;
+  std::unique_ptr<Autoplay> autoplay;
+
+  ScriptedInput();
+  ScriptedInput(ScriptedInput&&) noexcept;
+  ~ScriptedInput();
+  bool active() const { return script || autoplay; }
+  // The script has played its last step, or the road has ended.
+  bool finished() const;
+  // Exit status of a run with this input: a road that missed gives 1.
+  int status() const;
+};
+ScriptedInput attach_scripted_input(Scene& scene, const CommonOptions& options);
 // Points the scene's trace at the file (or standard output for "-"); the
 // returned stream must live as long as the scene traces.
 std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path);
@@ -64,8 +87,12 @@ std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path);
 // and gives exit status 1.
 int report_failures(const std::function<int()>& command);
 
-// Resolves a scene path: as given, else relative to the project's scenes/.
+// Resolves a scene path: as given (relative to the working directory), else in
+// scenes/ of the working directory, of the install prefix's share/mixblast,
+// or of the project the executable was built from.
 std::filesystem::path find_scene(const std::string& path);
+// The same search for other data files (input scripts), without scenes/.
+std::filesystem::path find_data_file(const std::string& path);
 
 // Loads the scene for `run` and `play`: refused on errors (unless lenient),
 // its warnings printed to standard error.

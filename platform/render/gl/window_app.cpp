@@ -51,6 +51,24 @@ void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond)
   std::this_thread::sleep_until(due);
 }
 
+// Fixed frames on a real-time schedule: frame k is due k frame times after the
+// first. Behind schedule (slow drawing) the schedule restarts from now, so the
+// game slows down instead of rushing to catch up.
+class FixedPacer {
+ public:
+  explicit FixedPacer(double frameSeconds) : frame_(frameSeconds) {}
+  void wait() {
+    auto now = std::chrono::steady_clock::now();
+    if (now > due_ + frame_) due_ = now;
+    std::this_thread::sleep_until(due_);
+    due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame_);
+  }
+
+ private:
+  std::chrono::duration<double> frame_;
+  std::chrono::steady_clock::time_point due_ = std::chrono::steady_clock::now();
+};
+
 // One windowed run: the window, renderer and device input, and the loop's
 // body as `frame()`, so the desktop loops over it and the browser calls it
 // from its animation frames, in the same order.
@@ -88,6 +106,9 @@ class WindowRun {
   // One frame: events, step and draw, screenshot, swap. False when the run is over.
   bool frame() {
     if (!pump_events(options_, input_.get())) return false;
+#ifndef __EMSCRIPTEN__
+    if (fixedSeconds_ && options_.realTime && !screenshot()) pacer_.wait();
+#endif
     auto frameStart = std::chrono::steady_clock::now();
     double seconds = fixedSeconds_ ? fixed_frame_seconds() : std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;
@@ -109,6 +130,7 @@ class WindowRun {
     }
     SDL_GL_SwapWindow(window_.window());
     if (!vsync_ && !fixedSeconds_) pace(frameStart, scene_.target_frame_rate());
+    if (options_.finished && options_.finished(scene_)) return false;
     return !frame.quit;
   }
 
@@ -138,6 +160,7 @@ class WindowRun {
   bool vsync_ = false;
   int status_ = 0;
   std::chrono::steady_clock::time_point last_;
+  FixedPacer pacer_{options_.frameSeconds};
 };
 
 #ifdef __EMSCRIPTEN__

@@ -6,7 +6,10 @@
 //
 // Frame time: the wall clock between frames (vsync, or paced to the scene's
 // target frame rate), or `frameSeconds` for every frame when that is set
-// (frames are then not paced). With a screenshot requested the run is
+// (frames are then not paced, unless `realTime` asks for fixed frames on a
+// real-time schedule: a slow frame then delays the game rather than
+// stretching a frame, so a scripted run matches a headless run of the same
+// frame time). With a screenshot requested the run is
 // deterministic too: every frame is `frameSeconds` or 1 / target frame rate
 // long, and after the frame on which the unscaled game time reaches
 // `screenshotAtSeconds` the window's image (overlays included) is written
@@ -46,7 +49,11 @@ struct WindowOptions {
   std::string screenshotPath;  // non-empty: write a PNG and exit
   double screenshotAtSeconds = 1.0;
   double frameSeconds = 0;  // > 0: the fixed length of every frame
+  bool realTime = false;    // with frameSeconds: fixed frames paced to real time (not in the browser)
   bool deviceInput = true;  // false: keep the scene's own input source
+
+  // After every frame; returning true ends the run (a script played out).
+  std::function<bool(Scene&)> finished;
 
   // Once the GL context exists (set up overlays), and before it goes.
   std::function<void(WindowFrame&)> onStart;

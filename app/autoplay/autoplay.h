@@ -1,0 +1,100 @@
+#pragma once
+// Autoplay: plays the level scene through the pointer, as a player would,
+// along the road of a plan (see AutoplayPlan). It is the scene's input
+// source: each frame it looks at what the scene shows (SceneObserver),
+// decides, and moves its finger (PointerDriver). It never calls the game and
+// never waits on fixed times: it taps each item where the main camera draws
+// it once the shelf holds still, holds while a hold prompt is up, presses UI
+// buttons where they are drawn, and aims at the live targets of a scenario.
+//
+// One line per milestone goes to `out`. The road ends when the plan's last
+// milestone is reached (`succeeded`) or one is missed (`missed` says which
+// and why): an item off screen or covered, a verdict or outcome other than
+// planned, a prompt or panel that never came.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/autoplay/autoplay_plan.h"
+#include "app/autoplay/pointer_driver.h"
+#include "app/autoplay/weapon_aim.h"
+#include "platform/runtime/handle.h"
+#include "platform/runtime/scene.h"
+
+namespace mb::app {
+
+class SceneObserver;
+struct ScenarioRoute;
+
+class Autoplay : public InputSource {
+ public:
+  Autoplay(AutoplayPlan plan, std::ostream& out);
+
+  void poll(Scene& scene, Input& input) override;
+
+  bool finished() const { return stage_ == Stage::Done || stage_ == Stage::Missed; }
+  bool succeeded() const { return stage_ == Stage::Done; }
+  const std::string& missed() const { return missed_; }
+  // Ends a road that is still under way (the run's time is up).
+  void give_up(Scene& scene);
+
+ private:
+  enum class Stage { Start, Pick, Stir, Mix, Verdict, Retry, Reveal, Scenario, Next, Reload, Done, Missed };
+
+  void step(SceneObserver& eyes);
+  void start(SceneObserver& eyes);
+  void pick(SceneObserver& eyes);
+  void stir(SceneObserver& eyes);
+  void mix(SceneObserver& eyes);
+  void verdict(SceneObserver& eyes);
+  void reveal(SceneObserver& eyes);
+  void scenario(SceneObserver& eyes);
+  void press_panel_button(SceneObserver& eyes, const ObjectRef& panel, const char* what);
+  void reload(SceneObserver& eyes);
+
+  // Taps a UI button where it is drawn once it has held still; false while
+  // it is not ready. Misses the milestone when something else covers it.
+  bool tap_button(SceneObserver& eyes, GameObject& button, const char* milestone);
+  bool held_still(glm::vec2 point);
+  void aim(SceneObserver& eyes);
+
+  void enter(Stage stage, double limitSeconds, std::string milestone);
+  void reach(const std::string& text);
+  void miss(const std::string& why);
+  // What the road is waiting on, named if the stage runs out of time.
+  void wait_because(std::string reason);
+  std::string off_screen(SceneObserver& eyes, const GameObject& what, glm::vec2 at) const;
+  double since_stage() const { return now_ - stageStart_; }
+
+  AutoplayPlan plan_;
+  const ScenarioRoute* route_ = nullptr;
+  std::ostream& out_;
+  PointerDriver finger_;
+  WeaponAim aim_;
+  Scene* scene_ = nullptr;
+
+  Stage stage_ = Stage::Start;
+  Stage panelStage_ = Stage::Next;  // the panel stage a reload is awaited from
+  std::string milestone_;      // the milestone the current stage is after
+  double stageStart_ = 0.0;    // unscaled seconds
+  double stageLimit_ = 0.0;
+  double now_ = 0.0;
+  std::string missed_;
+  std::string waitingFor_;
+
+  size_t shelf_ = 0;           // shelf being picked from, 0..2
+  int taps_ = 0;               // taps made in this stage
+  double lastTapAt_ = -1.0;
+  glm::vec2 lastPoint_{-1.0f};
+  int stillFrames_ = 0;
+  std::optional<int> startLevel_;
+  ComponentRefBase controller_;  // the Game_Controller of the scene the road began in
+  bool pressedTest_ = false;
+  ObjectRef target_;
+};
+
+}  // namespace mb::app
