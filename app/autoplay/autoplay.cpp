@@ -320,7 +320,8 @@ void Autoplay::aim(SceneObserver& eyes) {
   GameObject* targets = eyes.find(route_->targets);
   if (!weapon || !targets) return;
   GameObject* target = target_.get();
-  if (!target || !target->active_in_hierarchy() || !has_live_collider(*target)) {
+  // A target that is hit leaves the targets, is switched off or loses its collider.
+  if (!target || target->parent() != targets || !target->active_in_hierarchy() || !has_live_collider(*target)) {
     // The nearest live target that is drawn on screen, else the nearest at all.
     target = nullptr;
     float best = 0.0f;

@@ -75,7 +75,17 @@ glm::vec2 WeaponAim::steer(Scene& scene, const Weapon& weapon, glm::vec3 target)
   const float ahead = glm::dot(wanted, fires);
   const glm::vec2 errorDegrees(glm::degrees(std::atan2(glm::dot(wanted, right), ahead)),
                                glm::degrees(std::atan2(glm::dot(wanted, up), ahead)));
-  offset_ += kCatchUpPerFrame * errorDegrees / perPixel;
+  // What a pixel of drag does to where it fires: a drag right turns the
+  // object about its own -y, a drag up about its own x (a muzzle pointing
+  // back or up may well move the other way on screen).
+  const GameObject* turned = weapon.turned.get();
+  if (!turned) return offset_;
+  const glm::vec3 byRight = glm::cross(turned->rotation() * glm::vec3(0, -1, 0), fires);
+  const glm::vec3 byUp = glm::cross(turned->rotation() * glm::vec3(1, 0, 0), fires);
+  const glm::mat2 degreesPerPixel =
+      perPixel * glm::mat2(glm::dot(byRight, right), glm::dot(byRight, up), glm::dot(byUp, right), glm::dot(byUp, up));
+  if (std::abs(glm::determinant(degreesPerPixel)) < 1e-8f) return offset_;
+  offset_ += kCatchUpPerFrame * (glm::inverse(degreesPerPixel) * errorDegrees);
   // No winding up past what the weapon can turn.
   const glm::vec2 limit = weapon.maxDegrees / perPixel;
   offset_ = glm::clamp(offset_, -limit, limit);
