@@ -1,8 +1,9 @@
 // Autoplay of the level scene through `mixblast run --autoplay`: every road
 // ends as planned, one ctest case per road so they run in parallel; the
 // stored level cycles through the completion banner's button; the framing
-// on phone and tablet shapes; and a watched replay (`play --input` under
-// Xvfb) that is the same run as the headless one.
+// on phone and tablet shapes; a watched replay (`play --input` under Xvfb)
+// that is the same run as the headless one; and the start-up manners around
+// them (no display, another working directory).
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,13 @@ TEST(Play, WithoutADisplaySaysWhatToDoAndExits) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("mixblast run"), std::string::npos) << r.output;
+}
+
+TEST(Run, FindsTheScenesAndScriptsFromAnotherWorkingDirectory) {
+  test::TempDir dir;
+  Result r = run_command("cd " + dir.path().string() + " && " + mixblast() +
+                         " run --scene level.json --input scenes/scripts/level-recipe1.json --frames 5 --settings-dir .");
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 std::vector<std::string> trace_lines(const std::filesystem::path& file) {
