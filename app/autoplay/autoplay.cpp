@@ -94,7 +94,6 @@ Autoplay::Autoplay(AutoplayPlan plan, std::ostream& out) : plan_(plan), out_(out
 }
 
 void Autoplay::poll(Scene& scene, Input& input) {
-  scene_ = &scene;
   now_ = scene.unscaled_time();
   SceneObserver eyes(scene);
   if (!finished()) step(eyes);
@@ -105,7 +104,6 @@ void Autoplay::poll(Scene& scene, Input& input) {
 }
 
 void Autoplay::give_up(Scene& scene) {
-  scene_ = &scene;
   now_ = scene.unscaled_time();
   if (!finished()) miss("the run ended first");
 }
@@ -117,10 +115,10 @@ void Autoplay::step(SceneObserver& eyes) {
     case Stage::Stir: stir(eyes); break;
     case Stage::Mix: mix(eyes); break;
     case Stage::Verdict: verdict(eyes); break;
-    case Stage::Retry: press_panel_button(eyes, Game_Controller::velmora(eyes.scene())->uiLF, "RETRY"); break;
+    case Stage::Retry: press_panel_button(eyes, &Game_Controller::uiLF); break;
     case Stage::Reveal: reveal(eyes); break;
     case Stage::Scenario: scenario(eyes); break;
-    case Stage::Next: press_panel_button(eyes, Game_Controller::velmora(eyes.scene())->uiLC, "NEXT"); break;
+    case Stage::Next: press_panel_button(eyes, &Game_Controller::uiLC); break;
     case Stage::Reload: reload(eyes); break;
     case Stage::Done:
     case Stage::Missed: break;
@@ -276,7 +274,7 @@ void Autoplay::verdict(SceneObserver& eyes) {
   enter(Stage::Reveal, kRevealSeconds, fmt::format("reveal: {} test button pressed", route_->name));
 }
 
-bool Autoplay::tap_button(SceneObserver& eyes, GameObject& button, const char* milestone) {
+bool Autoplay::tap_button(SceneObserver& eyes, GameObject& button) {
   if (finger_.tapping() || (lastTapAt_ >= 0.0 && now_ - lastTapAt_ < kRetapSeconds)) return false;
   std::optional<glm::vec2> at = eyes.ui_centre(button);
   if (!at || !held_still(*at)) return false;
@@ -302,8 +300,9 @@ bool Autoplay::tap_button(SceneObserver& eyes, GameObject& button, const char* m
 void Autoplay::reveal(SceneObserver& eyes) {
   GameObject* button = eyes.find(route_->testButton);
   if (!button) return miss(fmt::format("the scene has no {}", route_->testButton));
-  const bool armed = route_->targets ? WeaponAim::find_live(*eyes.find(route_->weapon)).has_value()
-                                     : eyes.shown(route_->weapon);
+  GameObject* weapon = eyes.find(route_->weapon);
+  if (!weapon) return miss(fmt::format("the scene has no {}", route_->weapon));
+  const bool armed = route_->targets ? WeaponAim::find_live(*weapon).has_value() : weapon->active_in_hierarchy();
   if (pressedTest_ && (armed || !button->active_in_hierarchy())) {
     reach(fmt::format("reveal: pressed {}; the {} begins", describe(*button), route_->name));
     enter(Stage::Scenario, kScenarioSeconds,
@@ -311,7 +310,7 @@ void Autoplay::reveal(SceneObserver& eyes) {
     return;
   }
   if (!first_button(*button)) return;  // not shown yet
-  if (tap_button(eyes, *button, "reveal")) pressedTest_ = true;
+  if (tap_button(eyes, *button)) pressedTest_ = true;
 }
 
 void Autoplay::aim(SceneObserver& eyes) {
@@ -377,11 +376,12 @@ void Autoplay::scenario(SceneObserver& eyes) {
   finger_.press(*at);
 }
 
-void Autoplay::press_panel_button(SceneObserver& eyes, const ObjectRef& panel, const char* what) {
-  GameObject* p = panel.get();
+void Autoplay::press_panel_button(SceneObserver& eyes, ObjectRef Game_Controller::*panel) {
+  Game_Controller* controller = Game_Controller::velmora(eyes.scene());
+  GameObject* p = controller ? (controller->*panel).get() : nullptr;
   GameObject* button = p ? first_button(*p) : nullptr;
-  if (!button) return;  // the panel is not up yet
-  if (tap_button(eyes, *button, what)) {
+  if (!button) return wait_because("the panel with the button has not come up");
+  if (tap_button(eyes, *button)) {
     panelStage_ = stage_;
     stage_ = Stage::Reload;
     stageStart_ = now_;

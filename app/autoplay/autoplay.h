@@ -25,6 +25,10 @@
 #include "platform/runtime/handle.h"
 #include "platform/runtime/scene.h"
 
+namespace mb {
+class Game_Controller;
+}
+
 namespace mb::app {
 
 class SceneObserver;
@@ -53,12 +57,13 @@ class Autoplay : public InputSource {
   void verdict(SceneObserver& eyes);
   void reveal(SceneObserver& eyes);
   void scenario(SceneObserver& eyes);
-  void press_panel_button(SceneObserver& eyes, const ObjectRef& panel, const char* what);
+  // Taps the first button on one of the level's panels (`uiLC`, `uiLF`).
+  void press_panel_button(SceneObserver& eyes, ObjectRef Game_Controller::*panel);
   void reload(SceneObserver& eyes);
 
   // Taps a UI button where it is drawn once it has held still; false while
   // it is not ready. Misses the milestone when something else covers it.
-  bool tap_button(SceneObserver& eyes, GameObject& button, const char* milestone);
+  bool tap_button(SceneObserver& eyes, GameObject& button);
   bool held_still(glm::vec2 point);
   void aim(SceneObserver& eyes);
 
@@ -75,7 +80,6 @@ class Autoplay : public InputSource {
   std::ostream& out_;
   PointerDriver finger_;
   WeaponAim aim_;
-  Scene* scene_ = nullptr;
 
   Stage stage_ = Stage::Start;
   Stage panelStage_ = Stage::Next;  // the panel stage a reload is awaited from

@@ -188,10 +188,16 @@ TEST(Run, FindsTheScenesAndScriptsFromAnotherWorkingDirectory) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
-std::vector<std::string> trace_lines(const std::filesystem::path& file) {
+// Lines that only drawing writes (after-render passes, UI drawing) are left
+// out: a headless run draws nothing.
+std::vector<std::string> trace_lines_but_render(const std::filesystem::path& file) {
+  static const char* const kRenderOnly[] = {R"("text":"_Distortion)", R"("text":"ui: )"};
   std::ifstream in(file);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    if (std::none_of(std::begin(kRenderOnly), std::end(kRenderOnly),
+                     [&](const char* p) { return line.find(p) != std::string::npos; }))
+      lines.push_back(line);
   return lines;
 }
 
@@ -210,7 +216,7 @@ TEST(Play, AWatchedScriptIsTheSameRunAsTheHeadlessOne) {
                               watched.string() + " --settings-dir " + (dir.path() / "b").string());
   ASSERT_EQ(played.status, 0) << played.output;
 
-  std::vector<std::string> a = trace_lines(headless), b = trace_lines(watched);
+  std::vector<std::string> a = trace_lines_but_render(headless), b = trace_lines_but_render(watched);
   const std::string failPanel = R"("object":"/Canvas/LevelFail")";
   auto shows_fail = [&](const std::vector<std::string>& lines) {
     return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(failPanel) != std::string::npos; });
