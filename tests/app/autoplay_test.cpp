@@ -188,10 +188,11 @@ TEST(Run, FindsTheScenesAndScriptsFromAnotherWorkingDirectory) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
-// Lines that only drawing writes (after-render passes, UI drawing) are left
-// out: a headless run draws nothing.
+// Lines that only drawing or a device writes (after-render passes, UI
+// drawing, the sound device's notice) are left out: a headless run draws
+// nothing and plays silently.
 std::vector<std::string> trace_lines_but_render(const std::filesystem::path& file) {
-  static const char* const kRenderOnly[] = {R"("text":"_Distortion)", R"("text":"ui: )"};
+  static const char* const kRenderOnly[] = {R"("text":"_Distortion)", R"("text":"ui: )", R"("text":"audio: )"};
   std::ifstream in(file);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);)
