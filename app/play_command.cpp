@@ -27,6 +27,20 @@ bool set(const char* name) {
 // say what to do instead. An explicit SDL_VIDEODRIVER is trusted.
 bool display_available() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER"); }
 
+// Scripted frames are as long as in `run`, so both play the same game; the
+// window closes a while after the script or road ends (a screenshot run ends
+// at its screenshot).
+void pace_scripted_input(WindowOptions& window, const PlayOptions& options, const ScriptedInput& input) {
+  if (input.active() || !options.screenshotPath.empty()) window.frameSeconds = options.frameSeconds;
+  window.realTime = true;  // a screenshot run is never paced
+  if (options.stay || !options.screenshotPath.empty()) return;
+  window.finished = [&input, linger = options.lingerSeconds, endedAt = std::optional<double>()](Scene& s) mutable {
+    if (!input.finished()) return false;
+    if (!endedAt) endedAt = s.unscaled_time();
+    return s.unscaled_time() - *endedAt >= linger - 1e-9;
+  };
+}
+
 }  // namespace
 
 int run_play(const PlayOptions& options) {
@@ -48,15 +62,7 @@ int run_play(const PlayOptions& options) {
     window.screenshotPath = options.screenshotPath;
     window.screenshotAtSeconds = options.screenshotAtSeconds;
     window.deviceInput = !input.active();
-    // Scripted frames are as long as in `run`, so both play the same game.
-    if (input.active() || !options.screenshotPath.empty()) window.frameSeconds = options.frameSeconds;
-    window.realTime = true;
-    std::optional<double> endedAt;
-    window.finished = [&](Scene& s) {
-      if (!input.finished() || options.stay) return false;
-      if (!endedAt) endedAt = s.unscaled_time();
-      return s.unscaled_time() - *endedAt >= options.lingerSeconds - 1e-9;
-    };
+    pace_scripted_input(window, options, input);
     window.onStart = [&](WindowFrame& frame) {
       inspector.init(frame.window, frame.context);
       inspector.set_visible(options.inspector);
