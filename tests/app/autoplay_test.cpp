@@ -89,6 +89,9 @@ const Road kRoads[] = {
       "retry: the level scene loads again at level index 2"}},
 };
 
+// Test names show the plan rather than the bytes of the case.
+void PrintTo(const Road& road, std::ostream* os) { *os << road.plan; }
+
 std::string road_command(const std::string& plan, const test::TempDir& settings, const std::string& more = "") {
   return "run --scene level.json --autoplay " + plan + " --settings-dir " + settings.path().string() + more;
 }
@@ -143,6 +146,8 @@ const Framing kFramings[] = {
     {"Recipe4At768x1024", "recipe=4", 768, 1024, nullptr},
     {"Recipe4At960x540", "recipe=4", 960, 540, "TestButton (/MonkeysCanvas/TestButton) is off screen"},
 };
+
+void PrintTo(const Framing& f, std::ostream* os) { *os << f.plan << " at " << f.width << "x" << f.height; }
 
 class AutoplayFraming : public ::testing::TestWithParam<Framing> {};
 
