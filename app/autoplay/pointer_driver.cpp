@@ -1,6 +1,6 @@
 #include "app/autoplay/pointer_driver.h"
 
-#include "platform/input/input.h"
+#include "platform/runtime/input.h"
 
 namespace mb::app {
 
