@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
