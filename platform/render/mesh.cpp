@@ -11,6 +11,8 @@ void Mesh::set_vertices(std::span<const glm::vec3> positions) {
   if (countChanged) {
     normals_.resize(positions_.size(), glm::vec3(0.0f, 1.0f, 0.0f));
     uvs_.resize(positions_.size(), glm::vec2(0.0f));
+    if (!colors_.empty()) colors_.resize(positions_.size(), glm::vec4(1.0f));
+    if (!boneWeights_.empty()) boneWeights_.resize(positions_.size());
     for (BlendShape& shape : blendShapes_) {
       shape.positionDeltas.resize(positions_.size(), glm::vec3(0.0f));
       shape.normalDeltas.resize(positions_.size(), glm::vec3(0.0f));
@@ -32,6 +34,19 @@ void Mesh::set_normals(std::span<const glm::vec3> normals) {
 void Mesh::set_uvs(std::span<const glm::vec2> uvs) {
   uvs_.assign(uvs.begin(), uvs.end());
   uvs_.resize(positions_.size(), glm::vec2(0.0f));
+  touch();
+}
+
+void Mesh::set_colors(std::span<const glm::vec4> colors) {
+  colors_.assign(colors.begin(), colors.end());
+  if (!colors_.empty()) colors_.resize(positions_.size(), glm::vec4(1.0f));
+  touch();
+}
+
+void Mesh::set_skin(std::vector<BoneWeights> weights, std::vector<glm::mat4> inverseBindPoses) {
+  boneWeights_ = std::move(weights);
+  boneWeights_.resize(positions_.size());
+  bindPoses_ = std::move(inverseBindPoses);
   touch();
 }
 

@@ -29,6 +29,13 @@ struct BlendShape {
   std::vector<glm::vec3> normalDeltas;    // one per vertex
 };
 
+// Up to four joints per vertex (indices into the skin's joint list) and
+// their weights (summing to 1).
+struct BoneWeights {
+  glm::uvec4 joints{0};
+  glm::vec4 weights{0.0f};
+};
+
 struct Bounds {
   glm::vec3 min{0.0f};
   glm::vec3 max{0.0f};
@@ -55,6 +62,16 @@ class Mesh {
   void set_vertices(std::span<const glm::vec3> positions);
   void set_normals(std::span<const glm::vec3> normals);
   void set_uvs(std::span<const glm::vec2> uvs);
+  // Vertex colours multiply the material colour; empty means white.
+  const std::vector<glm::vec4>& colors() const { return colors_; }
+  void set_colors(std::span<const glm::vec4> colors);
+
+  // Skinning data (empty for rigid meshes): per-vertex joints and weights,
+  // and per joint the inverse of its bind pose in the mesh's space.
+  const std::vector<BoneWeights>& bone_weights() const { return boneWeights_; }
+  const std::vector<glm::mat4>& bind_poses() const { return bindPoses_; }
+  void set_skin(std::vector<BoneWeights> weights, std::vector<glm::mat4> inverseBindPoses);
+
   // True after the vertex count changed and no normals were given since;
   // the drawing backend then recalculates them before it uploads.
   bool normals_stale() const { return normalsStale_; }
@@ -108,6 +125,9 @@ class Mesh {
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> normals_;
   std::vector<glm::vec2> uvs_;
+  std::vector<glm::vec4> colors_;
+  std::vector<BoneWeights> boneWeights_;
+  std::vector<glm::mat4> bindPoses_;
   std::vector<std::vector<uint32_t>> subMeshes_;
   std::vector<BlendShape> blendShapes_;
   uint64_t version_ = 1;

@@ -5,8 +5,11 @@
 // rebuilt only when a weight (or the shared mesh) has changed since the last
 // draw, into buffers that are reused.
 //
+// A mesh with bind poses is also skinned on the CPU to "bones" (one object
+// per joint, in the mesh's joint order), rebuilt every draw.
+//
 // Scene fields: "mesh" (a mesh name), "materials", "blendShapeWeights"
-// (numbers, one per blend shape; missing ones are 0).
+// (numbers, one per blend shape; missing ones are 0), "bones" (objects).
 
 #include <vector>
 
@@ -18,6 +21,7 @@ class SkinnedMeshRenderer : public Renderer {
  public:
   MeshPtr sharedMesh;
   std::vector<float> blendShapeWeights;
+  std::vector<ObjectRef> bones;
 
   MeshPtr shared_mesh() const { return sharedMesh; }
   void set_shared_mesh(MeshPtr mesh) { sharedMesh = std::move(mesh); }
@@ -33,6 +37,8 @@ class SkinnedMeshRenderer : public Renderer {
   MeshPtr mesh_to_draw() override { return baked_mesh(); }
 
  private:
+  bool skinned() const;
+  void apply_skin();
   MeshPtr baked_;
   std::weak_ptr<Mesh> bakedFrom_;
   uint64_t bakedVersion_ = 0;

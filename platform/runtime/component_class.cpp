@@ -56,6 +56,13 @@ int Registry::asset_loader_order(std::string_view section) const {
   return it == assetLoaders_.end() ? 0 : it->second.order;
 }
 
+void Registry::add_object_key(std::string key, ObjectKeyLoader loader) { objectKeys_[std::move(key)] = std::move(loader); }
+
+const ObjectKeyLoader* Registry::find_object_key(std::string_view key) const {
+  auto it = objectKeys_.find(key);
+  return it == objectKeys_.end() ? nullptr : &it->second;
+}
+
 std::unique_ptr<Component> ComponentClass::create() const {
   // Plain operator new pairs with the `delete` of the unique_ptr (components
   // need no more than the default alignment, checked at registration).

@@ -19,6 +19,7 @@ namespace mb {
 
 class LoadContext;
 class Scene;
+class GameObject;
 class Component;
 
 // What a number in a field may be; applied to every number of the field's
@@ -109,6 +110,11 @@ class ComponentClass {
 // Loads one section of a scene file's "assets" (meshes, materials, ...).
 using AssetLoader = std::function<void(Scene&, const nlohmann::json&, LoadContext&)>;
 
+// Handles an extra key of an object spec (e.g. "model"): called after the
+// object's transform is read and before its components and children, so
+// the children it makes can be extended by the spec's own children.
+using ObjectKeyLoader = std::function<void(Scene&, GameObject&, bool isTemplate, const nlohmann::json&, LoadContext&)>;
+
 // The process-wide table of classes. Filled by static registrations before
 // main() and only read afterwards.
 class Registry {
@@ -125,6 +131,9 @@ class Registry {
   const AssetLoader* find_asset_loader(std::string_view section) const;
   int asset_loader_order(std::string_view section) const;
 
+  void add_object_key(std::string key, ObjectKeyLoader loader);
+  const ObjectKeyLoader* find_object_key(std::string_view key) const;
+
  private:
   std::map<std::string, std::unique_ptr<ComponentClass>, std::less<>> byName_;
   std::map<std::type_index, ComponentClass*> byType_;
@@ -133,6 +142,7 @@ class Registry {
     int order;
   };
   std::map<std::string, OrderedLoader, std::less<>> assetLoaders_;
+  std::map<std::string, ObjectKeyLoader, std::less<>> objectKeys_;
 };
 
 }  // namespace mb

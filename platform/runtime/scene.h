@@ -213,6 +213,7 @@ class Scene {
   friend class GameObject;
   friend class RoutineHandle;
   friend class SceneLoader;
+  friend class ModelLibrary;  // builds a model's nodes while the scene loads
   friend struct Routine::promise_type;
 
   template <class T, class Delete = std::default_delete<T>>

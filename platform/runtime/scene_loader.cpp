@@ -107,10 +107,18 @@ GameObject* SceneLoader::build_one(const json& spec, GameObject* parent, bool is
     return nullptr;
   }
   std::string name = spec["name"].get<std::string>();
-  GameObject& o = scene_.new_object(name, parent, isTemplate);
+  // A child made by an object key (a model's node) is extended, not doubled.
+  GameObject* made = nullptr;
+  if (parent)
+    for (GameObject* child : parent->children())
+      if (child->name() == name && madeByKey_.contains(child)) made = child;
+  GameObject& o = made ? *made : scene_.new_object(name, parent, isTemplate);
+  if (made) madeByKey_.erase(made);  // a second spec of the same name makes its own object
   std::string path = o.path();
+  const Registry& registry = Registry::instance();
   for (const auto& [key, value] : spec.items())
-    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
+    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys) &&
+        !registry.find_object_key(key))
       problem(path, "unknown key \"" + key + "\"");
   if (spec.contains("tag")) {
     if (spec["tag"].is_string()) o.set_tag(spec["tag"].get<std::string>());
@@ -121,8 +129,27 @@ GameObject* SceneLoader::build_one(const json& spec, GameObject* parent, bool is
     else problem(path, "\"active\" must be true or false");
   }
   read_transform(o, spec, path);
+  for (const auto& [key, value] : spec.items())
+    if (const ObjectKeyLoader* loader = registry.find_object_key(key)) run_object_key(o, key, *loader, value, isTemplate);
   if (spec.contains("components")) add_components(o, spec["components"], path);
   return &o;
+}
+
+// Marks what the key's loader makes (new children, new components on `o`
+// and on those children) so the spec's own children and components extend it.
+void SceneLoader::run_object_key(GameObject& o, const std::string& key, const ObjectKeyLoader& loader,
+                                 const json& value, bool isTemplate) {
+  size_t children = o.children().size(), components = o.components().size();
+  std::string where = o.path() + ": " + key;
+  LoadContext ctx(&scene_, {}, [&](const std::string& m) { problem(o.path(), key + ": " + m); });
+  loader(scene_, o, isTemplate, value, ctx);
+  for (size_t i = components; i < o.components().size(); ++i) madeComponents_.insert(o.components()[i]);
+  std::function<void(GameObject&)> mark = [&](GameObject& made) {
+    madeByKey_.insert(&made);
+    for (Component* c : made.components()) madeComponents_.insert(c);
+    for (GameObject* child : made.children()) mark(*child);
+  };
+  for (size_t i = children; i < o.children().size(); ++i) mark(*o.children()[i]);
 }
 
 void SceneLoader::read_transform(GameObject& o, const json& spec, const std::string& where) {
@@ -147,9 +174,10 @@ void SceneLoader::read_transform(GameObject& o, const json& spec, const std::str
     }
     return v;
   };
-  o.set_local_position(vec("position", glm::vec3(0.0f)));
-  o.set_local_euler_angles(vec("rotation", glm::vec3(0.0f)));
-  o.set_local_scale(vec("scale", glm::vec3(1.0f)));
+  // Keys left out keep the current values: defaults, or a model node's own.
+  if (spec.contains("position")) o.set_local_position(vec("position", o.local_position()));
+  if (spec.contains("rotation")) o.set_local_euler_angles(vec("rotation", glm::vec3(0.0f)));
+  if (spec.contains("scale")) o.set_local_scale(vec("scale", o.local_scale()));
 }
 
 void SceneLoader::add_components(GameObject& o, const json& list, const std::string& where) {
@@ -168,7 +196,12 @@ void SceneLoader::add_components(GameObject& o, const json& list, const std::str
       problem(where, "unknown component type \"" + type + "\" (see `mixblast components`)");
       continue;
     }
-    Component& c = scene_.attach(o, *cls);
+    // A component of this class that a model made configures that one.
+    Component* made = nullptr;
+    for (Component* c : o.components())
+      if (&c->component_class() == cls && madeComponents_.contains(c)) made = c;
+    if (made) madeComponents_.erase(made);
+    Component& c = made ? *made : scene_.attach(o, *cls);
     pending_.push_back({&c, &spec, where});
   }
 }

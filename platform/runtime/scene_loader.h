@@ -10,9 +10,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/runtime/component_class.h"
 
 namespace mb {
 
@@ -52,6 +55,8 @@ class SceneLoader {
   // Builds `spec` and its subtree (iteratively: the depth is the file's).
   GameObject* build(const nlohmann::json& spec, GameObject* parent, bool isTemplate, const std::string& where);
   GameObject* build_one(const nlohmann::json& spec, GameObject* parent, bool isTemplate, const std::string& where);
+  void run_object_key(GameObject& o, const std::string& key, const ObjectKeyLoader& loader, const nlohmann::json& value,
+                      bool isTemplate);
   void read_transform(GameObject& o, const nlohmann::json& spec, const std::string& where);
   void add_components(GameObject& o, const nlohmann::json& list, const std::string& where);
   void read_fields(const std::function<GameObject*(std::string_view)>& resolve);
@@ -66,6 +71,8 @@ class SceneLoader {
   std::vector<std::string> warnings_;
   std::vector<PendingFields> pending_;
   std::set<std::string> paths_;  // of the objects built so far
+  std::unordered_set<GameObject*> madeByKey_;
+  std::unordered_set<Component*> madeComponents_;
 };
 
 }  // namespace mb

@@ -1,0 +1,88 @@
+#pragma once
+// A model read from a binary glTF 2.0 file (.glb): its node tree, meshes,
+// materials, skins and animation clips, all on the CPU (no GL needed).
+//
+// Supported: triangle primitives (one sub-mesh each) with positions,
+// normals, first UVs, vertex colours, joints/weights; morph targets as blend
+// shapes named from the mesh's "targetNames" extras (position and normal
+// deltas); metallic-roughness materials (base colour factor and texture,
+// emissive with KHR_materials_emissive_strength, alpha mode and cutoff,
+// metallic and roughness as numbers); node translation/rotation/scale or
+// matrix; skins (joint nodes, inverse bind matrices); animations of node
+// translation, rotation, scale and morph weights, resampled to keys.
+// Not supported: cameras, lights, sparse accessors, Draco, texture
+// transforms, more than one UV set.
+//
+// Models are read once per process and shared (`shared_model`); they are
+// never changed after loading.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/animation_clip.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+#include "platform/runtime/color.h"
+
+namespace mb {
+
+enum class ModelAlphaMode { Opaque, Mask, Blend };
+
+struct ModelMaterial {
+  std::string name;
+  Color baseColor{1, 1, 1, 1};  // sRGB, like every colour of a scene file
+  TexturePtr baseColorTexture;  // null: none
+  Color emissive{0, 0, 0, 0};   // sRGB, times the emissive strength
+  float metallic = 0.0f;
+  float roughness = 1.0f;
+  ModelAlphaMode alphaMode = ModelAlphaMode::Opaque;
+  float alphaCutoff = 0.5f;
+};
+
+struct ModelNode {
+  std::string name;
+  int parent = -1;
+  std::vector<int> children;
+  glm::vec3 translation{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  MeshPtr mesh;                    // null: no mesh
+  std::vector<int> materials;      // per sub-mesh, into Model::materials (-1: default)
+  std::vector<float> morphWeights; // 0..100, one per blend shape
+  int skin = -1;                   // into Model::skins
+};
+
+struct ModelSkin {
+  std::vector<int> joints;  // node indices; Mesh::bind_poses() are in this order
+};
+
+struct Model {
+  std::string file;
+  std::vector<ModelNode> nodes;
+  std::vector<int> roots;  // nodes of the default scene without a parent
+  std::vector<ModelMaterial> materials;
+  std::vector<ModelSkin> skins;
+  // Clips animate the nodes by path below the object made from the roots
+  // (a root's own tracks use its name as the path).
+  std::vector<AnimationClip> clips;
+
+  // The node at "A/B/C" below the roots (first match); -1 when none.
+  int find_node(const std::string& path) const;
+  // "A/B/C" of node `index`.
+  std::string node_path(int index) const;
+  size_t triangle_count() const;
+};
+
+using ModelPtr = std::shared_ptr<const Model>;
+
+// Reads a .glb file; on failure returns null and says why in `error`.
+ModelPtr load_model(const std::string& path, std::string& error);
+// The same, read once per process and shared (thread-safe). A failed read is
+// not cached, so a fixed file loads on the next try.
+ModelPtr shared_model(const std::string& path, std::string& error);
+
+}  // namespace mb

@@ -1,0 +1,213 @@
+#include "platform/model/model_library.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/anim/animation_library.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
+
+namespace mb {
+
+using nlohmann::json;
+
+std::string find_asset_file(const std::string& sceneSource, const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::path(sceneSource).parent_path();
+  for (int up = 0; up < 4; ++up) {
+    fs::path candidate = (folder.empty() ? fs::path(".") : folder) / "assets" / file;
+    if (fs::exists(candidate, ec)) return candidate.string();
+    if (folder.empty() || folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+  }
+  if (fs::exists(fs::path("assets") / file, ec)) return (fs::path("assets") / file).string();
+  return file;
+}
+
+namespace {
+
+MaterialPtr make_material(const ModelMaterial& m, const std::string& name) {
+  auto material = std::make_shared<Material>(Shader(ShaderKind::Standard), name);
+  material->set_color(m.alphaMode == ModelAlphaMode::Blend ? m.baseColor
+                                                           : Color(m.baseColor.r, m.baseColor.g, m.baseColor.b, 1.0f));
+  if (m.baseColorTexture) material->set_texture("_MainTex", m.baseColorTexture);
+  if (m.emissive.a > 0.0f) material->set_color("_EmissionColor", m.emissive);
+  material->set_float("_Metallic", m.metallic);
+  material->set_float("_Glossiness", 1.0f - m.roughness);
+  if (m.alphaMode == ModelAlphaMode::Mask) material->set_float("_Cutoff", m.alphaCutoff);
+  return material;
+}
+
+}  // namespace
+
+const ModelLibrary::Entry& ModelLibrary::add(const std::string& name, ModelPtr model, const std::string& file) {
+  RenderAssets& assets = scene_.system<RenderSystem>().assets();
+  Entry entry{model, file, {}};
+  for (const ModelMaterial& m : model->materials) {
+    MaterialPtr material = m.name.empty() ? nullptr : assets.find_material(m.name);
+    if (!material) {
+      std::string key = file + "#" + m.name;
+      material = assets.find_material(key);
+      if (!material) {
+        material = make_material(m, m.name);
+        assets.add_material(key, material);
+      }
+    }
+    entry.materials.push_back(material);
+  }
+  for (size_t i = 0; i < model->nodes.size(); ++i) {
+    const MeshPtr& mesh = model->nodes[i].mesh;
+    if (mesh && !assets.find_mesh(mesh->asset_key())) assets.add_mesh(file + "#" + model->node_path(static_cast<int>(i)), mesh);
+  }
+  // Clips name nodes from the roots; a single root is the object itself.
+  auto& animations = scene_.system<AnimationLibrary>();
+  for (AnimationClip clip : model->clips) {
+    if (model->roots.size() == 1) {
+      const std::string& root = model->nodes[static_cast<size_t>(model->roots[0])].name;
+      for (AnimationTrack& t : clip.tracks)
+        t.path = t.path == root ? "" : t.path.starts_with(root + "/") ? t.path.substr(root.size() + 1) : t.path;
+    }
+    clip.name = name + "/" + clip.name;
+    animations.add_controller({clip.name, {clip.name}});
+    animations.add_clip(std::move(clip));
+  }
+  return entries_[name] = std::move(entry);
+}
+
+const ModelLibrary::Entry* ModelLibrary::find(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+void ModelLibrary::load(const json& section, LoadContext& ctx) {
+  if (!section.is_object()) {
+    ctx.error("expected an object of models by name");
+    return;
+  }
+  for (const auto& [name, spec] : section.items()) {
+    if (!spec.is_object() || !spec.contains("file") || !spec["file"].is_string() || spec.size() != 1) {
+      ctx.error(name + ": expected {\"file\": \"models/name.glb\"}");
+      continue;
+    }
+    std::string file = spec["file"].get<std::string>();
+    std::string path = find_asset_file(scene_.source_name(), file);
+    std::string error;
+    ModelPtr model = shared_model(path, error);
+    if (!model) {
+      ctx.error(fmt::format("{}.file: cannot read \"{}\": {}", name, file, error));
+      continue;
+    }
+    add(name, model, file);
+  }
+}
+
+void ModelLibrary::add_components(const Entry& entry, const ModelNode& node, GameObject& object) {
+  std::vector<MaterialPtr> materials;
+  for (int m : node.materials)
+    materials.push_back(m >= 0 && static_cast<size_t>(m) < entry.materials.size()
+                            ? entry.materials[static_cast<size_t>(m)]
+                            : scene_.system<RenderSystem>().assets().default_material());
+  const Registry& registry = Registry::instance();
+  if (node.mesh->blend_shape_count() > 0 || !node.mesh->bind_poses().empty()) {
+    auto& r = static_cast<SkinnedMeshRenderer&>(scene_.attach(object, *registry.find(typeid(SkinnedMeshRenderer))));
+    r.sharedMesh = node.mesh;
+    r.materials = std::move(materials);
+    r.blendShapeWeights = node.morphWeights;
+  } else {
+    static_cast<MeshFilter&>(scene_.attach(object, *registry.find(typeid(MeshFilter)))).sharedMesh = node.mesh;
+    static_cast<MeshRenderer&>(scene_.attach(object, *registry.find(typeid(MeshRenderer)))).materials =
+        std::move(materials);
+  }
+}
+
+void ModelLibrary::build_node(const Entry& entry, int index, GameObject& object, bool isTemplate,
+                              std::map<int, GameObject*>& made) {
+  const ModelNode& node = entry.model->nodes[static_cast<size_t>(index)];
+  made[index] = &object;
+  if (node.mesh) add_components(entry, node, object);
+  for (int c : node.children) {
+    const ModelNode& child = entry.model->nodes[static_cast<size_t>(c)];
+    GameObject& o = scene_.new_object(child.name, &object, isTemplate);
+    o.set_local_position(child.translation);
+    o.set_local_rotation(child.rotation);
+    o.set_local_scale(child.scale);
+    build_node(entry, c, o, isTemplate, made);
+  }
+}
+
+bool ModelLibrary::instantiate(GameObject& object, const std::string& spec, bool isTemplate, std::string& error) {
+  std::string name = spec.substr(0, spec.find('/'));
+  const Entry* entry = find(name);
+  if (!entry) {
+    std::string known;
+    for (const auto& [key, e] : entries_) known += (known.empty() ? "" : ", ") + key;
+    error = fmt::format("unknown model \"{}\" (the scene's \"models\" assets: {})", name,
+                        known.empty() ? "none" : known);
+    return false;
+  }
+  const Model& model = *entry->model;
+  std::vector<int> roots = model.roots;
+  if (spec.size() > name.size()) {
+    int node = model.find_node(spec.substr(name.size() + 1));
+    if (node < 0) {
+      error = fmt::format("model \"{}\" ({}) has no node \"{}\"", name, entry->file, spec.substr(name.size() + 1));
+      return false;
+    }
+    roots = {node};
+  }
+  std::map<int, GameObject*> made;
+  if (roots.size() == 1) {
+    build_node(*entry, roots[0], object, isTemplate, made);
+  } else {
+    for (int r : roots) {
+      const ModelNode& root = model.nodes[static_cast<size_t>(r)];
+      GameObject& o = scene_.new_object(root.name, &object, isTemplate);
+      o.set_local_position(root.translation);
+      o.set_local_rotation(root.rotation);
+      o.set_local_scale(root.scale);
+      build_node(*entry, r, o, isTemplate, made);
+    }
+  }
+  // Skinned meshes follow their joints.
+  for (const auto& [index, o] : made) {
+    const ModelNode& node = model.nodes[static_cast<size_t>(index)];
+    if (node.skin < 0 || !node.mesh) continue;
+    if (auto* r = o->get<SkinnedMeshRenderer>()) {
+      r->bones.clear();
+      for (int j : model.skins[static_cast<size_t>(node.skin)].joints)
+        r->bones.push_back(made.contains(j) ? ObjectRef(made[j]) : ObjectRef());
+    }
+  }
+  return true;
+}
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered =
+    (Registry::instance().add_asset_loader(
+         "models", [](Scene& scene, const json& section, LoadContext& ctx) { scene.system<ModelLibrary>().load(section, ctx); },
+         4),
+     Registry::instance().add_object_key("model",
+                                         [](Scene& scene, GameObject& object, bool isTemplate, const json& value,
+                                            LoadContext& ctx) {
+                                           if (!value.is_string()) {
+                                             ctx.error("expected a model name, e.g. \"Character\"");
+                                             return;
+                                           }
+                                           std::string error;
+                                           if (!scene.system<ModelLibrary>().instantiate(
+                                                   object, value.get<std::string>(), isTemplate, error))
+                                             ctx.error(error);
+                                         }),
+     true);
+
+}  // namespace
+
+}  // namespace mb

@@ -1,0 +1,67 @@
+#pragma once
+// The models of one scene, from the asset section "models":
+//
+//   "models": {"Character": {"file": "models/character.glb"}}
+//
+// Paths are relative to an `assets/` folder beside the scene file or above
+// it. Files are read once per process (`shared_model`); each scene gets its
+// own materials for them (a model material named like one of the scene's
+// materials uses the scene's, so the scene's colour changes reach it), and
+// the meshes are listed among the scene's meshes as "<file>#<node path>".
+// A model's clips become animation clips and controllers named
+// "<Model>/<clip>".
+//
+// An object instantiates a model with the key "model": "Character" (the
+// file's root node is the object itself: its mesh goes on the object, its
+// children become child objects named as in the file) or
+// "model": "Character/Hips/Shell" (that node and its subtree). Children and
+// components of the object spec that share a node's name or a component's
+// class extend what the model made instead of adding to it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/model/model.h"
+#include "platform/render/material.h"
+#include "platform/runtime/scene.h"
+
+namespace mb {
+
+class LoadContext;
+
+class ModelLibrary : public SceneSystem {
+ public:
+  explicit ModelLibrary(Scene& scene) : scene_(scene) {}
+
+  struct Entry {
+    ModelPtr model;
+    std::string file;                  // as the scene names it
+    std::vector<MaterialPtr> materials;  // parallel to model->materials
+  };
+
+  // Reads a "models" section; problems go to `ctx`.
+  void load(const nlohmann::json& section, LoadContext& ctx);
+  // Adds a model read elsewhere (tests) under `name`.
+  const Entry& add(const std::string& name, ModelPtr model, const std::string& file);
+  const Entry* find(std::string_view name) const;
+  const std::map<std::string, Entry, std::less<>>& entries() const { return entries_; }
+
+  // Builds model node `spec` ("Name" or "Name/Node/Path") on and under
+  // `object`; false (with a message in `error`) for an unknown model or node.
+  bool instantiate(GameObject& object, const std::string& spec, bool isTemplate, std::string& error);
+
+ private:
+  void build_node(const Entry& entry, int node, GameObject& object, bool isTemplate,
+                  std::map<int, GameObject*>& made);
+  void add_components(const Entry& entry, const ModelNode& node, GameObject& object);
+
+  Scene& scene_;
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+// The file a scene names, found in `assets/` beside the scene file or in a
+// folder above it (then the working directory); `file` itself if none has it.
+std::string find_asset_file(const std::string& sceneSource, const std::string& file);
+
+}  // namespace mb
