@@ -32,6 +32,11 @@ struct RenderStats {
   uint64_t frames = 0;       // render phases run
   int camerasDrawn = 0;      // in the last frame
   int imagePasses = 0;       // in the last frame
+  // Of the last drawn frame (0 headless): draw calls and triangles of the
+  // backend, and the CPU time of the whole frame step.
+  int drawCalls = 0;
+  int triangles = 0;
+  double frameMs = 0.0;
 };
 
 class RenderSystem : public SceneSystem {
@@ -70,6 +75,11 @@ class RenderSystem : public SceneSystem {
   const std::vector<Camera*>& cameras_in_draw_order();
 
   const RenderStats& stats() const { return stats_; }
+  void set_draw_stats(int drawCalls, int triangles) {
+    stats_.drawCalls = drawCalls;
+    stats_.triangles = triangles;
+  }
+  void set_frame_ms(double ms) { stats_.frameMs = ms; }
 
  private:
   template <class T>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/render/gl/gl_api.h"
 #include <glm/gtc/type_ptr.hpp>
 
@@ -30,7 +32,19 @@ struct DrawItem {
   glm::mat4 model;
   float viewDepth;  // larger is farther
   uint32_t order;   // collection order, to keep sorting stable without a buffer
+  bool mirrored;    // a negative scale turns the triangles round
 };
+
+// Consecutive items with the same mesh range, material and winding: one
+// instanced draw call.
+struct Batch {
+  size_t firstItem, itemCount;
+  size_t firstInstance;  // in the frame's instance buffer
+};
+
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowDistance = 45.0f;  // metres of the view that get shadows
+constexpr int kMsaaSamples = 4;
 
 struct LightSet {
   int directionalCount = 0, pointCount = 0;
@@ -50,6 +64,8 @@ struct ParticleVertex {
 struct ViewState {
   glm::mat4 view{1.0f}, viewProjection{1.0f};
   glm::vec3 cameraPosition{0.0f};
+  glm::mat4 shadowMatrix{1.0f};  // world to the shadow map's clip space
+  bool shadowOn = false;
 };
 
 }  // namespace
@@ -63,6 +79,14 @@ struct GlRenderer::State {
   GLuint colorTextures[2] = {0, 0};
   GLuint depthBuffer = 0;
   int current = 0;  // the target holding the image so far
+  // Cameras draw into a multisampled image, resolved into the current target
+  // before an image pass and at the end of the frame.
+  GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
+  int samples = 1;
+  bool msaaLatest = false;  // the multisampled image is newer than colorTextures[current]
+  GLuint shadowFramebuffer = 0, shadowTexture = 0;
+  std::vector<glm::mat4> instances;
+  std::vector<Batch> batches;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVertices = 0, particleIndices = 0;
   size_t particleVertexCapacity = 0, particleQuadCapacity = 0;
@@ -77,6 +101,28 @@ struct GlRenderer::State {
 };
 
 // --------------------------------------------------- [frame and targets]
+
+// A depth texture compared in the shader (sampler2DShadow), bilinear so the
+// 3x3 kernel gives soft edges.
+static void make_shadow_map(GlRenderer::State& s) {
+  glGenTextures(1, &s.shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &s.shadowFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   State& s = *state_;
@@ -95,6 +141,10 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
   glBindVertexArray(0);
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  s.samples = std::clamp(maxSamples, 1, kMsaaSamples);
+  make_shadow_map(s);
 }
 
 GlRenderer::~GlRenderer() {
@@ -102,6 +152,11 @@ GlRenderer::~GlRenderer() {
   glDeleteFramebuffers(2, s.framebuffers);
   glDeleteTextures(2, s.colorTextures);
   glDeleteRenderbuffers(1, &s.depthBuffer);
+  glDeleteFramebuffers(1, &s.msaaFramebuffer);
+  glDeleteRenderbuffers(1, &s.msaaColor);
+  glDeleteRenderbuffers(1, &s.msaaDepth);
+  glDeleteFramebuffers(1, &s.shadowFramebuffer);
+  glDeleteTextures(1, &s.shadowTexture);
   glDeleteVertexArrays(1, &s.emptyVao);
   glDeleteVertexArrays(1, &s.particleVao);
   glDeleteBuffers(1, &s.particleVertices);
@@ -134,6 +189,50 @@ static void make_targets(GlRenderer::State& s) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colorTextures[i], 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depthBuffer);
   }
+  glDeleteFramebuffers(1, &s.msaaFramebuffer);
+  glDeleteRenderbuffers(1, &s.msaaColor);
+  glDeleteRenderbuffers(1, &s.msaaDepth);
+  glGenRenderbuffers(1, &s.msaaColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, s.msaaColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s.samples, GL_RGBA8, s.targetSize.x, s.targetSize.y);
+  glGenRenderbuffers(1, &s.msaaDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, s.msaaDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s.samples, GL_DEPTH24_STENCIL8, s.targetSize.x, s.targetSize.y);
+  glGenFramebuffers(1, &s.msaaFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFramebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.msaaColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.msaaDepth);
+}
+
+// Resolves the multisampled image into the current target.
+static void resolve(GlRenderer::State& s) {
+  if (!s.msaaLatest) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.framebuffers[s.current]);
+  glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, s.targetSize.x, s.targetSize.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  s.msaaLatest = false;
+}
+
+// Brings the current target (after an image pass) back into the
+// multisampled image, so a later camera draws on top of it.
+static void restore_msaa(GlRenderer::State& s) {
+  glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFramebuffer);
+  glViewport(0, 0, s.targetSize.x, s.targetSize.y);
+  if (s.msaaLatest) return;
+  const GpuProgram& p = s.resources.program(ShaderKind::ImageCopy);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(p.id);
+  if (!p.propertyLocations.empty() && p.propertyLocations[0] >= 0) glUniform4f(p.propertyLocations[0], 1, 1, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.colorTextures[s.current]);
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  s.stats.drawCalls++;
+  s.msaaLatest = true;
 }
 
 void GlRenderer::begin_frame(RenderSystem& system) {
@@ -141,15 +240,18 @@ void GlRenderer::begin_frame(RenderSystem& system) {
   s.stats = {};
   make_targets(s);
   s.current = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[s.current]);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFramebuffer);
   glViewport(0, 0, s.targetSize.x, s.targetSize.y);
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.msaaLatest = true;
 }
 
 void GlRenderer::end_frame(RenderSystem& system) {
   State& s = *state_;
+  resolve(s);
+  system.set_draw_stats(s.stats.drawCalls, s.stats.triangles);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffers[s.current]);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, s.targetSize.x, s.targetSize.y, 0, 0, s.outputSize.x, s.outputSize.y, GL_COLOR_BUFFER_BIT,
@@ -168,11 +270,18 @@ void GlRenderer::draw_overlay(std::span<const OverlayVertex> vertices, std::span
 
 // --------------------------------------------------------------- [camera]
 
+static glm::vec3 srgb_to_linear(glm::vec3 c) {
+  c = glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));
+  return glm::mix(c / 12.92f, glm::pow((c + 0.055f) / 1.055f, glm::vec3(2.4f)), glm::step(glm::vec3(0.04045f), c));
+}
+
+// Light colours are authored in sRGB like everything else; the shader lights in linear.
 static void collect_lights(RenderSystem& system, LightSet& set) {
   set = {};
   for (Light* light : system.lights()) {
     if (!light->active_and_enabled()) continue;
-    glm::vec3 radiance = glm::vec3(light->color.r, light->color.g, light->color.b) * std::max(light->intensity, 0.0f);
+    glm::vec3 radiance = srgb_to_linear(glm::vec3(light->color.r, light->color.g, light->color.b)) *
+                         std::max(light->intensity, 0.0f);
     if (light->type == LightType::Directional && set.directionalCount < kMaxDirectionalLights) {
       set.directionalDirection[set.directionalCount] = light->object().forward();
       set.directionalColor[set.directionalCount++] = radiance;
@@ -203,7 +312,15 @@ static void set_view_uniforms(const GpuProgram& p, const ViewState& view, const 
   glUniform1i(p.fog, settings.fog ? 1 : 0);
   glUniform3f(p.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
   glUniform1f(p.fogDensity, settings.fogDensity);
-  glUniform3f(p.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+  // Hemisphere ambient from the scene's ambient colour: a brighter, cooler
+  // sky above and a darker, warmer ground below.
+  glm::vec3 ambient = srgb_to_linear(glm::vec3(settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b));
+  glm::vec3 sky = ambient * glm::vec3(1.05f, 1.1f, 1.25f), ground = ambient * glm::vec3(0.75f, 0.65f, 0.55f);
+  glUniform3fv(p.skyColor, 1, glm::value_ptr(sky));
+  glUniform3fv(p.groundColor, 1, glm::value_ptr(ground));
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(view.shadowMatrix));
+  glUniform1i(p.shadowOn, view.shadowOn ? 1 : 0);
+  glUniform2f(p.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
   glUniform1i(p.directionalCount, lights.directionalCount);
   glUniform3fv(p.directionalDirection, kMaxDirectionalLights, glm::value_ptr(lights.directionalDirection[0]));
   glUniform3fv(p.directionalColor, kMaxDirectionalLights, glm::value_ptr(lights.directionalColor[0]));
@@ -214,19 +331,22 @@ static void set_view_uniforms(const GpuProgram& p, const ViewState& view, const 
 }
 
 static void collect_items(GlRenderer::State& s, RenderSystem& system);
-static void draw_items(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items);
+static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge);
+static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items);
+static void draw_shadow_map(GlRenderer::State& s, const Camera& camera);
 static void draw_particles(GlRenderer::State& s, RenderSystem& system);
 
 void GlRenderer::draw_camera(RenderSystem& system, Camera& camera) {
   State& s = *state_;
-  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[s.current]);
-  glViewport(0, 0, s.targetSize.x, s.targetSize.y);
-  clear_for(camera);
   s.view.view = camera.view_matrix();
   s.view.viewProjection = camera.projection_matrix() * s.view.view;
   s.view.cameraPosition = camera.object().position();
   collect_lights(system, s.lights);
   collect_items(s, system);
+  draw_shadow_map(s, camera);
+  if (camera.clearFlags == CameraClear::SolidColor) s.msaaLatest = true;  // cleared anyway
+  restore_msaa(s);
+  clear_for(camera);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -234,15 +354,87 @@ void GlRenderer::draw_camera(RenderSystem& system, Camera& camera) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  draw_items(s, system, s.opaque);
+  glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+  glActiveTexture(GL_TEXTURE0);
+  make_batches(s, s.opaque, true);
+  draw_batches(s, system, s.opaque);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  draw_items(s, system, s.transparent);
+  make_batches(s, s.transparent, false);  // back to front, one by one
+  draw_batches(s, system, s.transparent);
   glDisable(GL_CULL_FACE);
   draw_particles(s, system);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------- [shadow]
+
+// The sun (the first directional light) casts shadows on the part of the
+// view within kShadowDistance. The map covers that slice's bounding sphere,
+// whose size does not change as the camera turns, and its centre moves in
+// whole shadow-map texels, so shadow edges do not crawl as the camera moves.
+static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& lightViewProjection) {
+  if (s.lights.directionalCount == 0) return false;
+  glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
+  float nearPlane = camera.nearClipPlane, farPlane = std::min(camera.farClipPlane, kShadowDistance);
+  glm::mat4 slice = glm::perspective(glm::radians(camera.fieldOfView), camera.aspect(), nearPlane, farPlane);
+  glm::mat4 toWorld = glm::inverse(slice * s.view.view);
+  glm::vec3 corners[8];
+  glm::vec3 center(0.0f);
+  for (int i = 0; i < 8; ++i) {
+    glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
+    corners[i] = glm::vec3(c) / c.w;
+    center += corners[i] / 8.0f;
+  }
+  float radius = 0.0f;
+  for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+  radius = std::ceil(radius * 2.0f) / 2.0f;
+  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+  glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1.0f));
+  float texel = 2.0f * radius / kShadowMapSize;
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const float reach = 60.0f;  // casters up to this far towards the sun still count
+  glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - reach,
+                                    -c.z + radius);
+  lightViewProjection = projection * lightView;
+  return true;
+}
+
+static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
+  glm::mat4 lightViewProjection;
+  s.view.shadowOn = fit_shadow(s, camera, lightViewProjection);
+  if (!s.view.shadowOn) return;
+  s.view.shadowMatrix = lightViewProjection;
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // thin and open parts cast shadows too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(s.resources.depth_program());
+  glUniformMatrix4fv(s.resources.depth_view_projection(), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+  make_batches(s, s.opaque, true);
+  for (const Batch& batch : s.batches) {
+    const DrawItem& item = s.opaque[batch.firstItem];
+    if (item.material->shader().kind() != ShaderKind::Standard) continue;  // unlit things (sky, glow) cast none
+    s.resources.point_instances(item.mesh->vao, batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(batch.itemCount));
+    s.stats.drawCalls++;
+    s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
 }
 
 // ------------------------------------------------------------ [materials]
@@ -283,13 +475,14 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
     const GpuMesh& gpu = s.resources.mesh(mesh);
     glm::mat4 model = renderer->object().local_to_world();
     float depth = -(s.view.view * model[3]).z;
+    bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     for (size_t m = 0; m < gpu.subMeshes.size(); ++m) {
       if (gpu.subMeshes[m].count == 0) continue;
       const Material* material = renderer->material_for_sub_mesh(m).get();
       if (material->shader().image_pass()) continue;
       auto& list = material->transparent() ? s.transparent : s.opaque;
       list.push_back({&gpu, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth,
-                      static_cast<uint32_t>(list.size())});
+                      static_cast<uint32_t>(list.size()), mirrored});
     }
   }
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -297,6 +490,8 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
       return a.material->shader().kind() < b.material->shader().kind();
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.first != b.first) return a.first < b.first;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     return a.order < b.order;
   });
   std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -304,10 +499,30 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
   });
 }
 
-static void draw_items(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items) {
+// Fills the instance buffer with the items' matrices and groups them into
+// batches; `merge` joins neighbours that can share one draw call.
+static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge) {
+  s.batches.clear();
+  s.instances.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    s.instances[i] = items[i].model;
+    const DrawItem* last = s.batches.empty() ? nullptr : &items[s.batches.back().firstItem];
+    if (merge && last && last->mesh == items[i].mesh && last->first == items[i].first &&
+        last->material == items[i].material && last->mirrored == items[i].mirrored)
+      s.batches.back().itemCount++;
+    else
+      s.batches.push_back({i, 1, i});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, s.resources.instance_buffer());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(glm::mat4)), s.instances.data(),
+               GL_STREAM_DRAW);
+}
+
+static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items) {
   const GpuProgram* program = nullptr;
   const Material* material = nullptr;
-  for (const DrawItem& item : items) {
+  for (const Batch& batch : s.batches) {
+    const DrawItem& item = items[batch.firstItem];
     ShaderKind kind = item.material->shader().kind();
     if (kind == ShaderKind::Particles) kind = ShaderKind::Unlit;  // a particle material on a mesh
     const GpuProgram& p = s.resources.program(kind);
@@ -321,15 +536,13 @@ static void draw_items(GlRenderer::State& s, RenderSystem& system, const std::ve
       material = item.material;
       bind_material(s, p, kind, *material);
     }
-    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    // A mirrored object turns its triangles round; keep its outside visible.
-    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)));
+    glFrontFace(item.mirrored ? GL_CW : GL_CCW);
+    s.resources.point_instances(item.mesh->vao, batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(batch.itemCount));
     s.stats.drawCalls++;
+    s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
   }
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
@@ -397,10 +610,10 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, s.particleScratch.data());
     bind_material(s, p, ShaderKind::Particles, material);
-    bool additive = material.get_float("_Additive") > 0.5f;
-    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied; additive ones write no alpha
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ps->particles().size() * 6), GL_UNSIGNED_INT, nullptr);
     s.stats.drawCalls++;
+    s.stats.triangles += static_cast<int>(ps->particles().size()) * 2;
     s.stats.particles += static_cast<int>(ps->particles().size());
   }
   glBindVertexArray(0);
@@ -411,6 +624,7 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
 
 void GlRenderer::image_pass(RenderSystem& system, const Material& material) {
   State& s = *state_;
+  resolve(s);
   int target = 1 - s.current;
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[target]);
   glViewport(0, 0, s.targetSize.x, s.targetSize.y);

@@ -1,19 +1,24 @@
 #pragma once
 // The OpenGL 3.3 core drawing backend.
 //
-// Supported: the built-in shaders (lit Standard with up to four directional
-// and four point lights plus ambient, Unlit, Particles, image passes),
-// exponential-squared fog, opaque then transparent (back to front) objects,
+// Supported: the built-in shaders (Standard: wrapped soft-ramp diffuse,
+// hemisphere ambient, rim light, up to four directional and four point
+// lights, the first directional light casting a PCF-filtered shadow map
+// fitted to the view; Unlit; soft premultiplied Particles; image passes),
+// sRGB-correct lighting (colours are sRGB, lit in linear, encoded back in the
+// shaders), exponential-squared fog, opaque objects drawn instanced (one draw
+// call per mesh range and material), transparent ones back to front,
 // camera-facing particle quads, several cameras drawn by depth with their
-// clear modes, and image passes between cameras. Not supported: shadows,
-// per-camera viewports, render textures, skeletal skinning (blend shapes are
+// clear modes, and image passes between cameras. Not supported: per-camera
+// viewports, render textures, GPU skinning (blend shapes and skins are
 // applied on the CPU before drawing).
 //
-// Every camera draws into an offscreen image of the output size; image
-// passes read that image and write the other of a pair; `end_frame` copies
-// the finished image to the default framebuffer, which stays bound so that
-// overlays (UI, inspector) can draw on top. Create with a current GL context
-// and destroy before the context goes.
+// Every camera draws into a 4x multisampled image of the output size, which
+// is resolved into one of a pair of offscreen images before an image pass
+// (that reads it and writes the other) and at the end of the frame;
+// `end_frame` copies the finished image to the default framebuffer, which
+// stays bound so that overlays (UI, inspector) can draw on top. Create with
+// a current GL context and destroy before the context goes.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +33,7 @@ namespace mb {
 
 struct GlFrameStats {
   int drawCalls = 0;
+  int triangles = 0;
   int particles = 0;
 };
 

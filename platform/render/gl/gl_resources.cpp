@@ -54,14 +54,16 @@ GpuProgram build_program(ShaderKind kind) {
   GpuProgram p;
   p.id = link_program(source.vertex, source.fragment, std::string(Shader(kind).name()).c_str());
   auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-  p.model = at("uModel");
   p.viewProjection = at("uViewProjection");
-  p.normalMatrix = at("uNormalMatrix");
+  p.shadowMatrix = at("uShadowMatrix");
+  p.shadowOn = at("uShadowOn");
+  p.shadowTexel = at("uShadowTexel");
+  p.skyColor = at("uSkyColor");
+  p.groundColor = at("uGroundColor");
   p.cameraPosition = at("uCameraPosition");
   p.fog = at("uFog");
   p.fogColor = at("uFogColor");
   p.fogDensity = at("uFogDensity");
-  p.ambient = at("uAmbient");
   p.directionalCount = at("uDirectionalCount");
   p.directionalDirection = at("uDirectionalDirection");
   p.directionalColor = at("uDirectionalColor");
@@ -79,6 +81,7 @@ GpuProgram build_program(ShaderKind kind) {
     p.textureUnits.push_back(texture ? unit : -1);
     if (texture) glUniform1i(location, unit++);
   }
+  if (GLint shadow = at("uShadowMap"); shadow >= 0) glUniform1i(shadow, kShadowTextureUnit);
   if (Shader(kind).image_pass()) {
     p.mainTexture = at("_MainTex");
     glUniform1i(p.mainTexture, 0);
@@ -90,6 +93,9 @@ GpuProgram build_program(ShaderKind kind) {
 }  // namespace
 
 GlResources::GlResources() {
+  glGenBuffers(1, &instanceBuffer_);
+  depthProgram_ = link_program(depth_shader_source().vertex, depth_shader_source().fragment, "Depth");
+  depthViewProjection_ = glGetUniformLocation(depthProgram_, "uViewProjection");
   for (int k = 0; k < kShaderKindCount; ++k) programs_[static_cast<size_t>(k)] = build_program(static_cast<ShaderKind>(k));
   builtinTextures_["White"] = make_solid_texture("White", Color(1, 1, 1, 1));
   builtinTextures_["Black"] = make_solid_texture("Black", Color(0, 0, 0, 1));
@@ -104,6 +110,16 @@ GlResources::~GlResources() {
   }
   for (auto& [key, gpu] : textures_) glDeleteTextures(1, &gpu.id);
   for (GpuProgram& p : programs_) glDeleteProgram(p.id);
+  glDeleteProgram(depthProgram_);
+  glDeleteBuffers(1, &instanceBuffer_);
+}
+
+void GlResources::point_instances(GLuint vao, size_t firstInstance) const {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(firstInstance * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
 }
 
 const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
@@ -116,21 +132,30 @@ const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
   return gpu;
 }
 
-// Position, normal and uv interleaved: 8 floats per vertex.
-static void create_vertex_array(GpuMesh& gpu) {
+// Position, normal, uv and colour interleaved: 12 floats per vertex; the
+// instance matrices come from the shared instance buffer (one per instance).
+void GlResources::create_vertex_array(GpuMesh& gpu) {
   glGenVertexArrays(1, &gpu.vao);
   glGenBuffers(1, &gpu.vertexBuffer);
   glGenBuffers(1, &gpu.indexBuffer);
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = kVertexFloats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(kInstanceAttribute + c);
+    glVertexAttribDivisor(kInstanceAttribute + c, 1);
+  }
+  point_instances(gpu.vao, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
 }
 
 void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
@@ -139,12 +164,15 @@ void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
   const size_t n = mesh.vertex_count();
-  vertexScratch_.resize(n * 8);
+  vertexScratch_.resize(n * kVertexFloats);
+  const glm::vec4 white(1.0f);
+  const bool colored = mesh.colors().size() == n;
   for (size_t i = 0; i < n; ++i) {
-    float* v = &vertexScratch_[i * 8];
+    float* v = &vertexScratch_[i * kVertexFloats];
     std::memcpy(v, &mesh.vertices()[i], 3 * sizeof(float));
     std::memcpy(v + 3, &mesh.normals()[i], 3 * sizeof(float));
     std::memcpy(v + 6, &mesh.uvs()[i], 2 * sizeof(float));
+    std::memcpy(v + 8, colored ? &mesh.colors()[i] : &white, 4 * sizeof(float));
   }
   const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float));
   if (n > gpu.vertexCapacity) {

@@ -25,6 +25,10 @@ namespace mb {
 // and quoting the driver's log when a stage does not compile or link.
 GLuint link_program(const char* vertexSource, const char* fragmentSource, const char* label);
 
+constexpr GLuint kInstanceAttribute = 4;  // a mat4: locations 4..7
+constexpr GLint kShadowTextureUnit = 7;
+constexpr size_t kVertexFloats = 12;
+
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
   uint64_t version = 0;
@@ -43,8 +47,9 @@ struct GpuProgram {
   std::vector<GLint> propertyLocations;  // parallel to the shader's property list
   std::vector<GLint> textureUnits;       // unit per property (-1: not a texture)
   // Locations of the engine's own uniforms (-1 when the program lacks one).
-  GLint model = -1, viewProjection = -1, normalMatrix = -1, cameraPosition = -1;
-  GLint fog = -1, fogColor = -1, fogDensity = -1, ambient = -1;
+  GLint viewProjection = -1, cameraPosition = -1;
+  GLint shadowMatrix = -1, shadowOn = -1, shadowTexel = -1, skyColor = -1, groundColor = -1;
+  GLint fog = -1, fogColor = -1, fogDensity = -1;
   GLint directionalCount = -1, directionalDirection = -1, directionalColor = -1;
   GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointRange = -1;
   GLint mainTexture = -1;  // "_MainTex" of image passes: the image so far
@@ -62,6 +67,12 @@ class GlResources {
   GLuint texture(const std::shared_ptr<Texture>& texture);
   const GpuProgram& program(ShaderKind kind) const { return programs_[static_cast<int>(kind)]; }
   GLuint builtin_texture(const std::string& name);  // "White", "Black", "Bump"
+  // Instance matrices of a frame go here; `point_instances` makes a mesh's
+  // VAO (left bound) read them from instance `firstInstance` on.
+  GLuint instance_buffer() const { return instanceBuffer_; }
+  void point_instances(GLuint vao, size_t firstInstance) const;
+  GLuint depth_program() const { return depthProgram_; }
+  GLint depth_view_projection() const { return depthViewProjection_; }
   // Releases GPU copies whose source has gone.
   void collect_garbage();
 
@@ -71,6 +82,7 @@ class GlResources {
     uint64_t version = 0;
     GLuint id = 0;
   };
+  void create_vertex_array(GpuMesh& gpu);
   void upload(GpuMesh& gpu, Mesh& mesh);
   void upload_indices(GpuMesh& gpu, const Mesh& mesh);  // the mesh's VAO bound
   void upload(GpuTexture& gpu, const Texture& texture);
@@ -79,6 +91,9 @@ class GlResources {
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> builtinTextures_;
+  GLuint instanceBuffer_ = 0;
+  GLuint depthProgram_ = 0;
+  GLint depthViewProjection_ = -1;
   std::vector<float> vertexScratch_;
   std::vector<uint32_t> indexScratch_;
 };

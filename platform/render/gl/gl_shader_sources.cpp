@@ -6,92 +6,160 @@ namespace {
 
 // ------------------------------------------------------------------ meshes
 
+// Per-instance model matrices come as attributes (locations 4..7), so one
+// draw call covers every object that shares a mesh and a material.
 const char* kMeshVertex = R"glsl(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
+uniform mat4 uShadowMatrix;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPosition;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
   vUv = aUv;
+  vColor = aColor;
+  vShadowPosition = uShadowMatrix * world;
   gl_Position = uViewProjection * world;
 }
 )glsl";
 
-// Fog is exponential squared in the distance from the camera.
-#define MB_FOG_GLSL                                                      \
-  "uniform int uFog;\n"                                                  \
-  "uniform vec3 uFogColor;\n"                                            \
-  "uniform float uFogDensity;\n"                                         \
-  "uniform vec3 uCameraPosition;\n"                                      \
-  "vec3 apply_fog(vec3 color, vec3 worldPosition) {\n"                   \
-  "  if (uFog == 0) return color;\n"                                     \
-  "  float x = uFogDensity * length(uCameraPosition - worldPosition);\n" \
-  "  return mix(uFogColor, color, exp(-x * x));\n"                       \
+// Colours of materials and textures are sRGB, as authored; lighting runs in
+// linear light and the result is encoded back to sRGB. Fog is exponential
+// squared in the distance from the camera.
+#define MB_COLOR_GLSL                                                                   \
+  "vec3 to_linear(vec3 c) {\n"                                                          \
+  "  c = clamp(c, 0.0, 1.0);\n"                                                         \
+  "  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));\n"  \
+  "}\n"                                                                                 \
+  "vec3 to_srgb(vec3 c) {\n"                                                            \
+  "  c = clamp(c, 0.0, 1.0);\n"                                                         \
+  "  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));\n" \
+  "}\n"                                                                                 \
+  "uniform int uFog;\n"                                                                 \
+  "uniform vec3 uFogColor;\n"                                                           \
+  "uniform float uFogDensity;\n"                                                        \
+  "uniform vec3 uCameraPosition;\n"                                                     \
+  "vec3 apply_fog(vec3 linearColor, vec3 worldPosition) {\n"                            \
+  "  if (uFog == 0) return linearColor;\n"                                              \
+  "  float x = uFogDensity * length(uCameraPosition - worldPosition);\n"                \
+  "  return mix(to_linear(uFogColor), linearColor, exp(-x * x));\n"                     \
   "}\n"
 
-const char* kStandardFragment = MB_FOG_GLSL R"glsl(
+// Stylised lighting: wrapped diffuse with a soft ramp (shadowed sides keep
+// their shape), hemisphere ambient from sky and ground, a rim light, and the
+// sun's shadow map sampled with a 3x3 PCF kernel.
+const char* kStandardFragment = MB_COLOR_GLSL R"glsl(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPosition;
 out vec4 fragColor;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
 uniform float _Glossiness;
-uniform vec3 uAmbient;
+uniform float _Metallic;
+uniform float _Cutoff;
+uniform vec3 uSkyColor;     // linear
+uniform vec3 uGroundColor;  // linear
 uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[4];  // the way the light travels
-uniform vec3 uDirectionalColor[4];      // colour x intensity
+uniform vec3 uDirectionalColor[4];      // colour x intensity, linear
 uniform int uPointCount;
 uniform vec3 uPointPosition[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
+uniform int uShadowOn;
+uniform highp sampler2DShadow uShadowMap;  // ES has no default precision for it
+uniform vec2 uShadowTexel;
 
-vec3 shade(vec3 n, vec3 toLight, vec3 toEye, vec3 radiance, float exponent) {
-  float diffuse = max(dot(n, toLight), 0.0);
-  float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), exponent) : 0.0;
-  return radiance * (diffuse + specular * _Glossiness);
+float sun_visibility(vec3 n, vec3 toLight) {
+  if (uShadowOn == 0) return 1.0;
+  vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = mix(0.0025, 0.0008, clamp(dot(n, toLight), 0.0, 1.0));
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z - bias));
+  return lit / 9.0;
+}
+
+vec3 shade(vec3 n, vec3 toLight, vec3 toEye, vec3 radiance, float exponent, float visibility, vec3 specTint) {
+  float wrapped = clamp((dot(n, toLight) + 0.35) / 1.35, 0.0, 1.0);
+  float ramp = smoothstep(0.0, 1.0, wrapped) * visibility;
+  float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), exponent) * step(0.0, dot(n, toLight));
+  return radiance * (ramp + specTint * specular * _Glossiness * visibility);
 }
 
 void main() {
   vec4 texel = texture(_MainTex, vUv);
+  float alpha = _Color.a * texel.a * vColor.a;
+  if (_Cutoff > 0.0 && alpha < _Cutoff) discard;
+  vec3 albedo = to_linear(_Color.rgb) * to_linear(texel.rgb) * vColor.rgb;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uCameraPosition - vWorldPosition);
-  float exponent = mix(8.0, 128.0, clamp(_Glossiness, 0.0, 1.0));
-  vec3 light = uAmbient;
-  for (int i = 0; i < uDirectionalCount; ++i)
-    light += shade(n, -uDirectionalDirection[i], toEye, uDirectionalColor[i], exponent);
+  float exponent = mix(8.0, 96.0, clamp(_Glossiness, 0.0, 1.0));
+  float metallic = clamp(_Metallic, 0.0, 1.0);
+  vec3 specTint = mix(vec3(0.6), albedo * 1.5, metallic);
+  vec3 light = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  for (int i = 0; i < uDirectionalCount; ++i) {
+    vec3 toLight = -uDirectionalDirection[i];
+    float visibility = i == 0 ? sun_visibility(n, toLight) : 1.0;
+    light += shade(n, toLight, toEye, uDirectionalColor[i], exponent, visibility, specTint);
+  }
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPosition[i] - vWorldPosition;
     float distance = length(d);
     float fade = clamp(1.0 - distance / max(uPointRange[i], 1e-4), 0.0, 1.0);
-    light += shade(n, d / max(distance, 1e-4), toEye, uPointColor[i] * fade * fade, exponent);
+    light += shade(n, d / max(distance, 1e-4), toEye, uPointColor[i] * fade * fade, exponent, 1.0, specTint);
   }
-  vec3 color = _Color.rgb * texel.rgb * light + _EmissionColor.rgb;
-  fragColor = vec4(apply_fog(color, vWorldPosition), _Color.a * texel.a);
+  float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.35;
+  // Emission may be brighter than 1 (a strength): linearise the hue, keep the strength.
+  vec3 e = max(_EmissionColor.rgb, vec3(0.0));
+  float strength = max(max(e.r, max(e.g, e.b)), 1.0);
+  vec3 emission = to_linear(e / strength) * strength;
+  vec3 color = albedo * (1.0 - 0.5 * metallic) * light + uSkyColor * rim * (0.4 + 0.6 * albedo) + emission;
+  fragColor = vec4(to_srgb(apply_fog(color, vWorldPosition)), alpha);
 }
 )glsl";
 
-const char* kUnlitFragment = MB_FOG_GLSL R"glsl(
+const char* kUnlitFragment = MB_COLOR_GLSL R"glsl(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 out vec4 fragColor;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 void main() {
-  vec4 c = _Color * texture(_MainTex, vUv);
-  fragColor = vec4(apply_fog(c.rgb, vWorldPosition), c.a);
+  vec4 c = _Color * texture(_MainTex, vUv) * vColor;
+  fragColor = vec4(to_srgb(apply_fog(to_linear(c.rgb), vWorldPosition)), c.a);
 }
+)glsl";
+
+// Depth only, for the sun's shadow map.
+const char* kDepthVertex = R"glsl(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
+)glsl";
+
+const char* kDepthFragment = R"glsl(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )glsl";
 
 // --------------------------------------------------------------- particles
@@ -112,16 +180,22 @@ void main() {
 }
 )glsl";
 
-const char* kParticleFragment = MB_FOG_GLSL R"glsl(
+const char* kParticleFragment = MB_COLOR_GLSL R"glsl(
 in vec3 vWorldPosition;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
+uniform float _Additive;
 void main() {
   vec4 c = vColor * _Color * texture(_MainTex, vUv);
-  fragColor = vec4(apply_fog(c.rgb, vWorldPosition), c.a);
+  // Soft edge: the quad's rim always fades out, so no sprite shows a hard square.
+  vec2 q = vUv * 2.0 - 1.0;
+  c.a *= 1.0 - smoothstep(0.75, 1.0, max(abs(q.x), abs(q.y)));
+  vec3 rgb = to_srgb(apply_fog(to_linear(c.rgb), vWorldPosition));
+  // Premultiplied: additive particles keep no alpha, so they only brighten.
+  fragColor = vec4(rgb * c.a, _Additive > 0.5 ? 0.0 : c.a);
 }
 )glsl";
 
@@ -175,17 +249,24 @@ void main() {
 }
 )glsl";
 
-#undef MB_FOG_GLSL
+#undef MB_COLOR_GLSL
 
 constexpr PropertySpec kStandardProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
     {"_MainTex", PropertyKind::Texture, {}, "White"},
     {"_EmissionColor", PropertyKind::Color, {0, 0, 0, 0}, nullptr},
     {"_Glossiness", PropertyKind::Float, {0.2f}, nullptr},
+    {"_Metallic", PropertyKind::Float, {0.0f}, nullptr},
+    {"_Cutoff", PropertyKind::Float, {0.0f}, nullptr},
 };
 constexpr PropertySpec kUnlitProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
     {"_MainTex", PropertyKind::Texture, {}, "White"},
+};
+constexpr PropertySpec kParticleProperties[] = {
+    {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
+    {"_MainTex", PropertyKind::Texture, {}, "White"},
+    {"_Additive", PropertyKind::Float, {0.0f}, nullptr},
 };
 constexpr PropertySpec kImageCopyProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
@@ -202,7 +283,7 @@ constexpr PropertySpec kFrostProperties[] = {
 const ShaderSource kSources[kShaderKindCount] = {
     {kMeshVertex, kStandardFragment, kStandardProperties},
     {kMeshVertex, kUnlitFragment, kUnlitProperties},
-    {kParticleVertex, kParticleFragment, kUnlitProperties},
+    {kParticleVertex, kParticleFragment, kParticleProperties},
     {kImageVertex, kImageCopyFragment, kImageCopyProperties},
     {kImageVertex, kFrostFragment, kFrostProperties},
 };
@@ -210,5 +291,10 @@ const ShaderSource kSources[kShaderKindCount] = {
 }  // namespace
 
 const ShaderSource& shader_source(ShaderKind kind) { return kSources[static_cast<int>(kind)]; }
+
+const ShaderSource& depth_shader_source() {
+  static const ShaderSource source{kDepthVertex, kDepthFragment, {}};
+  return source;
+}
 
 }  // namespace mb

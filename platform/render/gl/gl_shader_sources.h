@@ -26,6 +26,8 @@ struct ShaderSource {
 };
 
 const ShaderSource& shader_source(ShaderKind kind);
+// The depth-only program of the shadow pass (no material properties).
+const ShaderSource& depth_shader_source();
 
 constexpr int kMaxDirectionalLights = 4;
 constexpr int kMaxPointLights = 4;

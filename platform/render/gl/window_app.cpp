@@ -1,6 +1,8 @@
 #include "platform/render/gl/window_app.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -9,6 +11,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+
+#include <fmt/format.h>
 
 #include "platform/render/gl/gl_api.h"
 
@@ -31,6 +35,18 @@ bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& erro
   glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window has no transparency
   return write_png_bottom_up(path, size.x, size.y, pixels.data(), error);
+}
+
+// F.png gets F.json beside it: the figures of the frame in the picture.
+bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, std::string& error) {
+  std::filesystem::path path(picturePath);
+  path.replace_extension(".json");
+  std::ofstream out(path);
+  out << fmt::format("{{\"draw_calls\": {}, \"triangles\": {}, \"frame_ms\": {:.3f}}}\n", stats.drawCalls,
+                     stats.triangles, stats.frameMs);
+  if (out) return true;
+  error = "cannot write " + path.string();
+  return false;
 }
 
 // Pumps SDL events; false when the window was closed.
@@ -116,19 +132,27 @@ class WindowRun {
     frame.drawableSize = window_.drawable_size();
     renderer_->set_output_size(frame.drawableSize);
     scene_.input().set_screen_size(glm::vec2(frame.drawableSize));
-    scene_.system<RenderSystem>().set_backend(renderer_.get());
+    RenderSystem& render = scene_.system<RenderSystem>();
+    // A screenshot run steps the frames before the shot without drawing them
+    // (the same game work as a headless run); it draws the last two, so the
+    // figures of the kept one are those of a warm frame.
+    const bool draw = !screenshot() || scene_.unscaled_time() + 2.0 * seconds >= options_.screenshotAtSeconds - 1e-9;
+    render.set_backend(draw ? renderer_.get() : nullptr);
     if (options_.beforeStep) options_.beforeStep(frame);
+    auto stepStart = std::chrono::steady_clock::now();
     scene_.step(seconds);
+    render.set_frame_ms(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
     if (options_.afterDraw) options_.afterDraw(frame);
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
-      if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error)) {
+      if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||
+          !save_frame_stats(options_.screenshotPath, render.stats(), error)) {
         std::cerr << "mixblast: " << error << "\n";
         status_ = 1;
       }
       return false;
     }
-    SDL_GL_SwapWindow(window_.window());
+    if (draw) SDL_GL_SwapWindow(window_.window());
     if (!vsync_ && !fixedSeconds_) pace(frameStart, scene_.target_frame_rate());
     if (options_.finished && options_.finished(scene_)) return false;
     return !frame.quit;
