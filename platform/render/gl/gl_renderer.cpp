@@ -92,7 +92,7 @@ struct GlRenderer::State {
   size_t particleVertexCapacity = 0, particleQuadCapacity = 0;
   std::vector<ParticleVertex> particleScratch;
   std::vector<uint32_t> quadIndexScratch;
-  std::vector<DrawItem> opaque, transparent;
+  std::vector<DrawItem> opaque, transparent, casters;
   std::vector<std::pair<float, ParticleSystem*>> emitters;
   LightSet lights;
   ViewState view;
@@ -422,10 +422,18 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(s.resources.depth_program());
   glUniformMatrix4fv(s.resources.depth_view_projection(), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-  make_batches(s, s.opaque, true);
+  // Casters need no material: one draw per mesh range (unlit things, like
+  // the sky and glows, cast none).
+  s.casters.clear();
+  for (const DrawItem& item : s.opaque)
+    if (item.material->shader().kind() == ShaderKind::Standard) s.casters.push_back(item);
+  std::sort(s.casters.begin(), s.casters.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.first != b.first ? a.first < b.first : a.order < b.order;
+  });
+  for (DrawItem& item : s.casters) item.material = nullptr, item.mirrored = false;
+  make_batches(s, s.casters, true);
   for (const Batch& batch : s.batches) {
-    const DrawItem& item = s.opaque[batch.firstItem];
-    if (item.material->shader().kind() != ShaderKind::Standard) continue;  // unlit things (sky, glow) cast none
+    const DrawItem& item = s.casters[batch.firstItem];
     s.resources.point_instances(item.mesh->vao, batch.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
