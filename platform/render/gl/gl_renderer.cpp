@@ -1,6 +1,7 @@
 #include "platform/render/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -27,12 +28,30 @@ namespace {
 
 struct DrawItem {
   const GpuMesh* mesh;
+  const Mesh* source;  // the CPU mesh and the sub-mesh drawn
+  size_t subMesh;
   GLsizei first, count;
   const Material* material;
   glm::mat4 model;
   float viewDepth;  // larger is farther
   uint32_t order;   // collection order, to keep sorting stable without a buffer
   bool mirrored;    // a negative scale turns the triangles round
+};
+
+// The opaque items of one material with different meshes, merged into one
+// world-space mesh (a batch built on the CPU). It is rebuilt only when an
+// item moves, changes or comes and goes, so still scenery costs nothing.
+struct MergedGroup {
+  struct Part {
+    const Mesh* mesh;
+    uint64_t version;
+    size_t subMesh;
+    glm::mat4 model;
+    bool operator==(const Part&) const = default;
+  };
+  std::vector<Part> parts;
+  MeshPtr mesh = std::make_shared<Mesh>("Merged");
+  uint64_t lastFrame = 0;
 };
 
 // Consecutive items with the same mesh range, material and winding: one
@@ -86,13 +105,15 @@ struct GlRenderer::State {
   bool msaaLatest = false;  // the multisampled image is newer than colorTextures[current]
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   std::vector<glm::mat4> instances;
+  std::unordered_map<const void*, MergedGroup> merged;  // by material; the shadow casters by &casters
+  std::vector<DrawItem> mergeScratch;
   std::vector<Batch> batches;
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVertices = 0, particleIndices = 0;
   size_t particleVertexCapacity = 0, particleQuadCapacity = 0;
   std::vector<ParticleVertex> particleScratch;
   std::vector<uint32_t> quadIndexScratch;
-  std::vector<DrawItem> opaque, transparent, casters;
+  std::vector<DrawItem> opaque, transparent, casters, shadowSingles;
   std::vector<std::pair<float, ParticleSystem*>> emitters;
   LightSet lights;
   ViewState view;
@@ -331,6 +352,8 @@ static void set_view_uniforms(const GpuProgram& p, const ViewState& view, const 
 }
 
 static void collect_items(GlRenderer::State& s, RenderSystem& system);
+static void merge_material_runs(GlRenderer::State& s);
+static DrawItem merge_items(GlRenderer::State& s, const void* key, const DrawItem* first, const DrawItem* last);
 static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge);
 static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items);
 static void draw_shadow_map(GlRenderer::State& s, const Camera& camera);
@@ -431,6 +454,18 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.first != b.first ? a.first < b.first : a.order < b.order;
   });
   for (DrawItem& item : s.casters) item.material = nullptr, item.mirrored = false;
+  // Meshes drawn more than once stay instanced; the rest go in one merged mesh.
+  s.mergeScratch.clear();
+  std::vector<DrawItem>& singles = s.shadowSingles;
+  singles.clear();
+  for (size_t a = 0, b; a < s.casters.size(); a = b) {
+    for (b = a + 1; b < s.casters.size() && s.casters[b].mesh == s.casters[a].mesh && s.casters[b].first == s.casters[a].first;) ++b;
+    auto& into = b - a > 1 ? s.mergeScratch : singles;
+    into.insert(into.end(), s.casters.begin() + static_cast<long>(a), s.casters.begin() + static_cast<long>(b));
+  }
+  if (singles.size() > 1) s.mergeScratch.push_back(merge_items(s, &s.casters, singles.data(), singles.data() + singles.size()));
+  else s.mergeScratch.insert(s.mergeScratch.end(), singles.begin(), singles.end());
+  s.casters.swap(s.mergeScratch);
   make_batches(s, s.casters, true);
   for (const Batch& batch : s.batches) {
     const DrawItem& item = s.casters[batch.firstItem];
@@ -489,7 +524,7 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
       const Material* material = renderer->material_for_sub_mesh(m).get();
       if (material->shader().image_pass()) continue;
       auto& list = material->transparent() ? s.transparent : s.opaque;
-      list.push_back({&gpu, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth,
+      list.push_back({&gpu, mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth,
                       static_cast<uint32_t>(list.size()), mirrored});
     }
   }
@@ -505,6 +540,89 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
   std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.viewDepth != b.viewDepth ? a.viewDepth > b.viewDepth : a.order < b.order;
   });
+  merge_material_runs(s);
+}
+
+static void fill_merged_mesh(MergedGroup& group) {
+  std::vector<glm::vec3> positions, normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<glm::vec4> colors;
+  std::vector<uint32_t> indices;
+  for (const MergedGroup::Part& part : group.parts) {
+    const Mesh& mesh = *part.mesh;
+    const uint32_t base = static_cast<uint32_t>(positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.model)));
+    for (size_t v = 0; v < mesh.vertex_count(); ++v) {
+      positions.push_back(glm::vec3(part.model * glm::vec4(mesh.vertices()[v], 1.0f)));
+      normals.push_back(glm::normalize(normalMatrix * mesh.normals()[v]));
+      uvs.push_back(mesh.uvs()[v]);
+      colors.push_back(mesh.colors().size() == mesh.vertex_count() ? mesh.colors()[v] : glm::vec4(1.0f));
+    }
+    // A mirrored part turns its triangles round; swap two corners back.
+    const bool mirrored = glm::determinant(glm::mat3(part.model)) < 0.0f;
+    const auto& triangles = mesh.triangles(part.subMesh);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      indices.push_back(base + triangles[t]);
+      indices.push_back(base + triangles[t + (mirrored ? 2 : 1)]);
+      indices.push_back(base + triangles[t + (mirrored ? 1 : 2)]);
+    }
+  }
+  Mesh& out = *group.mesh;
+  out.set_vertices(positions);
+  out.set_normals(normals);
+  out.set_uvs(uvs);
+  out.set_colors(colors);
+  out.set_triangles(indices, 0);
+}
+
+// One item that draws the merged mesh of [first, last), cached under `key`.
+static DrawItem merge_items(GlRenderer::State& s, const void* key, const DrawItem* first, const DrawItem* last) {
+  MergedGroup& group = s.merged[key];
+  std::vector<MergedGroup::Part> parts;
+  for (const DrawItem* item = first; item != last; ++item)
+    parts.push_back({item->source, item->source->version(), item->subMesh, item->model});
+  if (parts != group.parts) {
+    group.parts = std::move(parts);
+    fill_merged_mesh(group);
+  }
+  group.lastFrame = s.frames;
+  const GpuMesh& gpu = s.resources.mesh(group.mesh);
+  DrawItem item = *first;
+  item.mesh = &gpu;
+  item.source = group.mesh.get();
+  item.subMesh = 0;
+  item.first = gpu.subMeshes.empty() ? 0 : gpu.subMeshes[0].first;
+  item.count = gpu.subMeshes.empty() ? 0 : gpu.subMeshes[0].count;
+  item.model = glm::mat4(1.0f);
+  item.mirrored = false;
+  return item;
+}
+
+// Replaces each run of opaque items that share a material but not a mesh
+// with one item drawing the run's merged mesh. Runs of one mesh range stay
+// as they are: instancing draws them in one call already.
+static void merge_material_runs(GlRenderer::State& s) {
+  s.mergeScratch.clear();
+  for (size_t a = 0; a < s.opaque.size();) {
+    size_t b = a + 1;
+    bool oneMesh = true;
+    while (b < s.opaque.size() && s.opaque[b].material == s.opaque[a].material) {
+      oneMesh = oneMesh && s.opaque[b].mesh == s.opaque[a].mesh && s.opaque[b].first == s.opaque[a].first;
+      ++b;
+    }
+    if (b - a == 1 || oneMesh) {
+      s.mergeScratch.insert(s.mergeScratch.end(), s.opaque.begin() + static_cast<long>(a), s.opaque.begin() + static_cast<long>(b));
+      a = b;
+      continue;
+    }
+    s.mergeScratch.push_back(merge_items(s, s.opaque[a].material, &s.opaque[a], &s.opaque[0] + b));
+    a = b;
+    continue;
+    a = b;
+  }
+  s.opaque.swap(s.mergeScratch);
+  if (s.frames % 120 == 0)
+    std::erase_if(s.merged, [&](const auto& entry) { return entry.second.lastFrame + 120 < s.frames; });
 }
 
 // Fills the instance buffer with the items' matrices and groups them into

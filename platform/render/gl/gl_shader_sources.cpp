@@ -190,9 +190,9 @@ uniform sampler2D _MainTex;
 uniform float _Additive;
 void main() {
   vec4 c = vColor * _Color * texture(_MainTex, vUv);
-  // Soft edge: the quad's rim always fades out, so no sprite shows a hard square.
+  // A soft round falloff: no sprite shows the hard edge of its quad.
   vec2 q = vUv * 2.0 - 1.0;
-  c.a *= 1.0 - smoothstep(0.75, 1.0, max(abs(q.x), abs(q.y)));
+  c.a *= 1.0 - smoothstep(0.35, 1.0, length(q));
   vec3 rgb = to_srgb(apply_fog(to_linear(c.rgb), vWorldPosition));
   // Premultiplied: additive particles keep no alpha, so they only brighten.
   fragColor = vec4(rgb * c.a, _Additive > 0.5 ? 0.0 : c.a);
