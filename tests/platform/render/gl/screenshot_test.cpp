@@ -78,6 +78,31 @@ nlohmann::json frost_scene() {
   return scene;
 }
 
+// A box floats over a white floor under a sun from straight above; a red
+// card turned 30 degrees hangs above it against the black sky.
+nlohmann::json shadow_scene() {
+  return nlohmann::json::parse(R"({
+    "assets": {
+      "materials": {
+        "Floor": {"shader": "Standard", "_Color": [1, 1, 1, 1], "_Glossiness": 0},
+        "Red": {"shader": "Unlit", "_Color": [1, 0, 0, 1]}
+      },
+      "renderSettings": {"ambientLight": [0.3, 0.3, 0.3, 1]}
+    },
+    "objects": [
+      {"name": "Eye", "tag": "MainCamera", "position": [0, 5, 8], "rotation": [-32, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0, 0, 0, 1]}]},
+      {"name": "Sun", "rotation": [-90, 0, 0], "components": [{"type": "Light", "intensity": 1}]},
+      {"name": "Floor", "scale": [2, 1, 2], "components": [{"type": "MeshFilter", "mesh": "Plane"},
+                                                            {"type": "MeshRenderer", "materials": ["Floor"]}]},
+      {"name": "Box", "position": [0, 2, 0], "scale": 1.5,
+       "components": [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "materials": ["Floor"]}]},
+      {"name": "Card", "position": [1.2, 3.9, 0], "rotation": [-8, 0, 30], "scale": 1.2,
+       "components": [{"type": "MeshFilter", "mesh": "Quad"}, {"type": "MeshRenderer", "materials": ["Red"]}]}
+    ]
+  })");
+}
+
 // ------------------------------------------------------------------ driver
 
 // Not a test by itself: RenderScreenshotTest runs it under xvfb-run.
@@ -242,6 +267,25 @@ TEST_F(RenderScreenshotTest, BoxFogAndFrostShowInTheImage) {
 
   expect_colour(frost, centre, red, 0.02f, "the clear centre of half frost");
   expect_colour(frost, corner, ice, 0.03f, "the frosted rim");
+}
+
+TEST_F(RenderScreenshotTest, SunCastsAShadowAndEdgesAreSmoothed) {
+  nlohmann::json scene = shadow_scene();
+  Image image = shoot({{"shadow", scene}})["shadow"];
+  ASSERT_EQ(image.width, kWidth);
+  glm::vec3 under = image.at(pixel_of(scene, {0, 0, 0})), beside = image.at(pixel_of(scene, {4, 0, 0}));
+  EXPECT_LT(under.r, beside.r * 0.8f) << "the floor under the box is darker than beside it: " << under.r << " vs "
+                                      << beside.r;
+  // Along a row across the card's slanted edge, multisampling leaves pixels
+  // between the red of the card and the black behind it.
+  glm::vec2 centre = pixel_of(scene, {1.2f, 3.9f, 0});
+  int between = 0;
+  for (float y = centre.y - 20; y <= centre.y + 20; y += 1)
+    for (float x = centre.x; x < kWidth; x += 1) {
+      float r = image.at({x, y}).r;
+      if (r > 0.15f && r < 0.85f) ++between;
+    }
+  EXPECT_GE(between, 20) << "no anti-aliased pixels along the card's edge";
 }
 
 }  // namespace
