@@ -7,6 +7,13 @@
 //                         glFinish) of N lit boxes in four materials under a
 //                         directional light. Needs a display (run under
 //                         xvfb-run); skipped without one. Informational only.
+//   BM_RenderFrame/level-STAGE  the drawing of one frame (render phase plus
+//                         glFinish) of the level scene at a moment of a
+//                         stage, reached by playing a full-level script;
+//                         draw calls and triangles as counters. Needs a display.
+//   BM_LoadModels         reading every model of assets/models/ (no cache).
+//   BM_LoadLevelScene     loading scenes/level.json with all its models (the
+//                         per-process model cache warm after the first).
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +33,9 @@
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/scene.h"
+#include "platform/input/input_script.h"
+#include "platform/model/model.h"
+#include "platform/ui/script_hooks.h"
 
 namespace {
 
@@ -118,6 +128,97 @@ void BM_RenderFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+
+namespace {
+
+const std::string kSourceDir = MB_SOURCE_DIR;
+
+struct LevelMoment {
+  const char* stage;
+  const char* script;
+  double seconds;  // run time
+};
+
+const LevelMoment kMoments[] = {
+    {"opening", "fight", 2.0},  {"stirring", "fight", 18.0}, {"fight", "fight", 44.0},
+    {"freeze", "freeze", 45.0}, {"fire", "fire", 46.0},      {"monkeys", "monkeys", 44.0},
+};
+
+void BM_RenderLevel(benchmark::State& state, const LevelMoment& moment) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run to measure GL frames");
+    return;
+  }
+  mb::GlWindow window;
+  std::string error;
+  if (!window.open("render bench", {540, 960}, false, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SDL_GL_SetSwapInterval(0);
+  mb::GlRenderer renderer;
+  mb::Scene scene(bench_options());
+  mb::InputScript script =
+      mb::InputScript::from_file(kSourceDir + "/scenes/scripts/level-full-" + moment.script + ".json");
+  mb::install_script_hooks(script);
+  scene.set_input_source(&script);
+  glm::ivec2 size = window.drawable_size();
+  scene.input().set_screen_size(glm::vec2(size));
+  scene.load_file(kSourceDir + "/scenes/level.json");
+  while (scene.unscaled_time() < moment.seconds) scene.step(0.02);
+  mb::RenderSystem& render = scene.system<mb::RenderSystem>();
+  renderer.set_output_size(size);
+  render.set_backend(&renderer);
+  render.render();  // uploads
+  glFinish();
+  for (auto _ : state) {
+    render.render();
+    glFinish();
+  }
+  state.counters["drawCalls"] = render.stats().drawCalls;
+  state.counters["triangles"] = render.stats().triangles;
+  render.set_backend(nullptr);
+  scene.set_input_source(nullptr);
+}
+
+[[maybe_unused]] const bool kLevelFrames = [] {
+  for (const LevelMoment& m : kMoments)
+    benchmark::RegisterBenchmark((std::string("BM_RenderFrame/level-") + m.stage).c_str(),
+                                 [&m](benchmark::State& state) { BM_RenderLevel(state, m); })
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+void BM_LoadModels(benchmark::State& state) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kSourceDir + "/assets/models"))
+    if (entry.path().extension() == ".glb") files.push_back(entry.path().string());
+  size_t triangles = 0;
+  for (auto _ : state) {
+    triangles = 0;
+    for (const std::string& file : files) {
+      std::string error;
+      mb::ModelPtr model = mb::load_model(file, error);
+      if (!model) state.SkipWithError((file + ": " + error).c_str());
+      else triangles += model->triangle_count();
+    }
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_LoadModels)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevelScene(benchmark::State& state) {
+  for (auto _ : state) {
+    mb::Scene scene(bench_options());
+    scene.load_file(kSourceDir + "/scenes/level.json");
+    benchmark::DoNotOptimize(scene.find("/Character"));
+  }
+}
+BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
