@@ -9,6 +9,7 @@
 #include <imgui_stdlib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -157,6 +158,10 @@ void runtime_panel(Scene& scene) {
   float timeScale = static_cast<float>(scene.time_scale());
   if (ImGui::SliderFloat("time scale", &timeScale, 0.0f, 2.0f)) scene.set_time_scale(timeScale);
   ImGui::Text("game time %.2f s  frame %llu", scene.time(), static_cast<unsigned long long>(scene.frame()));
+  if (const auto* render = scene.find_system<RenderSystem>()) {
+    const RenderStats& stats = render->stats();
+    ImGui::Text("draw calls %d  triangles %d  frame %.2f ms", stats.drawCalls, stats.triangles, stats.frameMs);
+  }
   ImGui::Text("pending delayed calls: %zu", scene.pending_delayed_calls());
   ImGui::Text("running routines: %zu", scene.running_routines());
   if (ImGui::CollapsingHeader("stored settings", ImGuiTreeNodeFlags_DefaultOpen))
