@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/game_object.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
