@@ -26,8 +26,8 @@ struct Shot {
 // scenario mid-play (the busiest times of each).
 const Shot kShots[] = {
     {"fight", 2.0, "opening"},          {"fight", 9.7, "third shelf"},   {"fight", 18, "stirring"},
-    {"fight", 31, "mixing bar"},        {"fight", 34, "gun reveal"},     {"fight", 44, "fight"},
-    {"freeze", 34.5, "snow gun reveal"}, {"freeze", 45, "freeze"},       {"fire", 37, "water gun reveal"},
+    {"fight", 31, "mixing bar"},        {"fight", 36, "gun reveal"},     {"fight", 44, "fight"},
+    {"freeze", 36.5, "snow gun reveal"}, {"freeze", 45, "freeze"},       {"fire", 39, "water gun reveal"},
     {"fire", 46, "fire"},               {"monkeys", 35, "blaster reveal"}, {"monkeys", 44, "monkeys"},
 };
 
