@@ -60,7 +60,8 @@ const std::vector<Road>& roads() {
         {"play", "button", "button", {{"event", "ui.button"}, {"button", "/FightTest/Panel/TestIt"}}},
         {"play", "shot", "FightGun:shot", nullptr},
         {"play", "explode", "explode", nullptr},
-        {"play", "hit", "hit", {{"event", "enabled"}, {"object", "/Fight/robot/W1/Model"}, {"value", false}}},
+        // The robot's model draws it, so the burst no longer switches a renderer off in the trace.
+        {"play", "hit", "hit", nullptr},
         {"play", "scenario_win", "scenario_win", on("/FightCanvas/WinPanel")}}},
       {"level-full-fight-lose.json",
        {{"play", "hit", "Drones:hit", nullptr}, {"play", "scenario_fail", "scenario_fail", on("/FightCanvas/FailPanel")}}},
