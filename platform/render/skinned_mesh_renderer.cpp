@@ -71,7 +71,7 @@ MB_REGISTER_COMPONENT(SkinnedMeshRenderer, [](ClassBuilder<SkinnedMeshRenderer>&
   c.field("mesh", &SkinnedMeshRenderer::sharedMesh);
   c.field<std::vector<MaterialPtr>>("materials", &SkinnedMeshRenderer::materials);
   c.field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
-  c.field("bones", &SkinnedMeshRenderer::bones);
+  c.field("bones", &SkinnedMeshRenderer::bones).optional(&SkinnedMeshRenderer::bones);  // empty: not skinned
 });
 
 }  // namespace mb

@@ -96,6 +96,13 @@ class ClassBuilder {
     field_of(member).minEntries = count;
     return *this;
   }
+  // A reference the component works without (an empty or unset one is
+  // no fault, so loading does not warn about it).
+  template <class F, class B>
+  ClassBuilder& optional(F B::*member) {
+    field_of(member).reference = false;
+    return *this;
+  }
   // A check of the whole component after its fields are read (a binding
   // that names an operation of another object, ...).
   ClassBuilder& check(void (*fn)(const T&, CheckReport&)) {
