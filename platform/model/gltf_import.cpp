@@ -481,13 +481,14 @@ ModelPtr load_model(const std::string& path, std::string& error) {
   return model;
 }
 
-ModelPtr shared_model(const std::string& path, std::string& error) {
-  static std::mutex mutex;
-  static std::map<std::string, ModelPtr> cache;
-  std::lock_guard lock(mutex);
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+std::mutex ModelCache::mutex_;
+std::map<std::string, ModelPtr> ModelCache::models_;
+
+ModelPtr ModelCache::shared(const std::string& path, std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (auto it = models_.find(path); it != models_.end()) return it->second;
   ModelPtr model = load_model(path, error);
-  if (model) cache[path] = model;
+  if (model) models_[path] = model;
   return model;
 }
 

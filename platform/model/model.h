@@ -13,10 +13,12 @@
 // Not supported: cameras, lights, sparse accessors, Draco, texture
 // transforms, more than one UV set.
 //
-// Models are read once per process and shared (`shared_model`); they are
-// never changed after loading.
+// Models are read once per process and shared (`ModelCache::shared`); they
+// are never changed after loading.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,8 +83,16 @@ using ModelPtr = std::shared_ptr<const Model>;
 
 // Reads a .glb file; on failure returns null and says why in `error`.
 ModelPtr load_model(const std::string& path, std::string& error);
-// The same, read once per process and shared (thread-safe). A failed read is
-// not cached, so a fixed file loads on the next try.
-ModelPtr shared_model(const std::string& path, std::string& error);
+// The models of the process by path.
+class ModelCache {
+ public:
+  // The model at `path`, read on first use and shared (thread-safe). A
+  // failed read is not kept, so a fixed file loads on the next try.
+  static ModelPtr shared(const std::string& path, std::string& error);
+
+ private:
+  static std::mutex mutex_;
+  static std::map<std::string, ModelPtr> models_;
+};
 
 }  // namespace mb

@@ -99,7 +99,7 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
     std::string file = spec["file"].get<std::string>();
     std::string path = find_asset_file(scene_.source_name(), file);
     std::string error;
-    ModelPtr model = shared_model(path, error);
+    ModelPtr model = ModelCache::shared(path, error);
     if (!model) {
       ctx.error(fmt::format("{}.file: cannot read \"{}\": {}", name, file, error));
       continue;

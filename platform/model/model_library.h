@@ -4,7 +4,7 @@
 //   "models": {"Character": {"file": "models/character.glb"}}
 //
 // Paths are relative to an `assets/` folder beside the scene file or above
-// it. Files are read once per process (`shared_model`); each scene gets its
+// it. Files are read once per process (`ModelCache`); each scene gets its
 // own materials for them (a model material named like one of the scene's
 // materials uses the scene's, so the scene's colour changes reach it), and
 // the meshes are listed among the scene's meshes as "<file>#<node path>".
