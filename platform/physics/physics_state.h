@@ -12,12 +12,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/physics_world.h"
+#include "platform/runtime/handle.h"
 
 namespace mb {
 
@@ -58,10 +58,32 @@ constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
 struct ColliderPair {
   uint64_t a, b;  // collider handle keys, a < b
-  bool operator==(const ColliderPair&) const = default;
+  auto operator<=>(const ColliderPair&) const = default;
 };
-struct ColliderPairHash {
-  size_t operator()(const ColliderPair& p) const { return std::hash<uint64_t>()(p.a * 0x9E3779B97F4A7C15ull ^ p.b); }
+
+// A pair found touching in this step's manifolds (the first point that
+// counts), before duplicates of the same pair are dropped.
+struct TouchingManifold {
+  ColliderPair pair;
+  int manifold = 0;  // index in the dispatcher's list: the delivery order
+  int point = 0;
+  int a = 0, b = 0;  // collider records
+  bool wasTouching = false;
+};
+
+// One contact-begin or trigger-enter notice, with everything a handler needs.
+struct Side {
+  ComponentRef<Collider> collider;
+  ObjectRef colliderObject;
+  ObjectRef bodyObject;  // the body's object, or the collider's own
+  ComponentRef<Rigidbody> body;
+  glm::vec3 velocity{0.0f};
+};
+struct Notice {
+  bool trigger = false;
+  Side a, b;
+  glm::vec3 point{0.0f};
+  glm::vec3 normalOnA{0.0f};  // from b toward a
 };
 
 struct PhysicsState {
@@ -78,8 +100,11 @@ struct PhysicsState {
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;
 
-  std::unordered_set<ColliderPair, ColliderPairHash> touching;  // pairs touching after the last step
-  std::unordered_set<ColliderPair, ColliderPairHash> scratch;
+  // Pairs touching after the last step, sorted; the buffers below are
+  // reused from step to step so that a step allocates nothing.
+  std::vector<ColliderPair> touching;
+  std::vector<TouchingManifold> found;
+  std::vector<Notice> notices;
 };
 
 // Conversions between GLM and Bullet.

@@ -77,6 +77,7 @@ GameObject& Scene::new_object(std::string name, GameObject* parent, bool isTempl
   o.parent_ = parent;
   (parent ? parent->children_ : (o.template_ ? templates_ : roots_)).push_back(&o);
   orderDirty_ = true;
+  hierarchy_changed();
   return o;
 }
 
@@ -113,6 +114,14 @@ Component* Scene::find_component_by_class(std::string_view className) const {
   return found;
 }
 
+GameObject* Scene::find_object_with_tag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  for_each_object([&](GameObject& o) {
+    if (!found && o.active_in_hierarchy() && o.compare_tag(tag)) found = &o;
+  });
+  return found;
+}
+
 std::vector<GameObject*> Scene::find_objects_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for_each_object([&](GameObject& o) {
@@ -133,6 +142,7 @@ Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
   c.slotIndex_ = index;
   object.components_.push_back(&c);
   orderDirty_ = true;
+  hierarchy_changed();
   if (object.active_in_hierarchy()) activate_component(c);
   return c;
 }
@@ -151,6 +161,7 @@ void Scene::activate_component(Component& c) {
   }
   if (c.enabled_ && !c.live_ && !c.destroyed_ && c.object_->active_in_hierarchy()) {
     c.live_ = true;
+    hierarchy_changed();
     c.on_enable();
     if (!c.started_) pendingStart_.emplace_back(&c);
   }
@@ -159,6 +170,7 @@ void Scene::activate_component(Component& c) {
 void Scene::deactivate_component(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  hierarchy_changed();
   c.on_disable();
 }
 
@@ -197,6 +209,7 @@ void Scene::mark_destroyed(GameObject& object) {
   for (GameObject* child : kids) mark_destroyed(*child);
   object.activeInHierarchy_ = false;
   objectSlots_[object.slot_.index].generation++;
+  hierarchy_changed();
   doomedObjects_.push_back(&object);
   orderDirty_ = true;
 }
@@ -209,6 +222,7 @@ void Scene::mark_destroyed(Component& c) {
   stop_routines(c);
   delayedCalls_.cancel(&c, {});
   componentSlots_[c.slotIndex_].generation++;
+  hierarchy_changed();
   doomedComponents_.push_back(&c);
   orderDirty_ = true;
 }
