@@ -87,6 +87,9 @@ struct Notice {
 };
 
 struct PhysicsState {
+  // For the benchmarks that copy a world into plain Bullet.
+  static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
+
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;

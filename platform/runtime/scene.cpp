@@ -23,7 +23,10 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   componentSlots_.emplace_back();
 }
 
-Scene::~Scene() { release_everything(); }
+Scene::~Scene() {
+  settings_->flush();  // while the log and the trace can still take a warning
+  release_everything();
+}
 
 SceneLoadError::SceneLoadError(std::vector<std::string> problems)
     : std::runtime_error(fmt::format("{}", fmt::join(problems, "\n"))), problems_(std::move(problems)) {}
@@ -520,6 +523,7 @@ void Scene::reload_now() {
   reloadRequested_ = false;
   if (!document_) return;
   trace_event("reload", {{"scene", sourceName_}});
+  settings_->flush();
   auto doc = std::move(document_);
   clear();
   load_json(*doc, sourceName_);

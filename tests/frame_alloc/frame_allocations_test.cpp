@@ -97,6 +97,8 @@ const Road kRoads[] = {
                   {"weapon reveal", 32.1, 35.9}, {"scenario", 40.0, 44.0}}}},
 };
 
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
 class FrameAllocations : public ::testing::TestWithParam<Road> {};
 
 TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
