@@ -55,15 +55,15 @@ void GameObject::refresh_active(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   scene_->hierarchy_changed();
-  // Copy: an activation step may add components to this object.
-  std::vector<Component*> comps = components_;
-  for (Component* c : comps) {
-    if (now) scene_->activate_component(*c);
-    else scene_->deactivate_component(*c);
+  // An activation step may add components or children; lists only grow
+  // until the sweep (a re-parent may shrink one: hence the bound check), so
+  // walking by index up to today's length is a snapshot.
+  for (size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
+    if (now) scene_->activate_component(*components_[i]);
+    else scene_->deactivate_component(*components_[i]);
     if (activeInHierarchy_ != now) return;  // a step switched us back
   }
-  std::vector<GameObject*> kids = children_;
-  for (GameObject* child : kids) child->refresh_active(activeInHierarchy_);
+  for (size_t i = 0, n = children_.size(); i < n && i < children_.size(); ++i) children_[i]->refresh_active(activeInHierarchy_);
 }
 
 glm::vec3 GameObject::local_euler_angles() const { return euler_degrees_from_quat(localRotation_); }

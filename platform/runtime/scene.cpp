@@ -33,7 +33,7 @@ SceneLoadError::SceneLoadError(std::vector<std::string> problems)
 
 void Scene::log(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-  trace_event("log", {{"text", text}});
+  if (tracing()) trace_event("log", {{"text", text}});
 }
 
 void Scene::trace_event(std::string_view event, nlohmann::json fields) {
@@ -45,7 +45,7 @@ void Scene::set_time_scale(double scale) {
   if (!(scale >= 0.0)) scale = 0.0;  // negative or NaN: stop rather than run backwards
   if (scale == pendingTimeScale_) return;
   pendingTimeScale_ = scale;
-  trace_event("timescale", {{"value", scale}});
+  if (tracing()) trace_event("timescale", {{"value", scale}});
 }
 
 // ---------------------------------------------------------------- [SECTION] slots
@@ -206,10 +206,10 @@ void Scene::mark_destroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;  // first, so a handler that destroys it again is a no-op
   // Parents before children; each component gets on_disable, then on_destroy.
-  std::vector<Component*> comps = object.components_;
-  for (Component* c : comps) mark_destroyed(*c);
-  std::vector<GameObject*> kids = object.children_;
-  for (GameObject* child : kids) mark_destroyed(*child);
+  // The lists only grow until the sweep: walking by index up to the length
+  // seen now is a snapshot without a copy.
+  for (size_t i = 0, n = object.components_.size(); i < n && i < object.components_.size(); ++i) mark_destroyed(*object.components_[i]);
+  for (size_t i = 0, n = object.children_.size(); i < n && i < object.children_.size(); ++i) mark_destroyed(*object.children_[i]);
   object.activeInHierarchy_ = false;
   objectSlots_[object.slot_.index].generation++;
   hierarchy_changed();
@@ -314,7 +314,9 @@ void Scene::run_step(std::vector<Component*>& order, Step step) {
 void Scene::run_start_steps() {
   // Components made live by a start step are started in this same phase.
   for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
-    std::vector<ComponentRefBase> batch;
+    // Two lists that keep their storage from frame to frame.
+    std::vector<ComponentRefBase>& batch = startBatch_;
+    batch.clear();
     batch.swap(pendingStart_);
     for (const ComponentRefBase& ref : batch) {
       Component* c = ref.get();

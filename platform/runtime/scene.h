@@ -279,7 +279,7 @@ class Scene {
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   uint64_t hierarchyVersion_ = 0;
-  std::vector<ComponentRefBase> pendingStart_;
+  std::vector<ComponentRefBase> pendingStart_, startBatch_;
   std::unordered_map<std::type_index, ComponentRefBase> slots_;
 
   DelayedCalls delayedCalls_;

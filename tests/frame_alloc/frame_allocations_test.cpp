@@ -13,6 +13,8 @@
 // reused buffers to the stage's size, which may allocate.
 
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -36,8 +38,20 @@ extern "C" void* __libc_memalign(size_t, size_t);
 namespace {
 thread_local bool counting = false;
 thread_local long allocations = 0;
+thread_local bool inTrace = false;
+bool traceFrame = false;
 inline void count() {
-  if (counting) ++allocations;
+  if (counting) {
+    ++allocations;
+    if (traceFrame && !inTrace) {
+      inTrace = true;
+      void* frames[24];
+      int n = backtrace(frames, 24);
+      write(2, "----\n", 5);
+      backtrace_symbols_fd(frames, n, 2);
+      inTrace = false;
+    }
+  }
 }
 }  // namespace
 
@@ -119,6 +133,8 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
     std::string allocating;
     while (scene.unscaled_time() + kFrameSeconds < w.to - 1e-9) {
       allocations = 0;
+      const char* at = getenv("MB_ALLOC_TRACE");
+      traceFrame = at && std::abs(std::atof(at) - (scene.unscaled_time() + kFrameSeconds)) < 1e-6;
       counting = true;
       scene.step(kFrameSeconds);
       counting = false;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/storage/settings.h"
-#include "tests/support/test_scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
