@@ -32,6 +32,7 @@ struct ColliderRecord {
   glm::vec3 scaledTo{0.0f};                       // world scale it stands for now (built, then rescaled)
   glm::vec3 lastPosition{0.0f};                   // object pose last written to a standalone object
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t seenPoseVersion = 0;  // the object's pose version when last placed (0: never)
 };
 
 struct BodyRecord {
@@ -47,6 +48,7 @@ struct BodyRecord {
   bool inDynamicsWorld = false;
   glm::vec3 writtenPosition{0.0f};  // the object's pose after the last write-back
   glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t seenPoseVersion = 0;  // the object's pose version when Bullet last matched it (0: never)
   btVector3 preStepVelocity{0, 0, 0};
 };
 
