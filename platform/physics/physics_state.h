@@ -10,6 +10,7 @@
 // index as user index; collision objects carry the body record index (or -1)
 // as user index and their own collider record index (or -1) as user index 2.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -88,6 +89,35 @@ struct Notice {
   glm::vec3 normalOnA{0.0f};  // from b toward a
 };
 
+// Bullet sizes its solver pools to exactly the contacts of each island, so a
+// growing pile reallocates them step after step. Reserving twice what an
+// island needs (and room for a level's worth from the start) keeps steady
+// steps free of allocation; results are the same.
+class ReservingSolver : public btSequentialImpulseConstraintSolver {
+ protected:
+  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+    int points = 0;
+    for (int i = 0; i < numManifolds; ++i) points += manifolds[i]->getNumContacts();
+    ensure(m_tmpSolverBodyPool, numBodies + 1);
+    ensure(m_tmpSolverContactConstraintPool, points);
+    ensure(m_tmpSolverContactFrictionConstraintPool, points * 2);
+    ensure(m_tmpSolverContactRollingFrictionConstraintPool, points * 3);
+    ensure(m_orderTmpConstraintPool, points);
+    ensure(m_orderFrictionConstraintPool, points * 2);
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  }
+
+ private:
+  static constexpr int kMinimumRoom = 1024;
+  template <class Array>
+  static void ensure(Array& array, int count) {
+    if (array.capacity() < count) array.reserve(std::max(count * 2, kMinimumRoom));
+  }
+};
+
 struct PhysicsState {
   // For the benchmarks that copy a world into plain Bullet.
   static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
@@ -95,7 +125,7 @@ struct PhysicsState {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservingSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<ColliderRecord> colliders;

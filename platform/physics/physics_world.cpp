@@ -12,6 +12,8 @@
 
 #include "platform/physics/physics_state.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 namespace mb {
 
 namespace {
@@ -61,6 +63,9 @@ void wake_bodies_around(btCollisionWorld& world, const btCollisionObject& object
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), state_(std::make_unique<PhysicsState>()) {
   state_->world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Room in the island finder for a level's worth of objects, so that it
+  // does not grow each time a few more join.
+  state_->world.getSimulationIslandManager()->getUnionFind().allocate(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {

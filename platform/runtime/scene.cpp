@@ -1,6 +1,8 @@
 #include "platform/runtime/scene.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -433,6 +435,32 @@ void Scene::run_timers() {
 }
 
 // ---------------------------------------------------------------- [SECTION] routines
+
+namespace {
+constexpr std::size_t kRoutineFrameStep = 64;   // frames are recycled in sizes of this step
+constexpr std::size_t kRecycledRoutineFrameSizes = 32;  // up to 2 KiB; larger frames use the heap
+struct FreeRoutineFrame {
+  FreeRoutineFrame* next;
+};
+thread_local std::array<FreeRoutineFrame*, kRecycledRoutineFrameSizes> freeRoutineFrames{};
+std::size_t routine_frame_class(std::size_t size) { return (size + kRoutineFrameStep - 1) / kRoutineFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = routine_frame_class(size);
+  if (c >= kRecycledRoutineFrameSizes) return ::operator new(size);
+  if (FreeRoutineFrame* frame = freeRoutineFrames[c]) {
+    freeRoutineFrames[c] = frame->next;
+    return frame;
+  }
+  return ::operator new(c * kRoutineFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = routine_frame_class(size);
+  if (c >= kRecycledRoutineFrameSizes) return ::operator delete(frame);
+  freeRoutineFrames[c] = new (frame) FreeRoutineFrame{freeRoutineFrames[c]};
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {
