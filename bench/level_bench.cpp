@@ -2,7 +2,8 @@
 //
 // BM_LevelFrame/<stage>: one frame at the busiest second of a stage. The
 // road's input script plays untimed up to that second, then its frames are
-// timed one by one; when the second is used up the scene starts again.
+// timed one by one; when the second is used up the scene starts again
+// (a fixed count of frames: ten replays of the second).
 // BM_LevelCompleteFrame: the frame of the fight road in which the level
 // completes and the next level index is stored.
 // BM_BareBulletLevel/fight: the rigid bodies and colliders of the fight
@@ -71,11 +72,12 @@ struct Stage {
   double from;  // unscaled seconds: the busiest second starts here
 };
 
-// Found by timing every second of each road: the mixing stage is busiest
-// while the sticks stir, each scenario in its thick of play.
+// Found by timing every frame of each road once and taking the second with
+// the highest mean: stirring on the fight road for the mixing stage, each
+// scenario in its thick of play.
 const Stage kStages[] = {
-    {"mixing", "fight", 20.0}, {"fight", "fight", 45.0}, {"freeze", "freeze", 46.0},
-    {"fire", "fire", 50.0},    {"monkeys", "monkeys", 41.0},
+    {"mixing", "fight", 18.0}, {"fight", "fight", 48.0}, {"freeze", "freeze", 44.0},
+    {"fire", "fire", 56.0},    {"monkeys", "monkeys", 44.0},
 };
 
 void BM_LevelFrame(benchmark::State& state, int stageIndex) {
@@ -89,11 +91,11 @@ void BM_LevelFrame(benchmark::State& state, int stageIndex) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
 }
-BENCHMARK_CAPTURE(BM_LevelFrame, mixing, 0)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, fight, 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, freeze, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, fire, 3)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LevelFrame, monkeys, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, mixing, 0)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, fight, 1)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, freeze, 2)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, fire, 3)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, monkeys, 4)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The fight road stores the next index at this frame (game_controller).
 constexpr double kLevelCompleteUnscaled = 34.68;
@@ -181,7 +183,7 @@ void BM_BareBulletLevel(benchmark::State& state, int stageIndex) {
   }
   state.counters["objects"] = double(bare ? bare->objects.size() : 0);
 }
-BENCHMARK_CAPTURE(BM_BareBulletLevel, fight, 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BareBulletLevel, fight, 1)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 std::vector<fs::path> level_files() {
   std::vector<fs::path> files{kSource / "scenes/level.json"};
