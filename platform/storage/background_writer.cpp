@@ -1,5 +1,6 @@
 #include "platform/storage/background_writer.h"
 
+#include <system_error>
 #include <utility>
 
 namespace mb {
@@ -17,7 +18,16 @@ void BackgroundWriter::submit(Job job) {
   {
     std::lock_guard lock(mutex_);
     pending_ = std::move(job);
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        // No threads here (a build without them): write at once instead.
+        Job now = std::exchange(pending_, nullptr);
+        if (std::string failure = now(); !failure.empty()) failures_.push_back(std::move(failure));
+        return;
+      }
+    }
   }
   wake_.notify_all();
 }
