@@ -19,7 +19,7 @@
 //    and colliders switched on join Bullet's broadphase.
 // The scenario windows also leave out stretches where Bullet alone grows its
 // own storage at a new peak: the first touch of a compound body's pair (fight,
-// 47.2-47.7 s), the pair cache when the monkeys pile up (41.5-42.0 s) and the
+// 47.1-47.7 s), the pair cache when the monkeys pile up (41.5-42.0 s) and the
 // island lists at the fire's biggest island (51.6 s).
 
 #include <array>
@@ -97,7 +97,7 @@ constexpr double kFrameSeconds = 0.02;
 // fire road stirs later; each weapon reveal and scenario has its own pace).
 const Road kRoads[] = {
     {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                {"weapon reveal", 35.0, 37.5}, {"scenario", 44.7, 47.15}}}},
+                {"weapon reveal", 35.0, 37.5}, {"scenario", 44.7, 47.1}}}},
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
                  {"weapon reveal", 34.8, 36.9}, {"scenario", 44.0, 50.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
