@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -38,25 +39,33 @@ std::unique_ptr<mb::Scene> make_scene() {
 }
 
 // Times one episode per iteration on a scene `build` fills; building the
-// scene, its start steps and its teardown are not timed.
+// scene, its start steps and its teardown are not timed. The "pieces"
+// counter is the most rigid bodies seen at once, less `otherBodies`: what
+// really fell, whatever limits the break applies.
 template <class Build>
-void time_episodes(benchmark::State& state, Build build) {
+void time_episodes(benchmark::State& state, int otherBodies, Build build) {
+  size_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = make_scene();
     build(*scene);
     scene->step(0.0);
     state.ResumeTiming();
-    for (double t = 0.0; t < kEpisodeSeconds; t += mb::kFixedStepSeconds) scene->step(mb::kFixedStepSeconds);
+    mb::PhysicsWorld& physics = scene->system<mb::PhysicsWorld>();
+    for (double t = 0.0; t < kEpisodeSeconds; t += mb::kFixedStepSeconds) {
+      scene->step(mb::kFixedStepSeconds);
+      peak = std::max(peak, physics.body_count());
+    }
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();
   }
+  state.counters["pieces"] = double(peak) - otherBodies;
 }
 
 void BM_ShatterEpisode(benchmark::State& state) {
   const float n = float(state.range(0));
-  time_episodes(state, [n](mb::Scene& scene) {
+  time_episodes(state, 1, [n](mb::Scene& scene) {  // the ball
     mb::GameObject& block = scene.create_object("Block");
     block.set_position({0, n * 0.5f, 0});
     block.set_local_scale(glm::vec3(n));
@@ -68,13 +77,12 @@ void BM_ShatterEpisode(benchmark::State& state) {
     ball.add<mb::SphereCollider>();
     ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
   });
-  state.counters["pieces"] = double(state.range(0) * state.range(0) * state.range(0));
 }
-BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_PlainBoxesEpisode(benchmark::State& state) {
   const int n = int(state.range(0));
-  time_episodes(state, [n](mb::Scene& scene) {
+  time_episodes(state, 0, [n](mb::Scene& scene) {
     for (int i = 0; i < n * n * n; ++i) {
       mb::GameObject& box = scene.create_object("Box");
       box.set_position({float(i % n) * 1.5f, 0.5f + float(i / (n * n)) * 1.5f, float((i / n) % n) * 1.5f});
@@ -82,9 +90,8 @@ void BM_PlainBoxesEpisode(benchmark::State& state) {
       box.add<mb::Rigidbody>();
     }
   });
-  state.counters["pieces"] = double(n * n * n);
 }
-BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

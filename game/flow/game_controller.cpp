@@ -54,7 +54,7 @@ void Game_Controller::LevelComplete() {
   // damaged file) restarts the cycle at 0. Comparing first cannot overflow.
   const int stored = scene().settings().get_int(kLevelKey, 0);
   const int next = stored >= 0 && stored < kLevelCount - 1 ? stored + 1 : 0;
-  scene().settings().set_int(kLevelKey, next);
+  scene().settings().store_int(kLevelKey, next);  // written by the writer thread: no disk wait in a frame
   start_routine(LevelCompleteDelay());
 }
 

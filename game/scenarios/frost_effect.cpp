@@ -67,7 +67,9 @@ void FrostEffect::on_after_render() {
   material->set_float("_EdgeSharpness", EdgeSharpness);
   material->set_float("_SeeThroughness", seethroughness);
   material->set_float("_Distortion", distortion);
-  scene().log(fmt::format("_Distortion: {}", distortion));
+  char line[64];  // every frame: formatted without a heap string
+  const auto written = fmt::format_to_n(line, sizeof line, "_Distortion: {}", distortion);
+  scene().log(std::string_view(line, std::min(written.size, sizeof line)));
   scene().system<RenderSystem>().draw_image_pass(*material);
 }
 

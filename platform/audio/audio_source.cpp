@@ -18,7 +18,7 @@ void AudioSource::play() {
   voice_ = audio.play(clip, volume, loop);
   startedAtSeconds_ = scene().unscaled_time();
   ++playCount_;
-  scene().trace_event("audio.play", {{"object", object().path()}, {"clip", clip}});
+  if (scene().tracing()) scene().trace_event("audio.play", {{"object", object().path()}, {"clip", clip}});
 }
 
 void AudioSource::stop() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -187,6 +188,29 @@ void AudioSystem::update() {
   state_->locked([&](Mixer& m) { m.set_paused(SoundBus::Game, held); });
 }
 
+// Decoding a level's sounds is most of a scene load, and every reload asks
+// for the same files: each file is decoded once per process (while it stays
+// unchanged on disk) and its samples are shared by every clip that plays it.
+static std::shared_ptr<const std::vector<float>> decoded_once(const std::filesystem::path& file, std::string& error) {
+  using Decoded = std::pair<std::filesystem::file_time_type, std::shared_ptr<const std::vector<float>>>;
+  static std::mutex mutex;
+  static std::map<std::string, Decoded> decoded;
+  std::error_code ignored;
+  const auto stamp = std::filesystem::last_write_time(file, ignored);
+  const std::string key = std::filesystem::absolute(file, ignored).lexically_normal().string();
+  {
+    std::lock_guard lock(mutex);
+    if (auto found = decoded.find(key); found != decoded.end() && found->second.first == stamp)
+      return found->second.second;
+  }
+  std::vector<float> samples = read_sound_file(file, error);
+  if (!error.empty()) return nullptr;
+  auto shared = std::make_shared<const std::vector<float>>(std::move(samples));
+  std::lock_guard lock(mutex);
+  decoded[key] = {stamp, shared};
+  return shared;
+}
+
 void AudioSystem::load(const json& section, LoadContext& ctx) {
   if (!section.is_object()) {
     ctx.error("expected an object of sounds by name");
@@ -206,12 +230,11 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
       std::filesystem::path file = spec["file"].get<std::string>();
       if (!folder.empty() && std::filesystem::exists(folder / file)) file = folder / file;
       std::string error;
-      std::vector<float> samples = read_sound_file(file, error);
+      clip.samples = decoded_once(file, error);
       if (!error.empty()) {
         ctx.error(where + ": cannot read \"" + file.string() + "\": " + error);
         continue;
       }
-      clip.samples = std::make_shared<const std::vector<float>>(std::move(samples));
       clip.volume = float(std::clamp(number_or(spec, "volume", 1.0, where, ctx), 0.0, 1.0));
       read_playback(spec, clip, where, ctx);
     } else {

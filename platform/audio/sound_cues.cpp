@@ -15,14 +15,25 @@ SoundCues::~SoundCues() {
 }
 
 std::optional<std::string> SoundCues::resolve(const GameObject& at, std::string_view name) const {
+  std::string sound;
+  if (!resolve_into(at, name, sound)) return std::nullopt;
+  return sound;
+}
+
+// The same into `out`, whose storage (like the scratch name's) is reused:
+// cues come from frames, which should not allocate.
+bool SoundCues::resolve_into(const GameObject& at, std::string_view name, std::string& out) const {
   const AudioSystem* audio = scene_.find_system<AudioSystem>();
-  if (!audio) return std::nullopt;
+  if (!audio) return false;
   for (const GameObject* o = &at; o; o = o->parent()) {
-    std::string scoped = o->name() + ":" + std::string(name);
-    if (audio->has_clip(scoped)) return scoped;
+    scoped_.assign(o->name()).append(":").append(name);
+    if (audio->has_clip(scoped_)) {
+      out.assign(scoped_);
+      return true;
+    }
   }
-  if (audio->has_clip(std::string(name))) return std::string(name);
-  return std::nullopt;
+  out.assign(name);
+  return audio->has_clip(out);
 }
 
 void SoundCues::trace(std::string_view action, std::string_view name, const std::string& sound,
@@ -35,19 +46,22 @@ void SoundCues::trace(std::string_view action, std::string_view name, const std:
 }
 
 void SoundCues::cue(Component& from, std::string_view name) {
-  std::optional<std::string> sound = resolve(from.object(), name);
-  if (!sound) return;
+  std::string& sound = cueSound_;
+  if (!resolve_into(from.object(), name, sound)) return;
   AudioSystem& audio = scene_.system<AudioSystem>();
-  trace(audio.clip_bus(*sound) == SoundBus::Music ? "music" : "play", name, *sound, from.object().path());
+  if (scene_.tracing()) trace(audio.clip_bus(sound) == SoundBus::Music ? "music" : "play", name, sound, from.object().path());
   // Several callers in one frame (pieces dropping in together, two buttons
   // on one object) would only stack the same wave louder: it starts once.
+  // The list keeps its strings' storage from frame to frame.
   if (startedFrame_ != scene_.frame()) {
     startedFrame_ = scene_.frame();
-    startedThisFrame_.clear();
+    startedCount_ = 0;
   }
-  if (std::find(startedThisFrame_.begin(), startedThisFrame_.end(), *sound) != startedThisFrame_.end()) return;
-  startedThisFrame_.push_back(*sound);
-  audio.play(*sound, 1.0f, false);
+  const auto started = startedThisFrame_.begin() + static_cast<std::ptrdiff_t>(startedCount_);
+  if (std::find(startedThisFrame_.begin(), started, sound) != started) return;
+  if (startedCount_ == startedThisFrame_.size()) startedThisFrame_.emplace_back();
+  startedThisFrame_[startedCount_++].assign(sound);
+  audio.play(sound, 1.0f, false);
 }
 
 void SoundCues::start_loop(Component& owner, std::string_view name) {

@@ -38,6 +38,8 @@ class SoundCues : public SceneSystem {
   size_t loop_count() const { return loops_.size(); }
   // The sound that `name` plays for a caller on `at`, if any.
   std::optional<std::string> resolve(const GameObject& at, std::string_view name) const;
+  // The same into `out`, reusing its storage; false when there is none.
+  bool resolve_into(const GameObject& at, std::string_view name, std::string& out) const;
 
   void update() override;  // ends the loops whose component has gone
 
@@ -56,7 +58,10 @@ class SoundCues : public SceneSystem {
   Scene& scene_;
   std::vector<Loop> loops_;
   uint64_t startedFrame_ = 0;
-  std::vector<std::string> startedThisFrame_;
+  std::vector<std::string> startedThisFrame_;  // the first startedCount_ are this frame's
+  size_t startedCount_ = 0;
+  std::string cueSound_;
+  mutable std::string scoped_;
 };
 
 namespace sound {

@@ -3,6 +3,8 @@
 // with everything a handler needs, then delivered. Delivery may destroy or
 // switch off anything, so it runs on handles only.
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/physics/contact.h"
@@ -15,21 +17,6 @@ namespace {
 // A new pair starts touching within this distance; once touching it stays so
 // while Bullet keeps any contact point for it (no flicker while resting).
 constexpr btScalar kTouchDistance = 0.005f;
-
-struct Side {
-  ComponentRef<Collider> collider;
-  ObjectRef colliderObject;
-  ObjectRef bodyObject;  // the body's object, or the collider's own
-  ComponentRef<Rigidbody> body;
-  glm::vec3 velocity{0.0f};
-};
-
-struct Notice {
-  bool trigger = false;
-  Side a, b;
-  glm::vec3 point{0.0f};
-  glm::vec3 normalOnA{0.0f};  // from b toward a
-};
 
 Side side_of(const PhysicsState& s, int record) {
   const ColliderRecord& r = s.colliders[record];
@@ -62,14 +49,22 @@ Contact contact_for(const Side& self, const Side& other, glm::vec3 point, glm::v
 // before each call that the object is still there and on and that the pair
 // still exists.
 template <class F>
-void notify_object(ObjectRef receiver, const Notice& n, F&& notify) {
+void notify_object(ObjectRef receiver, const Notice& notice, F&& notify) {
   GameObject* o = receiver.get();
   if (!o || !o->active_in_hierarchy()) return;
-  std::vector<ComponentRefBase> targets(o->components().begin(), o->components().end());
-  for (const ComponentRefBase& target : targets) {
-    if (!receiver.valid() || !receiver->active_in_hierarchy()) return;
-    if (!n.a.collider.valid() || !n.b.collider.valid()) return;
-    if (Component* c = target.get()) notify(*c);
+  // Handles first: a handler may add or remove components. Objects carry a
+  // handful of components; a longer list is walked in chunks of handles.
+  const size_t count = o->components().size();
+  std::array<ComponentRefBase, 16> targets;
+  for (size_t start = 0; start < count; start += targets.size()) {
+    const size_t n = std::min(targets.size(), count - start);
+    if (!receiver.valid() || receiver->components().size() < start + n) return;
+    for (size_t k = 0; k < n; ++k) targets[k] = receiver->components()[start + k];
+    for (size_t k = 0; k < n; ++k) {
+      if (!receiver.valid() || !receiver->active_in_hierarchy()) return;
+      if (!notice.a.collider.valid() || !notice.b.collider.valid()) return;
+      if (Component* c = targets[k].get()) notify(*c);
+    }
   }
 }
 
@@ -90,8 +85,7 @@ void deliver_side(const Notice& n, const Side& self, const Side& other, glm::vec
 
 void PhysicsWorld::deliver_new_contacts() {
   PhysicsState& s = *state_;
-  s.scratch.clear();
-  std::vector<Notice> notices;
+  s.found.clear();
   btDispatcher& dispatcher = *s.world.getDispatcher();
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -104,22 +98,41 @@ void PhysicsWorld::deliver_new_contacts() {
     if (s.colliders[a].body >= 0 && s.colliders[a].body == s.colliders[b].body) continue;  // one body's own parts
     uint64_t keyA = s.colliders[a].key, keyB = s.colliders[b].key;
     ColliderPair pair = keyA < keyB ? ColliderPair{keyA, keyB} : ColliderPair{keyB, keyA};
-    bool wasTouching = s.touching.count(pair) > 0;
+    bool wasTouching = std::binary_search(s.touching.begin(), s.touching.end(), pair);
     int touchingPoint = -1;
     for (int k = 0; k < points && touchingPoint < 0; ++k)
       if (wasTouching || m->getContactPoint(k).getDistance() <= kTouchDistance) touchingPoint = k;
-    if (touchingPoint < 0 || !s.scratch.insert(pair).second || wasTouching) continue;
-    const btManifoldPoint& p = m->getContactPoint(touchingPoint);
+    if (touchingPoint >= 0) s.found.push_back({pair, i, touchingPoint, a, b, wasTouching});
+  }
+  // A pair may show up in more than one manifold: the first one counts.
+  auto byPair = [](const TouchingManifold& x, const TouchingManifold& y) {
+    return x.pair != y.pair ? x.pair < y.pair : x.manifold < y.manifold;
+  };
+  std::sort(s.found.begin(), s.found.end(), byPair);
+  auto samePair = [](const TouchingManifold& x, const TouchingManifold& y) { return x.pair == y.pair; };
+  s.found.erase(std::unique(s.found.begin(), s.found.end(), samePair), s.found.end());
+  s.touching.clear();
+  for (const TouchingManifold& f : s.found) s.touching.push_back(f.pair);
+  std::erase_if(s.found, [](const TouchingManifold& f) { return f.wasTouching; });
+  std::sort(s.found.begin(), s.found.end(),
+            [](const TouchingManifold& x, const TouchingManifold& y) { return x.manifold < y.manifold; });
+
+  // Delivery may destroy colliders and so change the manifold list: every
+  // notice is built first. Handlers cannot step the world, so the buffer
+  // stays ours while they run.
+  s.notices.clear();
+  for (const TouchingManifold& f : s.found) {
+    const btManifoldPoint& p = dispatcher.getManifoldByIndexInternal(f.manifold)->getContactPoint(f.point);
     Notice notice;
-    notice.a = side_of(s, a);
-    notice.b = side_of(s, b);
-    notice.trigger = s.colliders[a].collider->is_trigger() || s.colliders[b].collider->is_trigger();
+    notice.a = side_of(s, f.a);
+    notice.b = side_of(s, f.b);
+    notice.trigger = s.colliders[f.a].collider->is_trigger() || s.colliders[f.b].collider->is_trigger();
     notice.point = to_glm(p.getPositionWorldOnB());
     notice.normalOnA = to_glm(p.m_normalWorldOnB);
-    notices.push_back(notice);
+    s.notices.push_back(notice);
   }
-  std::swap(s.touching, s.scratch);
-  for (const Notice& n : notices) {
+  for (size_t i = 0; i < s.notices.size(); ++i) {
+    const Notice n = s.notices[i];
     deliver_side(n, n.a, n.b, n.normalOnA);
     deliver_side(n, n.b, n.a, -n.normalOnA);
   }

@@ -10,14 +10,15 @@
 // index as user index; collision objects carry the body record index (or -1)
 // as user index and their own collider record index (or -1) as user index 2.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/physics_world.h"
+#include "platform/runtime/handle.h"
 
 namespace mb {
 
@@ -32,6 +33,7 @@ struct ColliderRecord {
   glm::vec3 scaledTo{0.0f};                       // world scale it stands for now (built, then rescaled)
   glm::vec3 lastPosition{0.0f};                   // object pose last written to a standalone object
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t seenPoseVersion = 0;  // the object's pose version when last placed (0: never)
 };
 
 struct BodyRecord {
@@ -47,6 +49,7 @@ struct BodyRecord {
   bool inDynamicsWorld = false;
   glm::vec3 writtenPosition{0.0f};  // the object's pose after the last write-back
   glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t seenPoseVersion = 0;  // the object's pose version when Bullet last matched it (0: never)
   btVector3 preStepVelocity{0, 0, 0};
 };
 
@@ -58,17 +61,71 @@ constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
 struct ColliderPair {
   uint64_t a, b;  // collider handle keys, a < b
-  bool operator==(const ColliderPair&) const = default;
+  auto operator<=>(const ColliderPair&) const = default;
 };
-struct ColliderPairHash {
-  size_t operator()(const ColliderPair& p) const { return std::hash<uint64_t>()(p.a * 0x9E3779B97F4A7C15ull ^ p.b); }
+
+// A pair found touching in this step's manifolds (the first point that
+// counts), before duplicates of the same pair are dropped.
+struct TouchingManifold {
+  ColliderPair pair;
+  int manifold = 0;  // index in the dispatcher's list: the delivery order
+  int point = 0;
+  int a = 0, b = 0;  // collider records
+  bool wasTouching = false;
+};
+
+// One contact-begin or trigger-enter notice, with everything a handler needs.
+struct Side {
+  ComponentRef<Collider> collider;
+  ObjectRef colliderObject;
+  ObjectRef bodyObject;  // the body's object, or the collider's own
+  ComponentRef<Rigidbody> body;
+  glm::vec3 velocity{0.0f};
+};
+struct Notice {
+  bool trigger = false;
+  Side a, b;
+  glm::vec3 point{0.0f};
+  glm::vec3 normalOnA{0.0f};  // from b toward a
+};
+
+// Bullet sizes its solver pools to exactly the contacts of each island, so a
+// growing pile reallocates them step after step. Reserving twice what an
+// island needs (and room for a level's worth from the start) keeps steady
+// steps free of allocation; results are the same.
+class ReservingSolver : public btSequentialImpulseConstraintSolver {
+ protected:
+  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+    int points = 0;
+    for (int i = 0; i < numManifolds; ++i) points += manifolds[i]->getNumContacts();
+    ensure(m_tmpSolverBodyPool, numBodies + 1);
+    ensure(m_tmpSolverContactConstraintPool, points);
+    ensure(m_tmpSolverContactFrictionConstraintPool, points * 2);
+    ensure(m_tmpSolverContactRollingFrictionConstraintPool, points * 3);
+    ensure(m_orderTmpConstraintPool, points);
+    ensure(m_orderFrictionConstraintPool, points * 2);
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  }
+
+ private:
+  static constexpr int kMinimumRoom = 1024;
+  template <class Array>
+  static void ensure(Array& array, int count) {
+    if (array.capacity() < count) array.reserve(std::max(count * 2, kMinimumRoom));
+  }
 };
 
 struct PhysicsState {
+  // For the benchmarks that copy a world into plain Bullet.
+  static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
+
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservingSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<ColliderRecord> colliders;
@@ -78,8 +135,11 @@ struct PhysicsState {
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;
 
-  std::unordered_set<ColliderPair, ColliderPairHash> touching;  // pairs touching after the last step
-  std::unordered_set<ColliderPair, ColliderPairHash> scratch;
+  // Pairs touching after the last step, sorted; the buffers below are
+  // reused from step to step so that a step allocates nothing.
+  std::vector<ColliderPair> touching;
+  std::vector<TouchingManifold> found;
+  std::vector<Notice> notices;
 };
 
 // Conversions between GLM and Bullet.

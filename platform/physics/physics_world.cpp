@@ -12,6 +12,8 @@
 
 #include "platform/physics/physics_state.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 namespace mb {
 
 namespace {
@@ -61,6 +63,9 @@ void wake_bodies_around(btCollisionWorld& world, const btCollisionObject& object
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), state_(std::make_unique<PhysicsState>()) {
   state_->world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Room in the island finder for a level's worth of objects, so that it
+  // does not grow each time a few more join.
+  state_->world.getSimulationIslandManager()->getUnionFind().allocate(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -193,6 +198,7 @@ void PhysicsWorld::make_standalone(int index) {
   o.setCollisionFlags(flags);
   r.lastPosition = c.object().position();
   r.lastRotation = c.object().rotation();
+  r.seenPoseVersion = c.object().pose_version();
   o.setWorldTransform(object_transform(c.object()) * centre_offset(c, r.builtScale));
   // Triggers see everything, static colliders included; static colliders
   // meet only moving bodies and triggers.
@@ -421,6 +427,9 @@ void PhysicsWorld::forget_rescaled_contact_points() {
 void PhysicsWorld::sync_body(int index, bool forQuery) {
   PhysicsState& s = *state_;
   BodyRecord& b = s.bodies[index];
+  // Only objects moved, turned or rescaled since the last look need work;
+  // child colliders can move on their own, so such bodies always look.
+  if (!b.hasChildColliders && b.body->object().pose_version() == b.seenPoseVersion) return;
   for (size_t k = 0; k < b.solids.size(); ++k) {
     int ci = b.solids[k];
     glm::vec3 scale = s.colliders[ci].collider->object().lossy_scale();
@@ -441,6 +450,7 @@ void PhysicsWorld::sync_body(int index, bool forQuery) {
     b.writtenRotation = rotation;
     if (forQuery && b.inDynamicsWorld) s.world.updateSingleAabb(&r);
   }
+  b.seenPoseVersion = o.pose_version();
   if (b.hasChildColliders && b.compound) {
     btTransform toBody = object_transform(o).inverse();
     for (size_t k = 0; k < b.solids.size(); ++k) {
@@ -475,12 +485,14 @@ void PhysicsWorld::sync_standalone(int index) {
   PhysicsState& s = *state_;
   ColliderRecord& r = s.colliders[index];
   GameObject& o = r.collider->object();
+  if (o.pose_version() == r.seenPoseVersion) return;  // not moved, turned or rescaled since placed
   if (scale_changed(o.lossy_scale(), r.scaledTo)) {
     rebuild_collider(*r.collider);
     return;
   }
   glm::vec3 position = o.position();
   glm::quat rotation = o.rotation();
+  r.seenPoseVersion = o.pose_version();
   if (position == r.lastPosition && rotation == r.lastRotation) return;
   r.lastPosition = position;
   r.lastRotation = rotation;
@@ -500,6 +512,7 @@ void PhysicsWorld::write_back() {
     o.set_rotation(to_glm(pose.getRotation()));
     b.writtenPosition = o.position();
     b.writtenRotation = o.rotation();
+    if (b.seenPoseVersion != 0) b.seenPoseVersion = o.pose_version();  // Bullet and the object agree
   }
 }
 

@@ -78,6 +78,7 @@ class PhysicsWorld : public SceneSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend struct PhysicsState;
 
   void add_collider(Collider& collider);
   void remove_collider(Collider& collider);

@@ -42,12 +42,24 @@ void FieldCodec<CameraClear>::write(const CameraClear& value, nlohmann::json& ou
     }
 }
 
-Camera* Camera::main(Scene& scene) {
-  for (GameObject* o : scene.find_objects_with_tag("MainCamera")) {
-    if (!o->active_in_hierarchy()) continue;
-    Camera* camera = o->get<Camera>();
-    if (camera && camera->active_and_enabled()) return camera;
-  }
+namespace {
+
+// The last answer of Camera::main, good while the scene's objects, tags and
+// activation stay as they were.
+struct MainCameraCache : SceneSystem {
+  explicit MainCameraCache(Scene&) {}
+  uint64_t version = ~uint64_t(0);
+  ComponentRef<Camera> camera;
+};
+
+Camera* search_main_camera(Scene& scene) {
+  Camera* tagged = nullptr;
+  scene.for_each_object([&](GameObject& o) {
+    if (tagged || !o.active_in_hierarchy() || !o.compare_tag("MainCamera")) return;
+    Camera* camera = o.get<Camera>();
+    if (camera && camera->active_and_enabled()) tagged = camera;
+  });
+  if (tagged) return tagged;
   Camera* first = nullptr;
   scene.for_each_object([&](GameObject& o) {
     if (first || !o.active_in_hierarchy()) return;
@@ -58,6 +70,17 @@ Camera* Camera::main(Scene& scene) {
       }
   });
   return first;
+}
+
+}  // namespace
+
+Camera* Camera::main(Scene& scene) {
+  MainCameraCache& cache = scene.system<MainCameraCache>();
+  if (cache.version != scene.hierarchy_version()) {
+    cache.camera = search_main_camera(scene);
+    cache.version = scene.hierarchy_version();
+  }
+  return cache.camera.get();
 }
 
 glm::vec2 Camera::screen_size() const {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include <fmt/format.h>
 
 #include <glm/glm.hpp>
 
@@ -32,6 +37,32 @@ float value_noise(float x, float y, int period, uint32_t seed) {
   return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
 }
 
+// Noise textures take milliseconds each, and every load of a scene (a reload
+// after each level too) asks for the same ones again: each distinct texture
+// is made once per process and copied from then on. Textures are small; the
+// cache lives as long as the process.
+TexturePtr made_once(const std::string& key, const std::function<TexturePtr()>& make) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Texture>> made;
+  std::shared_ptr<const Texture> original;
+  {
+    std::lock_guard lock(mutex);
+    if (auto found = made.find(key); found != made.end()) original = found->second;
+  }
+  if (!original) {
+    TexturePtr fresh = make();
+    std::lock_guard lock(mutex);
+    original = made.emplace(key, std::move(fresh)).first->second;
+  }
+  return std::make_shared<Texture>(*original);
+}
+
+std::string noise_key(const char* kind, const std::string& name, const NoiseSettings& s, float strength) {
+  return fmt::format("{}|{}|{}x{}|{}|{}|{}|{}|{},{},{},{}|{},{},{},{}|{}", kind, name, s.width, s.height, s.cells,
+                     s.octaves, s.seed, s.ridged, s.low.r, s.low.g, s.low.b, s.low.a, s.high.r, s.high.g, s.high.b,
+                     s.high.a, strength);
+}
+
 }  // namespace
 
 float tileable_noise(const NoiseSettings& s, float x, float y) {
@@ -52,7 +83,23 @@ float tileable_noise(const NoiseSettings& s, float x, float y) {
   return s.ridged ? value * value : value;
 }
 
-TexturePtr make_noise_texture(std::string name, const NoiseSettings& s) {
+namespace {
+TexturePtr make_noise_pixels(std::string name, const NoiseSettings& s);
+TexturePtr make_noise_normal_pixels(std::string name, const NoiseSettings& s, float strength);
+}  // namespace
+
+TexturePtr make_noise_texture(std::string name, const NoiseSettings& settings) {
+  return made_once(noise_key("noise", name, settings, 0.0f), [&] { return make_noise_pixels(name, settings); });
+}
+
+TexturePtr make_noise_normal_map(std::string name, const NoiseSettings& settings, float strength) {
+  return made_once(noise_key("normals", name, settings, strength),
+                   [&] { return make_noise_normal_pixels(name, settings, strength); });
+}
+
+namespace {
+
+TexturePtr make_noise_pixels(std::string name, const NoiseSettings& s) {
   auto texture = std::make_shared<Texture>(std::move(name), s.width, s.height);
   for (int y = 0; y < texture->height(); ++y)
     for (int x = 0; x < texture->width(); ++x)
@@ -60,7 +107,7 @@ TexturePtr make_noise_texture(std::string name, const NoiseSettings& s) {
   return texture;
 }
 
-TexturePtr make_noise_normal_map(std::string name, const NoiseSettings& s, float strength) {
+TexturePtr make_noise_normal_pixels(std::string name, const NoiseSettings& s, float strength) {
   auto texture = std::make_shared<Texture>(std::move(name), s.width, s.height);
   auto height = [&](int x, int y) {
     x = (x % s.width + s.width) % s.width;
@@ -76,6 +123,8 @@ TexturePtr make_noise_normal_map(std::string name, const NoiseSettings& s, float
     }
   return texture;
 }
+
+}  // namespace
 
 TexturePtr make_gradient_texture(std::string name, const GradientSettings& s) {
   auto texture = std::make_shared<Texture>(std::move(name), s.width, s.height);

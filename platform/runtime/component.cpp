@@ -17,6 +17,7 @@ void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled || destroyed_) return;
   enabled_ = enabled;
   Scene& s = scene();
+  s.hierarchy_changed();
   if (s.tracing())
     s.trace_event("enabled", {{"object", object_->path()}, {"component", class_name()}, {"value", enabled}});
   if (!object_->active_in_hierarchy()) return;

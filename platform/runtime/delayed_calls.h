@@ -23,6 +23,7 @@ struct DelayedCall {
 
 class DelayedCalls {
  public:
+  DelayedCalls() { heap_.reserve(64); }  // room enough that steady frames never grow it
   void schedule(DelayedCall call);
   // Removes and returns the earliest call due at `nowSeconds` that was
   // scheduled before `sequenceLimit`; false when there is none.

@@ -54,24 +54,46 @@ void GameObject::refresh_active(bool parentActive) {
   bool now = parentActive && activeSelf_ && !destroyed_ && !template_ && !scene_->loading_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  // Copy: an activation step may add components to this object.
-  std::vector<Component*> comps = components_;
-  for (Component* c : comps) {
-    if (now) scene_->activate_component(*c);
-    else scene_->deactivate_component(*c);
+  scene_->hierarchy_changed();
+  // An activation step may add components or children; lists only grow
+  // until the sweep (a re-parent may shrink one: hence the bound check), so
+  // walking by index up to today's length is a snapshot.
+  for (size_t i = 0, n = components_.size(); i < n && i < components_.size(); ++i) {
+    if (now) scene_->activate_component(*components_[i]);
+    else scene_->deactivate_component(*components_[i]);
     if (activeInHierarchy_ != now) return;  // a step switched us back
   }
-  std::vector<GameObject*> kids = children_;
-  for (GameObject* child : kids) child->refresh_active(activeInHierarchy_);
+  for (size_t i = 0, n = children_.size(); i < n && i < children_.size(); ++i) children_[i]->refresh_active(activeInHierarchy_);
 }
 
 glm::vec3 GameObject::local_euler_angles() const { return euler_degrees_from_quat(localRotation_); }
-void GameObject::set_local_euler_angles(glm::vec3 degrees) { localRotation_ = quat_from_euler_degrees(degrees); }
+void GameObject::set_local_euler_angles(glm::vec3 degrees) {
+  localRotation_ = quat_from_euler_degrees(degrees);
+  mark_moved();
+}
 
-glm::mat4 GameObject::local_to_world() const {
+void GameObject::mark_subtree_moved() {
+  worldDirty_ = true;
+  ++poseVersion_;
+  for (GameObject* child : children_) child->mark_moved();
+}
+
+// The same expressions, in the same order, as walking the parent chain on
+// every read: cached values are bit for bit what the walk would give.
+void GameObject::recompute_world() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->local_to_world() * local : local;
+  if (parent_) {
+    parent_->refresh_world();
+    world_ = parent_->world_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
 }
 
 glm::mat4 GameObject::world_to_local() const { return glm::inverse(local_to_world()); }
@@ -81,18 +103,29 @@ glm::vec3 GameObject::position() const {
 }
 
 glm::quat GameObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  refresh_world();
+  return worldRotation_;
 }
 
-glm::vec3 GameObject::lossy_scale() const { return parent_ ? parent_->lossy_scale() * localScale_ : localScale_; }
+glm::vec3 GameObject::lossy_scale() const {
+  refresh_world();
+  return worldScale_;
+}
+
+void GameObject::set_tag(std::string tag) {
+  tag_ = std::move(tag);
+  scene_->hierarchy_changed();
+}
 glm::vec3 GameObject::euler_angles() const { return euler_degrees_from_quat(rotation()); }
 
 void GameObject::set_position(glm::vec3 world) {
   localPosition_ = parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(world, 1.0f)) : world;
+  mark_moved();
 }
 
 void GameObject::set_rotation(glm::quat world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  mark_moved();
 }
 
 void GameObject::set_euler_angles(glm::vec3 degrees) { set_rotation(quat_from_euler_degrees(degrees)); }
@@ -103,7 +136,7 @@ void GameObject::translate(glm::vec3 delta, Space space) {
 
 void GameObject::rotate(glm::vec3 eulerDegrees, Space space) {
   glm::quat turn = quat_from_euler_degrees(eulerDegrees);
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * turn);
+  if (space == Space::Self) set_local_rotation(localRotation_ * turn);
   else set_rotation(turn * rotation());
 }
 
@@ -123,15 +156,17 @@ void GameObject::set_parent(GameObject* parent, bool keepWorldPose) {
   std::erase(oldList, this);
   parent_ = parent;
   (parent ? parent->children_ : scene_->roots_).push_back(this);
+  mark_subtree_moved();  // the new parent may be dirty while this object is clean
   if (!parent) template_ = false;
   else template_ = parent->template_;
   if (keepWorldPose) {
     set_position(worldPos);
     set_rotation(worldRot);
     glm::vec3 parentScale = parent ? parent->lossy_scale() : glm::vec3(1.0f);
-    localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
+    set_local_scale(worldScale / glm::max(parentScale, glm::vec3(1e-6f)));
   }
   scene_->orderDirty_ = true;
+  scene_->hierarchy_changed();
   refresh_active(parent ? parent->activeInHierarchy_ : true);
 }
 

@@ -30,7 +30,7 @@ class GameObject {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   // "/Root/Child" for scene objects, "template:Name/Child" inside templates.
   std::string path() const;
@@ -46,9 +46,18 @@ class GameObject {
   glm::quat local_rotation() const { return localRotation_; }
   glm::vec3 local_scale() const { return localScale_; }
   glm::vec3 local_euler_angles() const;
-  void set_local_position(glm::vec3 p) { localPosition_ = p; }
-  void set_local_rotation(glm::quat q) { localRotation_ = glm::normalize(q); }
-  void set_local_scale(glm::vec3 s) { localScale_ = s; }
+  void set_local_position(glm::vec3 p) {
+    localPosition_ = p;
+    mark_moved();
+  }
+  void set_local_rotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    mark_moved();
+  }
+  void set_local_scale(glm::vec3 s) {
+    localScale_ = s;
+    mark_moved();
+  }
   void set_local_euler_angles(glm::vec3 degrees);
 
   glm::vec3 position() const;
@@ -58,8 +67,15 @@ class GameObject {
   void set_position(glm::vec3 world);
   void set_rotation(glm::quat world);
   void set_euler_angles(glm::vec3 degrees);
-  glm::mat4 local_to_world() const;
+  const glm::mat4& local_to_world() const {
+    refresh_world();
+    return world_;
+  }
   glm::mat4 world_to_local() const;
+  // Changes whenever the world pose or scale may have changed (the object's
+  // own transform, an ancestor's, or the parent): readers that keep a copy
+  // of a world pose compare it to skip unchanged objects.
+  uint32_t pose_version() const { return poseVersion_; }
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, -1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -94,6 +110,17 @@ class GameObject {
   friend class SceneLoader;
   GameObject(Scene* scene, SlotId slot, std::string name) : scene_(scene), slot_(slot), name_(std::move(name)) {}
   void refresh_active(bool parentActive);
+  // World transforms are cached. A dirty mark covers the whole subtree, so a
+  // clean object always has clean ancestors and marking can stop at an
+  // object that is dirty already.
+  void mark_moved() {
+    if (!worldDirty_) mark_subtree_moved();
+  }
+  void mark_subtree_moved();
+  void refresh_world() const {
+    if (worldDirty_) recompute_world();
+  }
+  void recompute_world() const;
 
   Scene* scene_;
   SlotId slot_;
@@ -107,6 +134,11 @@ class GameObject {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  mutable bool worldDirty_ = true;
+  uint32_t poseVersion_ = 1;
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<Component*> components_;

@@ -50,6 +50,12 @@ class Routine {
     };
     Awaiter await_transform(WaitSeconds wait);
     Awaiter await_transform(NextFrame);
+
+    // Routine frames come and go with gameplay events. They are recycled by
+    // size through free lists of this thread, so starting a routine
+    // allocates only when no frame of its size is free.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }

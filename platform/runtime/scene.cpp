@@ -1,6 +1,8 @@
 #include "platform/runtime/scene.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -23,14 +25,17 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   componentSlots_.emplace_back();
 }
 
-Scene::~Scene() { release_everything(); }
+Scene::~Scene() {
+  settings_->flush();  // while the log and the trace can still take a warning
+  release_everything();
+}
 
 SceneLoadError::SceneLoadError(std::vector<std::string> problems)
     : std::runtime_error(fmt::format("{}", fmt::join(problems, "\n"))), problems_(std::move(problems)) {}
 
 void Scene::log(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-  trace_event("log", {{"text", text}});
+  if (tracing()) trace_event("log", {{"text", text}});
 }
 
 void Scene::trace_event(std::string_view event, nlohmann::json fields) {
@@ -42,7 +47,7 @@ void Scene::set_time_scale(double scale) {
   if (!(scale >= 0.0)) scale = 0.0;  // negative or NaN: stop rather than run backwards
   if (scale == pendingTimeScale_) return;
   pendingTimeScale_ = scale;
-  trace_event("timescale", {{"value", scale}});
+  if (tracing()) trace_event("timescale", {{"value", scale}});
 }
 
 // ---------------------------------------------------------------- [SECTION] slots
@@ -77,6 +82,7 @@ GameObject& Scene::new_object(std::string name, GameObject* parent, bool isTempl
   o.parent_ = parent;
   (parent ? parent->children_ : (o.template_ ? templates_ : roots_)).push_back(&o);
   orderDirty_ = true;
+  hierarchy_changed();
   return o;
 }
 
@@ -113,6 +119,14 @@ Component* Scene::find_component_by_class(std::string_view className) const {
   return found;
 }
 
+GameObject* Scene::find_object_with_tag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  for_each_object([&](GameObject& o) {
+    if (!found && o.active_in_hierarchy() && o.compare_tag(tag)) found = &o;
+  });
+  return found;
+}
+
 std::vector<GameObject*> Scene::find_objects_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for_each_object([&](GameObject& o) {
@@ -133,6 +147,7 @@ Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
   c.slotIndex_ = index;
   object.components_.push_back(&c);
   orderDirty_ = true;
+  hierarchy_changed();
   if (object.active_in_hierarchy()) activate_component(c);
   return c;
 }
@@ -151,6 +166,7 @@ void Scene::activate_component(Component& c) {
   }
   if (c.enabled_ && !c.live_ && !c.destroyed_ && c.object_->active_in_hierarchy()) {
     c.live_ = true;
+    hierarchy_changed();
     c.on_enable();
     if (!c.started_) pendingStart_.emplace_back(&c);
   }
@@ -159,6 +175,7 @@ void Scene::activate_component(Component& c) {
 void Scene::deactivate_component(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  hierarchy_changed();
   c.on_disable();
 }
 
@@ -191,12 +208,13 @@ void Scene::mark_destroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;  // first, so a handler that destroys it again is a no-op
   // Parents before children; each component gets on_disable, then on_destroy.
-  std::vector<Component*> comps = object.components_;
-  for (Component* c : comps) mark_destroyed(*c);
-  std::vector<GameObject*> kids = object.children_;
-  for (GameObject* child : kids) mark_destroyed(*child);
+  // The lists only grow until the sweep: walking by index up to the length
+  // seen now is a snapshot without a copy.
+  for (size_t i = 0, n = object.components_.size(); i < n && i < object.components_.size(); ++i) mark_destroyed(*object.components_[i]);
+  for (size_t i = 0, n = object.children_.size(); i < n && i < object.children_.size(); ++i) mark_destroyed(*object.children_[i]);
   object.activeInHierarchy_ = false;
   objectSlots_[object.slot_.index].generation++;
+  hierarchy_changed();
   doomedObjects_.push_back(&object);
   orderDirty_ = true;
 }
@@ -209,6 +227,7 @@ void Scene::mark_destroyed(Component& c) {
   stop_routines(c);
   delayedCalls_.cancel(&c, {});
   componentSlots_[c.slotIndex_].generation++;
+  hierarchy_changed();
   doomedComponents_.push_back(&c);
   orderDirty_ = true;
 }
@@ -297,7 +316,9 @@ void Scene::run_step(std::vector<Component*>& order, Step step) {
 void Scene::run_start_steps() {
   // Components made live by a start step are started in this same phase.
   for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
-    std::vector<ComponentRefBase> batch;
+    // Two lists that keep their storage from frame to frame.
+    std::vector<ComponentRefBase>& batch = startBatch_;
+    batch.clear();
     batch.swap(pendingStart_);
     for (const ComponentRefBase& ref : batch) {
       Component* c = ref.get();
@@ -415,6 +436,32 @@ void Scene::run_timers() {
 
 // ---------------------------------------------------------------- [SECTION] routines
 
+namespace {
+constexpr std::size_t kRoutineFrameStep = 64;   // frames are recycled in sizes of this step
+constexpr std::size_t kRecycledRoutineFrameSizes = 32;  // up to 2 KiB; larger frames use the heap
+struct FreeRoutineFrame {
+  FreeRoutineFrame* next;
+};
+thread_local std::array<FreeRoutineFrame*, kRecycledRoutineFrameSizes> freeRoutineFrames{};
+std::size_t routine_frame_class(std::size_t size) { return (size + kRoutineFrameStep - 1) / kRoutineFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = routine_frame_class(size);
+  if (c >= kRecycledRoutineFrameSizes) return ::operator new(size);
+  if (FreeRoutineFrame* frame = freeRoutineFrames[c]) {
+    freeRoutineFrames[c] = frame->next;
+    return frame;
+  }
+  return ::operator new(c * kRoutineFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = routine_frame_class(size);
+  if (c >= kRecycledRoutineFrameSizes) return ::operator delete(frame);
+  freeRoutineFrames[c] = new (frame) FreeRoutineFrame{freeRoutineFrames[c]};
+}
+
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
@@ -506,6 +553,7 @@ void Scene::reload_now() {
   reloadRequested_ = false;
   if (!document_) return;
   trace_event("reload", {{"scene", sourceName_}});
+  settings_->flush();
   auto doc = std::move(document_);
   clear();
   load_json(*doc, sourceName_);

@@ -154,6 +154,11 @@ class Scene {
   template <class T> T* find_component() const;
   template <class T> std::vector<T*> find_components() const;
   std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
+  // The first object that is on and has the tag, without building a list.
+  GameObject* find_object_with_tag(std::string_view tag) const;
+  // Changes whenever objects or components are created, destroyed, switched
+  // on or off, re-parented or re-tagged: lets callers cache scene searches.
+  uint64_t hierarchy_version() const { return hierarchyVersion_; }
   // The same search by registered class name, for code that must not depend
   // on the class's header.
   Component* find_component_by_class(std::string_view className) const;
@@ -228,6 +233,8 @@ class Scene {
     void operator()(Component* c) const;
   };
 
+  void hierarchy_changed() { ++hierarchyVersion_; }
+  template <class F> static void visit_subtree(GameObject& o, F& visit);
   GameObject& new_object(std::string name, GameObject* parent, bool isTemplate);
   Component& attach(GameObject& object, const ComponentClass& cls);
   void activate_component(Component& c);
@@ -271,7 +278,8 @@ class Scene {
   // Scene order of the components that have a fixed, frame or late step.
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
-  std::vector<ComponentRefBase> pendingStart_;
+  uint64_t hierarchyVersion_ = 0;
+  std::vector<ComponentRefBase> pendingStart_, startBatch_;
   std::unordered_map<std::type_index, ComponentRefBase> slots_;
 
   DelayedCalls delayedCalls_;

@@ -22,15 +22,18 @@ inline SlotId Scene::component_slot(const Component& c) const {
 
 template <class F>
 void Scene::for_each_object(F&& visit) const {
-  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (o->destroyed()) continue;
-    visit(*o);
-    const auto& kids = o->children();
-    stack.insert(stack.end(), kids.rbegin(), kids.rend());
-  }
+  // Lists only grow during a frame (the sweep removes; a re-parent may move
+  // one entry, hence the bound check), so walking by index up to the length
+  // seen before visiting is a snapshot without a copy.
+  for (size_t i = 0, n = roots_.size(); i < n && i < roots_.size(); ++i) visit_subtree(*roots_[i], visit);
+}
+
+template <class F>
+void Scene::visit_subtree(GameObject& o, F& visit) {
+  if (o.destroyed()) return;
+  visit(o);
+  const std::vector<GameObject*>& kids = o.children();
+  for (size_t i = 0, n = kids.size(); i < n && i < kids.size(); ++i) visit_subtree(*kids[i], visit);
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -88,19 +89,31 @@ int Settings::get_int(std::string_view key, int defaultValue) const {
 
 bool Settings::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+Settings::~Settings() { flush(); }
+
 bool Settings::set_int(std::string_view key, int value) {
+  store_int(key, value);
+  return flush() && !readOnly_;
+}
+
+void Settings::store_int(std::string_view key, int value) {
   values_.insert_or_assign(std::string(key), value);
-  if (readOnly_) {  // already warned at load
-    if (writeObserver_) writeObserver_(std::string(key), value);
-    return false;
-  }
-  const std::string failure = write_file();
-  if (!failure.empty()) {
-    warn("could not save " + std::string(key) + "=" + std::to_string(value) + " to " + file_path().string() + ": " +
-         failure + "; the value is kept in memory only");
+  if (!readOnly_) {  // a file that exists but could not be read is never replaced (warned at load)
+    std::string saving = std::string(key) + "=" + std::to_string(value);
+    writer_.submit([this, bytes = serialized(), saving = std::move(saving)] {
+      const std::string failure = write_file(bytes);
+      if (failure.empty()) return failure;
+      return "could not save " + saving + " to " + file_path().string() + ": " + failure +
+             "; the value is kept in memory only";
+    });
   }
   if (writeObserver_) writeObserver_(std::string(key), value);
-  return failure.empty();
+}
+
+bool Settings::flush() {
+  const std::vector<std::string> failures = writer_.finish();
+  for (const std::string& failure : failures) warn(failure);
+  return failures.empty();
 }
 
 const std::map<std::string, int, std::less<>>& Settings::values() const { return values_; }
@@ -164,7 +177,16 @@ std::string Settings::parse(const std::string& bytes) {
          " without an int value: " + skipped + "; using defaults for " + (skippedCount == 1 ? "it" : "them");
 }
 
-std::string Settings::write_file() {
+// The file's bytes for the values now in memory (read on the owner's thread).
+std::string Settings::serialized() const {
+  Json document = Json::object();
+  for (const auto& [key, value] : values_) document[key] = value;
+  // Keys come from code; a key that is not valid UTF-8 is stored with
+  // replacement characters instead of failing every later write.
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string Settings::write_file(const std::string& bytes) {
   std::error_code error;
   if (!directory_.empty()) std::filesystem::create_directories(directory_, error);
   if (error) return "create directory " + directory_.string() + ": " + error.message();
@@ -175,11 +197,6 @@ std::string Settings::write_file() {
   if (keepUnusableFile_) {
     if (std::string failure = keep_unusable_file(); !failure.empty()) return failure;
   }
-  Json document = Json::object();
-  for (const auto& [key, value] : values_) document[key] = value;
-  // Keys come from code; a key that is not valid UTF-8 is stored with
-  // replacement characters instead of failing every later write.
-  const std::string bytes = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   return write_file_atomically(file_path(), bytes);
 }
 

@@ -17,21 +17,26 @@
 // write, which first keeps it as "settings.json.corrupt" (replacing an older
 // copy), so nothing is lost.
 //
-// Every set_int writes the whole file through to disk before returning: a
-// unique temporary file in the same directory, fsync, rename over the old
-// file, fsync of the directory. A crash at any moment leaves either the old or
-// the new file, with the mode a new file gets in the directory (0644 under
-// the usual umask). Temporary files left by a crash are ignored on load and
-// removed at start (and before the first write) once they are older than a
-// minute: a younger one may belong to another instance writing right now.
+// Every write stores the whole file durably: a unique temporary file in the
+// same directory, fsync, rename over the old file, fsync of the directory. A
+// crash at any moment leaves either the old or the new file, with the mode a
+// new file gets in the directory (0644 under the usual umask). Temporary files
+// left by a crash are ignored on load and removed at start (and before the
+// first write) once they are older than a minute: a younger one may belong to
+// another instance writing right now. `set_int` waits for its write;
+// `store_int` hands it to a writer thread and returns at once (for frames),
+// and `flush` waits for such writes. Writes coalesce: one that has not
+// started yet is replaced by a newer one.
 //
-// Not thread-safe: one owner calls it from one thread.
+// One owner calls it from one thread; only the writer thread runs beside it.
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "platform/storage/background_writer.h"
 
 namespace mb {
 
@@ -47,6 +52,8 @@ public:
 
   // Reads the file at once; load warnings go to warningSink (stderr if empty).
   explicit Settings(std::filesystem::path directory, WarningSink warningSink = {});
+  // Finishes a write still under way (quitting must not lose it).
+  ~Settings();
 
   int get_int(std::string_view key, int defaultValue) const;
   bool has_key(std::string_view key) const;
@@ -55,6 +62,12 @@ public:
   // (after one warning) when the write failed, or (silently: the load warned)
   // when the settings are read-only for this run; the in-memory value stays.
   bool set_int(std::string_view key, int value);
+  // Updates the value in memory and hands the write to the writer thread;
+  // a failure is warned about by the next flush.
+  void store_int(std::string_view key, int value);
+  // Waits for handed-over writes; false (after one warning each) when any
+  // failed since the last flush.
+  bool flush();
 
   const std::map<std::string, int, std::less<>>& values() const;
   std::filesystem::path file_path() const;
@@ -69,7 +82,8 @@ private:
   // Fills values_ from the file's bytes; returns "" or the problem found.
   std::string parse(const std::string& bytes);
   // Each returns "" on success, else the failed step.
-  std::string write_file();
+  std::string serialized() const;
+  std::string write_file(const std::string& bytes);
   std::string keep_unusable_file();
   void warn(const std::string& line) const;
 
@@ -84,6 +98,10 @@ private:
   std::string unusableBytes_;
   bool staleTemporariesChecked_ = false;
   bool readOnly_ = false;  // the file exists but could not be read
+  // Last member: destroyed first, it finishes its writes while the rest is
+  // still there. The members above are used by the writer thread only, once
+  // the constructor is done.
+  BackgroundWriter writer_;
 };
 
 }  // namespace mb

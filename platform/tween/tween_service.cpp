@@ -41,7 +41,14 @@ float shortest_turn_degrees(float from, float to) {
 
 }  // namespace
 
-TweenService::TweenService(Scene& scene) : scene_(scene) {}
+// Room for the tweens a level runs at once, so that steady frames never
+// grow the lists.
+TweenService::TweenService(Scene& scene) : scene_(scene) {
+  constexpr size_t kExpectedTweens = 256;
+  states_.reserve(kExpectedTweens);
+  live_.reserve(kExpectedTweens);
+  free_.reserve(kExpectedTweens);
+}
 
 size_t TweenService::active_count() const {
   size_t count = 0;

@@ -35,7 +35,7 @@ bool Button::press() {
     scene().log(fmt::format("{}#Button: {} has no component \"{}\"", where, target->path(), component));
     return false;
   }
-  scene().trace_event("ui.button", {{"button", where}, {"operation", operation}});
+  if (scene().tracing()) scene().trace_event("ui.button", {{"button", where}, {"operation", operation}});
   sound::cue(*this, "button");
   const nlohmann::json* arg = argument.has_value() ? &argument.value : nullptr;
   return scene().call_operation(*c, operation, arg);  // logs an unknown operation

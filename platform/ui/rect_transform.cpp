@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,12 @@ struct Layout {
   UiRect unscaled;           // before any scale, in canvas units
   glm::vec2 pivotPoint{0};   // own pivot, in canvas units before scales
   const Canvas* canvas = nullptr;
-  // Maps a point of this object's unscaled space to the canvas.
-  std::vector<std::pair<glm::vec2, glm::vec2>> chain;  // (origin, scale), innermost first
+  // Maps a point of this object's unscaled space to the canvas: (origin,
+  // scale) pairs, outermost first. Fixed room, so a layout allocates nothing;
+  // nesting deeper than this keeps the outermost scales.
+  static constexpr size_t kMaxDepth = 32;
+  std::array<std::pair<glm::vec2, glm::vec2>, kMaxDepth> chain;
+  size_t depth = 0;
 };
 
 Layout layout_of(const GameObject& o, glm::vec2 window);
@@ -48,7 +53,7 @@ Layout child_layout(const RectTransform& rt, const Layout& parent, const GameObj
   out.unscaled.min = pivotPoint - size * rt.pivot;
   out.unscaled.max = out.unscaled.min + size;
   out.pivotPoint = pivotPoint;
-  out.chain.insert(out.chain.begin(), {pivotPoint, scale_xy(o)});
+  if (out.depth < Layout::kMaxDepth) out.chain[out.depth++] = {pivotPoint, scale_xy(o)};
   return out;
 }
 
@@ -69,7 +74,7 @@ Layout layout_of(const GameObject& o, glm::vec2 window) {
 
 UiRect to_canvas(const Layout& l) {
   UiRect r = l.unscaled;
-  for (const auto& [origin, scale] : l.chain) r = scale_about(r, origin, scale);
+  for (size_t i = l.depth; i-- > 0;) r = scale_about(r, l.chain[i].first, l.chain[i].second);
   return r;
 }
 
@@ -109,8 +114,8 @@ void RectTransform::set_screen_position(glm::vec2 windowPoint, glm::vec2 windowP
   // by the offset to the target (with the parents' scales divided out) is exact.
   Layout l = layout_of(object(), windowPixels);
   glm::vec2 target = windowPoint / c->scale_factor(windowPixels);
-  // chain[0] is the object's own scale; undo the ancestors' outermost first.
-  for (size_t i = l.chain.size(); i-- > 1;) {
+  // The last entry is the object's own scale; undo the ancestors' outermost first.
+  for (size_t i = 0; i + 1 < l.depth; ++i) {
     auto [origin, scale] = l.chain[i];
     glm::vec2 safe(scale.x == 0.0f ? 1.0f : scale.x, scale.y == 0.0f ? 1.0f : scale.y);
     target = origin + (target - origin) / safe;

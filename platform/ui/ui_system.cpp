@@ -43,19 +43,27 @@ void UiSystem::collect_drawn(const GameObject& canvasObject, std::vector<GameObj
 
 std::vector<Canvas*> UiSystem::canvases_in_draw_order() const {
   std::vector<Canvas*> out;
+  canvases_in_draw_order(out);
+  return out;
+}
+
+void UiSystem::canvases_in_draw_order(std::vector<Canvas*>& out) const {
+  out.clear();
   scene_.for_each_object([&](GameObject& o) {
     if (!o.active_in_hierarchy() || has_canvas_above(o)) return;
     if (Canvas* c = o.get<Canvas>(); c && c->enabled()) out.push_back(c);
   });
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  return out;
+  // A stable insertion sort: a handful of canvases, and no scratch buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t k = i; k > 0 && out[k]->sortOrder < out[k - 1]->sortOrder; --k) std::swap(out[k], out[k - 1]);
 }
 
 GameObject* UiSystem::hit_test(glm::vec2 windowPoint) const {
-  std::vector<Canvas*> canvases = canvases_in_draw_order();
+  canvases_in_draw_order(canvases_);
   glm::vec2 window = scene_.input().screen_size();
-  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    std::vector<GameObject*> drawn;
+  for (auto c = canvases_.rbegin(); c != canvases_.rend(); ++c) {
+    std::vector<GameObject*>& drawn = drawn_;
+    drawn.clear();
     collect_drawn((*c)->object(), drawn);
     for (auto o = drawn.rbegin(); o != drawn.rend(); ++o) {
       RectTransform* rt = (*o)->get<RectTransform>();

@@ -34,12 +34,17 @@ class UiSystem : public SceneSystem {
   GameObject* hit_test(glm::vec2 windowPoint) const;
   // Canvases on objects that are on, in draw order (lowest sortOrder first).
   std::vector<Canvas*> canvases_in_draw_order() const;
+  // The same into `out` (cleared first), so a caller can reuse its storage.
+  void canvases_in_draw_order(std::vector<Canvas*>& out) const;
   // Every UI object below `canvas` that is on, in draw order (parents first).
   static void collect_drawn(const GameObject& canvasObject, std::vector<GameObject*>& out);
 
  private:
   Scene& scene_;
   ObjectRef pressedButton_;
+  // Reused by hit_test, so that pointer frames allocate nothing.
+  mutable std::vector<Canvas*> canvases_;
+  mutable std::vector<GameObject*> drawn_;
 };
 
 }  // namespace mb

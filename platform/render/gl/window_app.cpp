@@ -22,6 +22,7 @@
 #include "platform/render/png_file.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/scene.h"
+#include "platform/storage/settings.h"
 
 namespace mb {
 
@@ -50,11 +51,13 @@ bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, 
 }
 
 // Pumps SDL events; false when the window was closed.
-bool pump_events(const WindowOptions& options, SdlInput* input) {
+bool pump_events(Scene& scene, const WindowOptions& options, SdlInput* input) {
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) open = false;
+    // The system may end a backgrounded app without another word.
+    if (event.type == SDL_APP_WILLENTERBACKGROUND) scene.settings().flush();
     if (options.onEvent && options.onEvent(event)) continue;
     if (input) input->handle_event(event);
   }
@@ -121,7 +124,7 @@ class WindowRun {
 
   // One frame: events, step and draw, screenshot, swap. False when the run is over.
   bool frame() {
-    if (!pump_events(options_, input_.get())) return false;
+    if (!pump_events(scene_, options_, input_.get())) return false;
 #ifndef __EMSCRIPTEN__
     if (fixedSeconds_ && options_.realTime && !screenshot()) pacer_.wait();
 #endif

@@ -1,0 +1,156 @@
+// Steady frames of the level scene allocate nothing on the heap.
+//
+// This program replaces malloc and friends with counting versions (the C++
+// operator new of the standard library allocates through malloc, and so does
+// Bullet), so it is a test binary of its own. Only the main thread counts,
+// and only while a frame runs: the settings writer's thread may allocate.
+//
+// Each of the four full-level scripts is played headless, and in each stage
+// (the shelves, stirring, the hold-to-mix bar, the weapon reveal and the
+// scenario in mid-play) a window of at least 100 frames is checked.
+//
+// Frames that may allocate and are not counted:
+//  - the opening frames before the shelves window (up to 2.2 s): the tween
+//    service is made by the first tween of the run and the first tweens take
+//    their callbacks;
+//  - event frames, in which objects or components are made, removed, or
+//    switched on or off (the scene's hierarchy version changes): copying a
+//    template (a shot, a piece) builds the copy through the scene loader,
+//    and colliders switched on join Bullet's broadphase.
+// The scenario windows also leave out stretches where Bullet alone grows its
+// own storage at a new peak: the first touch of a compound body's pair (fight,
+// 47.1-47.7 s), the pair cache when the monkeys pile up (41.5-42.0 s) and the
+// island lists at the fire's biggest island (51.6 s).
+
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "platform/input/input_script.h"
+#include "platform/runtime/scene.h"
+#include "platform/ui/script_hooks.h"
+#include "tests/support/scene_fixture.h"
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* __libc_memalign(size_t, size_t);
+
+namespace {
+thread_local bool counting = false;
+thread_local long allocations = 0;
+inline void count() {
+  if (counting) ++allocations;
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size) {
+  count();
+  return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size) {
+  count();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size) {
+  count();
+  return __libc_realloc(p, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+  count();
+  return __libc_memalign(alignment, size);
+}
+void* memalign(size_t alignment, size_t size) {
+  count();
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  count();
+  *out = __libc_memalign(alignment, size);
+  return *out ? 0 : 12;
+}
+}
+
+namespace mb {
+namespace {
+
+// A window of frames by unscaled run time [from, to).
+struct Window {
+  const char* stage;
+  double from, to;
+};
+
+struct Road {
+  const char* name;
+  std::array<Window, 5> windows;
+};
+
+constexpr double kFrameSeconds = 0.02;
+
+// Unscaled run times of the stages, which differ a little per road (the
+// fire road stirs later; each weapon reveal and scenario has its own pace).
+const Road kRoads[] = {
+    {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
+                {"weapon reveal", 35.0, 37.5}, {"scenario", 44.7, 47.1}}}},
+    {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
+                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.0, 50.0}}}},
+    {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
+               {"weapon reveal", 36.8, 41.5}, {"scenario", 51.7, 58.0}}}},
+    {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
+                  {"weapon reveal", 32.1, 35.9}, {"scenario", 42.1, 45.0}}}},
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class FrameAllocations : public ::testing::TestWithParam<Road> {};
+
+TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
+  const Road& road = GetParam();
+  test::TempDir settingsDir;
+  SceneOptions options;
+  options.settingsDirectory = settingsDir.path();
+  Scene scene(options);
+  InputScript script = InputScript::from_file(std::string(MB_SOURCE_DIR) + "/scenes/scripts/level-full-" +
+                                              road.name + ".json");
+  install_script_hooks(script);
+  scene.set_input_source(&script);
+  scene.load_file(std::string(MB_SOURCE_DIR) + "/scenes/level.json");
+
+  for (const Window& w : road.windows) {
+    while (scene.unscaled_time() + kFrameSeconds < w.from - 1e-9) scene.step(kFrameSeconds);
+    int frames = 0, eventFrames = 0;
+    std::string allocating;
+    while (scene.unscaled_time() + kFrameSeconds < w.to - 1e-9) {
+      const uint64_t hierarchyBefore = scene.hierarchy_version();
+      allocations = 0;
+      counting = true;
+      scene.step(kFrameSeconds);
+      counting = false;
+      ++frames;
+      if (scene.hierarchy_version() != hierarchyBefore) {
+        ++eventFrames;
+        continue;
+      }
+      if (allocations > 0) allocating += fmt::format(" {:.2f}s:{}", scene.unscaled_time(), allocations);
+    }
+    EXPECT_TRUE(allocating.empty()) << road.name << ", " << w.stage << ": frames that allocated (time:count)"
+                                    << allocating;
+    EXPECT_GE(frames, 100) << road.name << ", " << w.stage;
+    // Event frames are exempt, but at least half of a window must be steady
+    // (the fire road makes flames and shots every other frame).
+    EXPECT_GE(frames - eventFrames, frames / 2) << road.name << ", " << w.stage << ": " << eventFrames
+                                                    << " of " << frames << " frames had events";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FrameAllocations, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mb
