@@ -428,6 +428,16 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   return true;
 }
 
+// One draw call for a batch: its instances share the first item's mesh range.
+static void draw_instanced(GlRenderer::State& s, const DrawItem& item, const Batch& batch) {
+  s.resources.point_instances(item.mesh->vao, batch.firstInstance);
+  glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
+                          static_cast<GLsizei>(batch.itemCount));
+  s.stats.drawCalls++;
+  s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
+}
+
 static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glm::mat4 lightViewProjection;
   s.view.shadowOn = fit_shadow(s, camera, lightViewProjection);
@@ -469,12 +479,7 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   make_batches(s, s.casters, true);
   for (const Batch& batch : s.batches) {
     const DrawItem& item = s.casters[batch.firstItem];
-    s.resources.point_instances(item.mesh->vao, batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.itemCount));
-    s.stats.drawCalls++;
-    s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
+    draw_instanced(s, item, batch);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
@@ -663,12 +668,7 @@ static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::
       bind_material(s, p, kind, *material);
     }
     glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-    s.resources.point_instances(item.mesh->vao, batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.itemCount));
-    s.stats.drawCalls++;
-    s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
+    draw_instanced(s, item, batch);
   }
   glFrontFace(GL_CCW);
   glBindVertexArray(0);

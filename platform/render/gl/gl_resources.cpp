@@ -9,19 +9,26 @@ namespace mb {
 
 namespace {
 
+// Throws with the driver's log when a shader or program failed to build; the
+// GL entry points are passed in because shaders and programs have their own.
+template <class GetInt, class GetLog, class Delete>
+void check_built(GLuint id, GLenum status, GetInt get_int, GetLog get_log, Delete destroy, const char* label,
+                 const char* verb) {
+  GLint ok = 0;
+  get_int(id, status, &ok);
+  if (ok) return;
+  char log[2048] = {};
+  get_log(id, sizeof log, nullptr, log);
+  destroy(id);
+  throw std::runtime_error(std::string("shader \"") + label + "\" does not " + verb + ": " + log);
+}
+
 GLuint compile(GLenum stage, const char* source, const char* label) {
   GLuint shader = glCreateShader(stage);
   const char* parts[] = {kGlslPrelude, source};
   glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("shader \"") + label + "\" does not compile: " + log);
-  }
+  check_built(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, label, "compile");
   return shader;
 }
 
@@ -36,14 +43,7 @@ GLuint link_program(const char* vertexSource, const char* fragmentSource, const 
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(std::string("shader \"") + label + "\" does not link: " + log);
-  }
+  check_built(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, label, "link");
   return program;
 }
 
