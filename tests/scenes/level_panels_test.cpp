@@ -71,6 +71,19 @@ TEST(LevelPanels, EveryOutcomePanelTakesOverAndCarriesAButtonThatPlaysOn) {
   }
 }
 
+// level-full-wrong-mix.json picks Gun4, Orange2 and Tnt1: one item each of
+// recipes 4, 2 and 1, so the hint goes to the first of them.
+TEST(LevelPanels, AWrongMixNamesThePicksAndHintsAtTheClosestRecipe) {
+  LevelRun g(-1, "level-full-wrong-mix.json");
+  g.load();
+  EXPECT_FALSE(g.on("/GuideCanvas/MixReport/Note"));
+  g.run_until([&] { return g.on("/Canvas/LevelFail"); }, 60.0);
+  g.run_frames(1);
+  ASSERT_TRUE(g.on("/GuideCanvas/MixReport/Note"));
+  EXPECT_EQ(g.object("/GuideCanvas/MixReport/Note/Picks").get<Text>()->text(), "YOUR MIX: PURPLE GUN + ORANGE + TNT");
+  EXPECT_EQ(g.object("/GuideCanvas/MixReport/Note/Hint").get<Text>()->text(), "TRY: RED GUN + ORANGE CRATE + TNT");
+}
+
 // WCAG relative luminance of an sRGB colour.
 double luminance(const Color& c) {
   auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
