@@ -84,6 +84,25 @@ TEST(LevelPanels, AWrongMixNamesThePicksAndHintsAtTheClosestRecipe) {
   EXPECT_EQ(g.object("/GuideCanvas/MixReport/Note/Hint").get<Text>()->text(), "TRY: RED GUN + ORANGE CRATE + TNT");
 }
 
+// A recipe is cheered the moment it is judged, and only a recipe.
+TEST(LevelPanels, ARecipeIsCheeredAtItsVerdictAndAWrongMixIsNot) {
+  struct Run { const char* script; bool cheered; };
+  for (Run run : {Run{"level-full-recipe1.json", true}, Run{"level-full-wrong-mix.json", false}}) {
+    SCOPED_TRACE(run.script);
+    LevelRun g(-1, run.script);
+    g.load();
+    g.run_until([&] { return g.scene.unscaled_time() > 45.0; });
+    const auto shown = g.active_events("/GuideCanvas/Cheer/Burst", true);
+    ASSERT_EQ(shown.size(), run.cheered ? 1u : 0u);
+    if (!run.cheered) continue;
+    const auto verdicts = g.events_of("call");
+    const auto majic = std::find_if(verdicts.begin(), verdicts.end(), [](auto& e) { return e["operation"] == "majic"; });
+    ASSERT_NE(majic, verdicts.end());
+    EXPECT_NEAR(shown[0]["time"].get<double>(), (*majic)["time"].get<double>(), 0.05);
+    EXPECT_FALSE(g.on("/GuideCanvas/Cheer/Burst")) << "gone after its 2.5 s";
+  }
+}
+
 // WCAG relative luminance of an sRGB colour.
 double luminance(const Color& c) {
   auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
