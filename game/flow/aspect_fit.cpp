@@ -18,7 +18,7 @@ void AspectFit::on_update() {
   }
   const float aspect = camera->aspect();
   if (!(aspect > 0.0f) || aspect >= referenceAspect) {
-    camera->fieldOfView = referenceFieldOfView;
+    camera->fieldOfView = aspect > 1.0f ? landscapeFieldOfView : referenceFieldOfView;
     return;
   }
   // Same horizontal half-angle as the reference: tan(h) = tan(v/2) x aspect.
@@ -30,6 +30,7 @@ MB_REGISTER_COMPONENT(AspectFit, [](ClassBuilder<AspectFit>& c) {
   c.report_faults_once();
   MB_FIELD(c, referenceAspect);
   MB_FIELD(c, referenceFieldOfView);
+  MB_FIELD(c, landscapeFieldOfView);
   MB_FIELD(c, maxFieldOfView);
 });
 

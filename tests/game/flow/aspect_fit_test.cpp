@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Phones, AspectFitShapes,
                                            Shape{"Tall19_5x9", {540, 1170}, 70.27f},
                                            Shape{"Tall21x9", {540, 1260}, 74.31f},
                                            Shape{"Tablet3x4", {768, 1024}, 60.0f},
-                                           Shape{"Landscape16x9", {960, 540}, 60.0f}),
+                                           Shape{"Landscape16x9", {960, 540}, 80.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
