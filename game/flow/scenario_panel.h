@@ -1,9 +1,10 @@
 #pragma once
-// A scenario's own win or fail panel. While it shows, it is the one word on
-// how the scenario ended: the level's completion banner is kept hidden (the
-// panel carries its own button that plays on), and if a rival panel of the
-// same scenario was showing first, this one steps back instead, so a late
-// fail after a win never stands beside the win.
+// A scenario's own panel: its weapon's reveal, or how it ended. From the
+// moment it shows, the scenario speaks for itself: the level's completion
+// banner is kept hidden (the outcome panels carry their own button that
+// plays on). If a rival panel of the same scenario was showing first, this
+// one steps back instead, so a late fail after a win never stands beside
+// the win.
 //
 // Checked every frame, not once: the banner comes up on a delayed call that
 // may fall after the panel appeared.
