@@ -1,13 +1,7 @@
 #pragma once
-// A scenario's own panel: its weapon's reveal, or how it ended. From the
-// moment it shows, the scenario speaks for itself: the level's completion
-// banner is kept hidden (the outcome panels carry their own button that
-// plays on). If a rival panel of the same scenario was showing first, this
-// one steps back instead, so a late fail after a win never stands beside
-// the win.
-//
-// Checked every frame, not once: the banner comes up on a delayed call that
-// may fall after the panel appeared.
+// A scenario's win or fail panel that never stands beside its rival: if one
+// of `rivals` was showing first, this panel steps back as soon as it comes
+// up, so a late fail after a win leaves the win alone on screen.
 
 #include <vector>
 
@@ -18,15 +12,13 @@ namespace mb {
 
 class ScenarioPanel : public Component {
  public:
-  ObjectRef banner;               // the level's completion banner
   std::vector<ObjectRef> rivals;  // the scenario's other outcome panels
 
-  void on_enable() override { take_over(); }
-  void on_update() override { take_over(); }
+  void on_enable() override;  // decides, as it comes up, whether a rival was first
+  void on_update() override;
 
  private:
-  void take_over();
-  bool rival_showing() const;
+  bool stepBack = false;
 };
 
 }  // namespace mb

@@ -1,5 +1,5 @@
-// The level's panels as a player reads them: a scenario's own outcome panel
-// takes over from the completion banner and plays on with its own button,
+// The level's panels as a player reads them: a scenario's panels take over
+// from the completion banner and its outcome panels play on with a button,
 // rival outcomes never stand side by side, and every text is readable
 // against the panel it sits on.
 
@@ -19,26 +19,31 @@
 namespace mb::test {
 namespace {
 
-// ------------------------------------------------------------ ScenarioPanel
+// ------------------------------------------------------------ hand-over and rivals
 
 const char* kPanels = R"({"objects": [
   {"name": "Banner", "active": false},
-  {"name": "Win", "active": false, "components": [{"type": "ScenarioPanel", "banner": "/Banner", "rivals": ["/Fail"]}]},
-  {"name": "Fail", "active": false, "components": [{"type": "ScenarioPanel", "banner": "/Banner", "rivals": ["/Win"]}]}]})";
+  {"name": "Handover", "components": [{"type": "BannerHandover", "banner": "/Banner", "scenarioPanels": ["/Reveal", "/Win", "/Fail"]}]},
+  {"name": "Reveal", "active": false},
+  {"name": "Win", "active": false, "components": [{"type": "ScenarioPanel", "rivals": ["/Fail"]}]},
+  {"name": "Fail", "active": false, "components": [{"type": "ScenarioPanel", "rivals": ["/Win"]}]}]})";
 
-TEST(ScenarioPanel, HidesTheBannerWhileItShowsAlsoWhenTheBannerComesLater) {
+// Once the scenario has shown a panel the banner stays hidden, also when it
+// comes up only after that panel has gone again.
+TEST(BannerHandover, TheBannerStaysHiddenFromTheScenariosFirstPanelOn) {
   for (bool bannerFirst : {true, false}) {
     SCOPED_TRACE(bannerFirst ? "banner first" : "panel first");
     SceneFixture s(kPanels);
     GameObject& banner = s.object("/Banner");
     if (bannerFirst) banner.set_active(true);
     s.run_frames(1);
-    s.object("/Win").set_active(true);
+    EXPECT_EQ(banner.active_self(), bannerFirst) << "shown until the scenario takes over";
+    s.object("/Reveal").set_active(true);
     s.run_frames(1);
-    banner.set_active(true);  // the banner's delayed call falls after the panel
+    s.object("/Reveal").set_active(false);
+    banner.set_active(true);  // the banner's delayed call falls after the reveal
     s.run_frames(1);
     EXPECT_FALSE(banner.active_self());
-    EXPECT_TRUE(s.object("/Win").active_self());
   }
 }
 
@@ -60,13 +65,16 @@ const char* const kOutcomePanels[] = {
     "/FireCanvas/Win",        "/FireCanvas/Fail",       "/MonkeysCanvas/Win",     "/MonkeysCanvas/Fail",
 };
 
-TEST(LevelPanels, EveryOutcomePanelTakesOverAndCarriesAButtonThatPlaysOn) {
+TEST(LevelPanels, EveryOutcomePanelHandsOverStandsAloneAndCarriesAButtonThatPlaysOn) {
   LevelRun g;
   g.load();
   for (const char* path : kOutcomePanels) {
     SCOPED_TRACE(path);
     const GameObject& panel = g.object(path);
     EXPECT_NE(panel.get_by_class("ScenarioPanel"), nullptr);
+    const auto& handed = g.object("/GuideCanvas/BannerHandover").get_by_class("BannerHandover");
+    const auto listed = handed->component_class().find_field("scenarioPanels")->write(*handed);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), path), listed.end());
     EXPECT_NE(panel.get_in_children<Button>(true), nullptr);
   }
 }
