@@ -118,7 +118,7 @@ void Autoplay::step(SceneObserver& eyes) {
     case Stage::Retry: press_panel_button(eyes, &Game_Controller::uiLF); break;
     case Stage::Reveal: reveal(eyes); break;
     case Stage::Scenario: scenario(eyes); break;
-    case Stage::Next: press_panel_button(eyes, &Game_Controller::uiLC); break;
+    case Stage::Next: press_outcome_button(eyes); break;
     case Stage::Reload: reload(eyes); break;
     case Stage::Done:
     case Stage::Missed: break;
@@ -378,8 +378,16 @@ void Autoplay::scenario(SceneObserver& eyes) {
 
 void Autoplay::press_panel_button(SceneObserver& eyes, ObjectRef Game_Controller::*panel) {
   Game_Controller* controller = Game_Controller::velmora(eyes.scene());
-  GameObject* p = controller ? (controller->*panel).get() : nullptr;
-  GameObject* button = p ? first_button(*p) : nullptr;
+  press_button_on(eyes, controller ? (controller->*panel).get() : nullptr);
+}
+
+void Autoplay::press_outcome_button(SceneObserver& eyes) {
+  const char* shown = eyes.shown(route_->winPanel) ? route_->winPanel : route_->failPanel;
+  press_button_on(eyes, eyes.find(shown));
+}
+
+void Autoplay::press_button_on(SceneObserver& eyes, GameObject* p) {
+  GameObject* button = p && p->active_in_hierarchy() ? first_button(*p) : nullptr;
   if (!button) return wait_because("the panel with the button has not come up");
   if (tap_button(eyes, *button)) {
     panelStage_ = stage_;

@@ -59,6 +59,10 @@ class Autoplay : public InputSource {
   void scenario(SceneObserver& eyes);
   // Taps the first button on one of the level's panels (`uiLC`, `uiLF`).
   void press_panel_button(SceneObserver& eyes, ObjectRef Game_Controller::*panel);
+  // Taps the button that plays on, on the scenario's outcome panel that is
+  // shown (the completion banner gives way to it).
+  void press_outcome_button(SceneObserver& eyes);
+  void press_button_on(SceneObserver& eyes, GameObject* panel);
   void reload(SceneObserver& eyes);
 
   // Taps a UI button where it is drawn once it has held still; false while

@@ -52,6 +52,8 @@ void level3_timer::bomb_blast() {
     blastHeard_ = true;
     sound::stop_loop(*this, "fuse");
     sound::cue(*this, "blast");
+    if (GameObject* e = explosion.get()) e->set_active(true);
+    if (GameObject* b = bomb.get()) b->set_active(false);
   }
   if (CountdownTimer* c = countdown()) c->fail = true;
 }
@@ -63,6 +65,8 @@ MB_REGISTER_COMPONENT(level3_timer, [](ClassBuilder<level3_timer>& c) {
   MB_FIELD(c, win_penal);
   MB_FIELD(c, fire_prt);
   MB_FIELD(c, blast);
+  MB_FIELD(c, explosion);
+  MB_FIELD(c, bomb);
   MB_FIELD(c, people);
   MB_FIELD(c, newController);
   c.operation("bomb_blast", &level3_timer::bomb_blast);

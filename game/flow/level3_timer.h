@@ -3,7 +3,9 @@
 // (a child of fire_prt) is gone. The bomb is armed in every frame with at most
 // 6 s left: the blast object comes on, the people get the panic controller and
 // a `bomb_blast` is scheduled 3 s later, so from 3 s after first arming the
-// fail flag is raised in every frame.
+// fail flag is raised in every frame. At the first blast the `explosion`
+// object (optional: a burst of fire and smoke) comes on and the `bomb` object
+// (optional) goes, so the player sees what ended the scenario.
 
 #include <vector>
 
@@ -20,6 +22,8 @@ class level3_timer : public LevelWatcher {
 
   ObjectRef fire_prt;  // parent of the fire effects
   ObjectRef blast;     // switched on when the bomb is armed
+  ObjectRef explosion; // switched on at the first blast; may be unset
+  ObjectRef bomb;      // switched off at the first blast; may be unset
   std::vector<ObjectRef> people;                      // each with an Animator
   std::vector<AnimatorControllerRef> newController;   // entry 0 goes to every person
 

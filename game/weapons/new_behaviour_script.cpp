@@ -1,5 +1,6 @@
 #include "game/weapons/new_behaviour_script.h"
 
+#include "game/common/aim.h"
 #include "game/common/scene_refs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -16,9 +17,7 @@ void NewBehaviourScript::on_fixed_update() {
   const float v = stick->vertical();
   const float h = stick->horizontal();
   if (v == 0.0f && h == 0.0f) return;
-  // Forward is -Z here: pushing the stick up pitches the aim up (positive
-  // about x), pushing it right turns it right (negative about y).
-  object().set_euler_angles({v * rotationSpeed, -h * rotationSpeed, 0.0f});
+  object().set_euler_angles(aim::euler_degrees(h * rotationSpeed, v * rotationSpeed));
 }
 
 MB_REGISTER_COMPONENT(NewBehaviourScript, [](ClassBuilder<NewBehaviourScript>& c) {

@@ -1,7 +1,8 @@
 #pragma once
 // Joystick aiming. Every physics step the on-screen joystick's deflection
-// sets the object's world orientation directly: Euler angles
-// (-vertical x rotationSpeed, horizontal x rotationSpeed, 0) degrees. A stick
+// sets the object's world orientation directly: pushed right the aim turns
+// right by horizontal x rotationSpeed degrees, pushed up it lifts by
+// vertical x rotationSpeed (the convention of game/common/aim.h). A stick
 // at rest (both values 0) leaves the last orientation in place.
 
 #include "platform/joystick/joystick.h"

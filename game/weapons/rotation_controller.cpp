@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/aim.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 
@@ -34,18 +35,19 @@ void rotation_controller::on_update() {
   if (isDragging) ease_toward_drag_target();
 }
 
-// The limits are taken as magnitudes, so a negative value in the scene
-// cannot invert the clamp range.
+// The offset is read in reference pixels (game/common/aim.h), so a drag over
+// the same share of the screen turns as far on every phone. The limits are
+// taken as magnitudes, so a negative value in the scene cannot invert the
+// clamp range.
 void rotation_controller::ease_toward_drag_target() {
-  const glm::vec2 offset = scene().input().pointer_position() - initialMousePosition;
+  const Input& input = scene().input();
+  const glm::vec2 offset = aim::to_reference(input, input.pointer_position() - initialMousePosition);
   const float perPixel = rotationSpeed * static_cast<float>(scene().delta_time());
   const float maxY = std::abs(maxYRotation);
   const float maxX = std::abs(maxXRotation);
-  const float dx = std::clamp(offset.x * perPixel, -maxY, maxY);
-  const float dy = std::clamp(offset.y * perPixel, -maxX, maxX);
-  // Forward is -Z here, so a turn to the player's right is a negative angle
-  // about y; up is a positive angle about x. The aim follows the finger.
-  const glm::quat target = originalRotation * quat_from_euler_degrees({dy, -dx, 0.0f});
+  const float right = std::clamp(offset.x * perPixel, -maxY, maxY);
+  const float up = std::clamp(offset.y * perPixel, -maxX, maxX);
+  const glm::quat target = originalRotation * quat_from_euler_degrees(aim::euler_degrees(right, up));
   object().set_rotation(nlerp_shortest(object().rotation(), target, std::clamp(smoothTime, 0.0f, 1.0f)));
 }
 

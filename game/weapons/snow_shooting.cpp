@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/aim.h"
 #include "game/common/scene_refs.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/registry.h"
@@ -32,9 +33,10 @@ void snow_shooting::on_update() {
 
 void snow_shooting::turn_by_axes() {
   const Input& input = scene().input();
-  const glm::vec3 e = object().euler_angles();
-  object().set_euler_angles({e.x, e.y + input.axis("Horizontal") * rotationSpeed,
-                             e.z + input.axis("Vertical") * rotationSpeed});
+  const float right = input.axis("Horizontal") * rotationSpeed;
+  const float up = input.axis("Vertical") * rotationSpeed;
+  if (right == 0.0f && up == 0.0f) return;
+  object().set_euler_angles(object().euler_angles() + aim::euler_degrees(right, up));
 }
 
 void snow_shooting::aim_at_pointer() {
@@ -49,7 +51,9 @@ void snow_shooting::aim_at_pointer() {
   newRotationX = std::clamp(look.x, -kAimLimit, kAimLimit);
   newRotationY = std::clamp(look.y, -kAimLimit, kAimLimit);
   temp = {newRotationX, newRotationY, look.z};
-  turn_toward(quat_from_euler_degrees({newRotationX * kPitchPerUnit, newRotationY * kYawPerUnit, 0.0f}));
+  // The look's y component is negative toward the right and its x positive
+  // upward, so the pointer's side and height give the shared right/up turn.
+  turn_toward(quat_from_euler_degrees(aim::euler_degrees(-newRotationY * kYawPerUnit, newRotationX * kPitchPerUnit)));
 }
 
 // At most kTurnDegreesPerSecond x frame time toward the target; a remaining

@@ -1,7 +1,7 @@
 #pragma once
-// Aim of the snow gun. Every frame the axes turn it: "Horizontal" adds
-// `rotationSpeed` degrees per unit to its world Euler angle about y,
-// "Vertical" to the one about z (per frame, not per second). While the
+// Aim of the snow gun. Every frame the axes turn it by `rotationSpeed`
+// degrees per unit (per frame, not per second): "Horizontal" to the right,
+// "Vertical" up (the convention of game/common/aim.h). While the
 // pointer is held and the camera ray under it hits something, the look
 // orientation toward the hit point is taken apart into its quaternion
 // components, which (scaled by 100 and 72) serve as the pitch and yaw in

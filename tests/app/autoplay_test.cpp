@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/scene_fixture.h"
@@ -128,24 +129,27 @@ TEST(Autoplay, StoredLevelCyclesThroughTheCompletionBanner) {
 }
 
 struct Framing {
-  const char* name;
-  const char* plan;
+  std::string name;
+  std::string plan;
   int width, height;
   const char* missedNaming;  // null: the road ends as planned
 };
 
-// Phone and tablet shapes. In landscape the scenario canvases put the banana
-// blaster's test button below the screen's bottom edge: the road must say so.
-const Framing kFramings[] = {
-    {"Recipe1At540x960", "recipe=1", 540, 960, nullptr},
-    {"Recipe1At540x1170", "recipe=1", 540, 1170, nullptr},
-    {"Recipe1At768x1024", "recipe=1", 768, 1024, nullptr},
-    {"Recipe1At960x540", "recipe=1", 960, 540, nullptr},
-    {"Recipe4At540x960", "recipe=4", 540, 960, nullptr},
-    {"Recipe4At540x1170", "recipe=4", 540, 1170, nullptr},
-    {"Recipe4At768x1024", "recipe=4", 768, 1024, nullptr},
-    {"Recipe4At960x540", "recipe=4", 960, 540, "TestButton (/MonkeysCanvas/TestButton) is off screen"},
-};
+// Every road on phone, tall phone, tablet and landscape shapes: everything
+// the road needs is on screen and reachable.
+std::vector<Framing> every_road_on_every_shape() {
+  struct Road { const char* name; const char* plan; };
+  const Road roads[] = {{"Recipe1", "recipe=1"}, {"Recipe2", "recipe=2"}, {"Recipe3", "recipe=3"},
+                        {"Recipe4", "recipe=4"}, {"Recipe1Lost", "recipe=1,lose"}, {"Recipe2Lost", "recipe=2,lose"},
+                        {"Recipe3Lost", "recipe=3,lose"}, {"Recipe4Lost", "recipe=4,lose"}, {"WrongMix", "wrong"}};
+  const std::pair<int, int> shapes[] = {{540, 960}, {540, 1170}, {768, 1024}, {960, 540}};
+  std::vector<Framing> out;
+  for (const Road& road : roads)
+    for (auto [w, h] : shapes)
+      out.push_back({std::string(road.name) + "At" + std::to_string(w) + "x" + std::to_string(h), road.plan, w, h, nullptr});
+  return out;
+}
+const std::vector<Framing> kFramings = every_road_on_every_shape();
 
 void PrintTo(const Framing& f, std::ostream* os) { *os << f.plan << " at " << f.width << "x" << f.height; }
 
@@ -160,7 +164,7 @@ TEST_P(AutoplayFraming, PlaysOnTheScreenOrNamesWhatIsOffIt) {
       << r.output;
   if (!f.missedNaming) {
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("next level"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(f.plan == "wrong" ? "retry" : "next level"), std::string::npos) << r.output;
   } else {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(f.missedNaming), std::string::npos) << r.output;
@@ -168,7 +172,7 @@ TEST_P(AutoplayFraming, PlaysOnTheScreenOrNamesWhatIsOffIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AutoplayFraming, ::testing::ValuesIn(kFramings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Autoplay, AnUnknownPlanIsRefusedSayingWhatAPlanLooksLike) {
   test::TempDir settings;

@@ -54,9 +54,11 @@ void expect_snow_gun_staged(FreezeLevel& g) {
   EXPECT_FALSE(g.on("/Lights"));
   EXPECT_TRUE(g.on("/FreezeCity"));
   EXPECT_LT(glm::distance(g.object("/Main Camera").position(), g.object("/FreezeMarkers/CamCity").position()), 1e-3f);
-  // The verdict completed the level before the scenario began.
+  // The verdict completed the level before the scenario began; its banner
+  // came up and gave way to the scenario's own panel.
   EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
-  EXPECT_TRUE(g.on("/Canvas/LevelComplete"));
+  EXPECT_EQ(g.active_events("/Canvas/LevelComplete", true).size(), 1u);
+  EXPECT_FALSE(g.on("/Canvas/LevelComplete"));
 }
 
 struct Play {

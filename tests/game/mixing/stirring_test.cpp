@@ -10,6 +10,7 @@
 #include "game/mixing/reverse_blend_shapes.h"
 #include "game/mixing/reverse_blend_shapes1.h"
 #include "game/mixing/sticks_drag.h"
+#include "platform/ui/image.h"
 #include "platform/anim/animator.h"
 #include "tests/support/scene_fixture.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 32.0;  // exact in binary, so timer sums are exact
 
-// The sticks with everything they drive; `fields` adds or overrides fields.
-std::string stir_scene(const std::string& fields = "") {
+// The sticks with everything they drive; `fields` adds or overrides fields,
+// `objects` adds objects.
+std::string stir_scene(const std::string& fields = "", const std::string& objects = "") {
   return fmt::format(R"({{
     "assets": {{"meshes": {{"Torso": {{"primitive": "box", "blendShapes": [{{"name": "Open", "inflate": 0.1}}]}}}}}},
     "objects": [
@@ -38,12 +40,13 @@ std::string stir_scene(const std::string& fields = "") {
     {{"name": "Body0", "components": [{{"type": "SkinnedMeshRenderer", "mesh": "Torso"}},
                                      {{"type": "reverse_blend_shapes", "reversalDuration": 0.5}}]}},
     {{"name": "Body1", "components": [{{"type": "SkinnedMeshRenderer", "mesh": "Torso"}},
-                                     {{"type": "reverse_blend_shapes1", "reversalDuration": 0.5}}]}}]}})",
-                     fields);
+                                     {{"type": "reverse_blend_shapes1", "reversalDuration": 0.5}}]}}{}]}})",
+                     fields, objects);
 }
 
 struct StirScene : SceneFixture {
-  explicit StirScene(const std::string& fields = "") : SceneFixture(stir_scene(fields)) {
+  explicit StirScene(const std::string& fields = "", const std::string& objects = "")
+      : SceneFixture(stir_scene(fields, objects)) {
     frameSeconds = kFrame;
     run_frames(1, kFrame);
   }
@@ -144,6 +147,29 @@ TEST(SticksDrag, PresetTimerAndMaxTimeAreClampedOnTheFirstStep) {
     EXPECT_EQ(f.sticks().timer, c.timerAfter) << c.fields;
     EXPECT_EQ(f.sticks().enabled(), !c.ends) << c.fields;
   }
+}
+
+// ------------------------------------------------------------ StirProgress
+
+// The bar shows the stirring time gathered over the time needed, through
+// holds and pauses, and goes when the stirring is done.
+TEST(StirProgress, FollowsTheStirringTimeAndGoesWhenItIsDone) {
+  StirScene f(R"(, "maxTime": 0.25)", R"(,
+    {"name": "Progress", "components": [{"type": "StirProgress", "bar": "/Bar", "fill": "/Bar/Fill"}]},
+    {"name": "Bar", "active": false, "children": [{"name": "Fill", "components": [{"type": "Image", "fillAmount": 0}]}]})");
+  const Image& fill = *f.object("/Bar/Fill").get<Image>();
+  f.run_frames(1, kFrame);
+  EXPECT_TRUE(f.on("/Bar")) << "shown from the start: nothing stirred yet";
+  EXPECT_FLOAT_EQ(fill.fill_amount(), 0.0f);
+  f.hold(3);  // steps on held frames 1 and 3: 2/32 s of 8/32
+  f.let_go();
+  EXPECT_FLOAT_EQ(fill.fill_amount(), f.sticks().timer / 0.25f);
+  EXPECT_FLOAT_EQ(fill.fill_amount(), 0.25f);
+  f.run_frames(10, kFrame);
+  EXPECT_FLOAT_EQ(fill.fill_amount(), 0.25f) << "a pause keeps the progress";
+  f.hold(20);
+  EXPECT_FALSE(f.sticks().enabled());
+  EXPECT_FALSE(f.on("/Bar"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drag aiming, joystick aiming, sideways dragging and x bounds, driven
 // through real frames, the real joystick control and real ray casts.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,27 @@ TEST(DragAim, ReleaseKeepsTheTurnAndANewPressEasesBackToTheStart) {
   s.pointer.press_at({500, 900});  // a new drag, measured from its own press point
   s.run_pointer();
   EXPECT_NEAR(angle_between(gun.rotation(), start * euler(0, -5, 0)), 0.0f, 1e-2f);
+}
+
+// The same share of the screen turns the aim equally far on a small and on a
+// dense phone: offsets count in pixels of a 960-pixel-high screen.
+TEST(DragAim, TheSameDragTurnsAlikeOnEveryPixelDensity) {
+  struct Screen { glm::vec2 size; };
+  std::vector<float> turns;
+  for (Screen screen : {Screen{{540, 960}}, Screen{{1080, 1920}}, Screen{{720, 1280}}}) {
+    SceneFixture s(drag_aim_scene(1.0f));
+    s.scene.input().set_screen_size(screen.size);
+    GameObject& gun = s.object("/Gun");
+    gun.set_euler_angles({0, 0, 0});
+    gun.get_by_class("rotation_controller")->set_enabled(true);
+    const glm::vec2 press = screen.size * 0.5f;
+    s.pointer.press_at(press);
+    s.pointer.move_to(press + glm::vec2(screen.size.x * 0.15f, 0));  // 15% of the width to the right
+    s.run_pointer();
+    turns.push_back(glm::degrees(std::atan2(gun.forward().x, -gun.forward().z)));
+  }
+  EXPECT_NEAR(turns[0], 8.1f, 1e-2f) << "81 reference pixels x 5 x 0.02 s";
+  for (float turn : turns) EXPECT_NEAR(turn, turns[0], 1e-2f);
 }
 
 // ------------------------------------------------------------ NewBehaviourScript
@@ -273,6 +295,47 @@ TEST(XBounds, InvertedBoundsAreReported) {
     {"type": "boundary", "Minimum_Position_of_x": 5, "Maximum_Position_of_x": -5}]}]})");
   s.run_frames(3);
   EXPECT_EQ(s.log_count("/O: boundary.Minimum_Position_of_x"), 1);
+}
+
+// ------------------------------------------------------------ one convention
+
+// Drag, stick and axis aiming all swing the muzzle (forward -Z) to the right
+// for a push right and lift it for a push up.
+TEST(AimConvention, DragStickAndAxesAgreeOnRightAndUp) {
+  struct Push { const char* name; glm::vec2 direction; };
+  for (Push push : {Push{"right", {1, 0}}, Push{"up", {0, 1}}}) {
+    SCOPED_TRACE(push.name);
+    auto expect_follows = [&](const GameObject& gun, const char* who) {
+      const glm::vec3 f = gun.forward();
+      EXPECT_GT(push.direction.x > 0 ? f.x : f.y, 0.05f) << who;
+    };
+    {
+      SceneFixture s(drag_aim_scene(1.0f));
+      GameObject& gun = s.object("/Gun");
+      gun.set_euler_angles({0, 0, 0});
+      gun.get_by_class("rotation_controller")->set_enabled(true);
+      s.pointer.press_at(kPressPoint);
+      s.pointer.move_to(kPressPoint + push.direction * 100.0f);
+      s.run_pointer();
+      expect_follows(gun, "rotation_controller");
+    }
+    {
+      SceneFixture s(joystick_aim_scene(R"("/Canvas/Stick")"));
+      s.object("/Gun").set_euler_angles({0, 0, 0});
+      s.pointer.press_at(kPressPoint);
+      s.pointer.move_to(kPressPoint + push.direction * 25.0f);
+      s.run_pointer();
+      s.run_frames(1);
+      expect_follows(s.object("/Gun"), "NewBehaviourScript");
+    }
+    {
+      SceneFixture s(R"({"objects": [{"name": "Gun", "components": [{"type": "snow_shooting", "rotationSpeed": 5}]}]})");
+      s.scene.input().set_axis("Horizontal", push.direction.x);
+      s.scene.input().set_axis("Vertical", push.direction.y);
+      s.run_frames(2);
+      expect_follows(s.object("/Gun"), "snow_shooting");
+    }
+  }
 }
 
 // ------------------------------------------------------------ scene bindings

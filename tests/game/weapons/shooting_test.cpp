@@ -308,8 +308,8 @@ TEST(SnowAim, AHitStraightAboveIsAPurePitch) {
   EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(70.710678f, 0, 0)), 1e-2f);
 }
 
-// Horizontal turns about y and Vertical about z, rotationSpeed degrees per
-// frame and unit, whatever the frame time.
+// Horizontal turns right (negatively about y) and Vertical lifts (positively
+// about x), rotationSpeed degrees per frame and unit, whatever the frame time.
 TEST(SnowAim, WithThePointerUpOnlyTheAxesTurnTheGun) {
   SceneFixture s(snow_gun_scene({3.4641016f, 0, -2.5f}));
   s.frameSeconds = 0.05;
@@ -318,7 +318,7 @@ TEST(SnowAim, WithThePointerUpOnlyTheAxesTurnTheGun) {
   s.pointer.move_to(s.screen_point_of({3.4641016f, 0, -2}));  // over the target, not pressed
   s.run_pointer();
   s.run_frames(2);
-  EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(0, 3, -6)), 1e-2f);
+  EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(-6, -3, 0)), 1e-2f);
   EXPECT_FLOAT_EQ(s.component<snow_shooting>("/Gun").newRotationX, 0.3f);
 }
 
@@ -328,7 +328,7 @@ TEST(SnowAim, AHeldPointerOverEmptySpaceLeavesTheAimToTheAxes) {
   s.pointer.press_at({20, 940});  // nothing under it
   s.run_pointer();
   s.run_frames(2);
-  EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(0, 6, 0)), 1e-2f);
+  EXPECT_LT(angle_between(s.object("/Gun").rotation(), euler(0, -6, 0)), 1e-2f);
   EXPECT_FLOAT_EQ(s.component<snow_shooting>("/Gun").newRotationX, 0.3f);
 }
 

@@ -1,0 +1,37 @@
+#include "game/flow/aspect_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/common/scene_refs.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
+
+namespace mb {
+
+void AspectFit::on_update() {
+  Camera* camera = object().get<Camera>();
+  if (!camera) {
+    refs::report(*this, "Camera", "the object has no Camera to frame");
+    return;
+  }
+  const float aspect = camera->aspect();
+  if (!(aspect > 0.0f) || aspect >= referenceAspect) {
+    camera->fieldOfView = aspect > 1.0f ? landscapeFieldOfView : referenceFieldOfView;
+    return;
+  }
+  // Same horizontal half-angle as the reference: tan(h) = tan(v/2) x aspect.
+  const float halfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f) * referenceAspect / aspect;
+  camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
+}
+
+MB_REGISTER_COMPONENT(AspectFit, [](ClassBuilder<AspectFit>& c) {
+  c.report_faults_once();
+  MB_FIELD(c, referenceAspect);
+  MB_FIELD(c, referenceFieldOfView);
+  MB_FIELD(c, landscapeFieldOfView);
+  MB_FIELD(c, maxFieldOfView);
+});
+
+}  // namespace mb

@@ -1,0 +1,27 @@
+#pragma once
+// Frames the scene for every phone shape. The scene is laid out for a
+// reference screen (9:16 portrait, `referenceFieldOfView` degrees high). On
+// a narrower screen (19.5:9, 21:9) the camera on this object opens its
+// vertical angle until it sees as wide as the reference does, so nothing
+// laid out at the sides falls off the edge; on a reference or wider screen
+// (a tablet) it keeps the reference angle and sees more at the sides. A
+// landscape screen (wider than high) takes `landscapeFieldOfView`: the
+// panels along the top and bottom take a larger share of a low screen, and
+// the wider angle draws the scene smaller toward the middle, clear of them.
+// Set every frame: the window can change shape at any time.
+
+#include "platform/runtime/component.h"
+
+namespace mb {
+
+class AspectFit : public Component {
+ public:
+  float referenceAspect = 9.0f / 16.0f;  // width over height of the layout screen
+  float referenceFieldOfView = 60.0f;    // vertical degrees on that screen
+  float landscapeFieldOfView = 80.0f;    // vertical degrees on a screen wider than high
+  float maxFieldOfView = 100.0f;         // vertical degrees, never wider
+
+  void on_update() override;
+};
+
+}  // namespace mb

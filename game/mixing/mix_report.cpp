@@ -1,0 +1,71 @@
+#include "game/mixing/mix_report.h"
+
+#include <array>
+
+#include "game/common/scene_refs.h"
+#include "game/selection/shelf_flag_record.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+#include "platform/ui/text.h"
+
+namespace mb {
+
+namespace {
+
+const std::string kUnknown = "?";
+
+void set_text(const Component& owner, const ObjectRef& field, const std::string& text) {
+  GameObject* o = refs::object(owner, field);
+  if (!o) return;
+  if (Text* t = o->get<Text>()) t->set_text(text);
+  else refs::report(owner, field, "the object has no Text to write");
+}
+
+}  // namespace
+
+void MixReport::on_update() {
+  const GameObject* panel = failPanel.get();
+  const bool failed = panel && panel->active_in_hierarchy();
+  if (failed == shown) return;
+  shown = failed;
+  if (failed) write_texts();
+  refs::set_active(*this, note, failed);
+}
+
+void MixReport::write_texts() {
+  const ShelfFlagRecord& record = scene().system<ShelfFlagRecord>();
+  std::string picks = "YOUR MIX: ";
+  std::array<int, 4> counts{};  // picks of each recipe
+  for (int shelf = 0; shelf < ShelfFlagRecord::kShelfCount; ++shelf) {
+    const RecipeFlags flags = record.kept(shelf);
+    int picked = -1;
+    for (int r = 0; r < 4; ++r)
+      if (flags[r]) picked = r, ++counts[r];
+    if (shelf > 0) picks += " + ";
+    picks += picked >= 0 ? name_of(shelf, picked) : kUnknown;
+  }
+  int best = 0;  // the recipe closest to the picks
+  for (int r = 1; r < 4; ++r)
+    if (counts[r] > counts[best]) best = r;
+  set_text(*this, picksText, picks);
+  set_text(*this, hintText, "TRY: " + name_of(0, best) + " + " + name_of(1, best) + " + " + name_of(2, best));
+}
+
+const std::string& MixReport::name_of(int shelf, int recipe) const {
+  const std::vector<std::string>& names = shelf == 0 ? firstShelf : shelf == 1 ? secondShelf : thirdShelf;
+  return recipe < static_cast<int>(names.size()) ? names[recipe] : kUnknown;
+}
+
+MB_REGISTER_COMPONENT(MixReport, [](ClassBuilder<MixReport>& c) {
+  c.report_faults_once();
+  MB_FIELD(c, failPanel);
+  MB_FIELD(c, note);
+  MB_FIELD(c, picksText);
+  MB_FIELD(c, hintText);
+  MB_FIELD(c, firstShelf);
+  MB_FIELD(c, secondShelf);
+  MB_FIELD(c, thirdShelf);
+});
+
+}  // namespace mb

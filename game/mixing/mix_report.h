@@ -1,0 +1,38 @@
+#pragma once
+// Tells a player why the mix failed. When the level's fail panel comes up,
+// `note` comes up with it: `picksText` names the three picks and `hintText`
+// points toward the recipe the picks came closest to (the one with the most
+// of them, the lowest on a tie), as the shelves left their picks on record. Item names are scene data, per shelf and by
+// recipe (entry 0 names the shelf's item of recipe 1).
+//
+// The texts are written once, when the panel appears; the frame steps in
+// between only compare one flag.
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
+
+namespace mb {
+
+class MixReport : public Component {
+ public:
+  ObjectRef failPanel;                  // the level's fail panel
+  ObjectRef note;                       // shown while the fail panel shows
+  ObjectRef picksText;                  // Text: "YOUR MIX: ..."
+  ObjectRef hintText;                   // Text: "TRY: ..."
+  std::vector<std::string> firstShelf;  // names by recipe 1..4
+  std::vector<std::string> secondShelf;
+  std::vector<std::string> thirdShelf;
+
+  void on_update() override;
+
+ private:
+  void write_texts();
+  const std::string& name_of(int shelf, int recipe) const;  // recipe 0..3
+
+  bool shown = false;
+};
+
+}  // namespace mb

@@ -1,0 +1,79 @@
+#include "game/selection/first_play_guide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/common/scene_refs.h"
+#include "game/flow/game_controller.h"
+#include "game/selection/shelf.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/scene.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/rect_transform.h"
+
+namespace mb {
+
+namespace {
+
+bool picked_from(const Shelf& shelf) {
+  const RecipeFlags flags = shelf.recipe_flags();
+  return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; });
+}
+
+}  // namespace
+
+void FirstPlayGuide::on_start() {
+  if (scene().settings().get_int(Game_Controller::kLevelKey, 0) == guidedLevel) return;
+  refs::set_active(*this, pointer, false);
+  set_enabled(false);
+}
+
+void FirstPlayGuide::on_update() {
+  GameObject* item = current_item();
+  GameObject* p = refs::object(*this, pointer);
+  if (!p) return;
+  if (p->active_self() != (item != nullptr)) p->set_active(item != nullptr);
+  if (item) place_pointer(*item);
+}
+
+// A shelf that is gone or has its pick is done; the first one that is not
+// is the step, pointed at only while it and its item are on.
+GameObject* FirstPlayGuide::current_item() const {
+  const size_t steps = std::min(shelves.size(), items.size());
+  for (size_t i = 0; i < steps; ++i) {
+    GameObject* shelfObject = shelves[i].get();
+    const Shelf* shelf = shelfObject ? shelfObject->get<Shelf>() : nullptr;
+    if (!shelf || picked_from(*shelf)) continue;
+    GameObject* item = items[i].get();
+    const bool shown = shelfObject->active_in_hierarchy() && item && item->active_in_hierarchy();
+    return shown ? item : nullptr;
+  }
+  return nullptr;
+}
+
+void FirstPlayGuide::place_pointer(GameObject& item) {
+  GameObject& p = *pointer.get();
+  RectTransform* rect = p.get<RectTransform>();
+  Camera* camera = Camera::main(scene());
+  if (!rect || !camera) return;
+  const glm::vec3 screen = camera->world_to_screen(item.position());
+  if (screen.z <= 0.0f) return;  // behind the camera: no place on the screen
+  rect->set_screen_position(glm::vec2(screen));
+  const double phase = pulseSeconds > 0.0f ? scene().unscaled_time() / pulseSeconds : 0.0;
+  const float pulse = 1.0f + 0.18f * static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+  p.set_local_scale(glm::vec3(pulse, pulse, 1.0f));
+}
+
+MB_REGISTER_COMPONENT(FirstPlayGuide, [](ClassBuilder<FirstPlayGuide>& c) {
+  c.report_faults_once();
+  MB_FIELD(c, guidedLevel);
+  MB_FIELD(c, shelves);
+  MB_FIELD(c, items);
+  MB_FIELD(c, pointer);
+  MB_FIELD(c, pulseSeconds);
+});
+
+}  // namespace mb

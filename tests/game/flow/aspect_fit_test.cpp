@@ -1,0 +1,46 @@
+// The camera sees at least as wide as on the 9:16 layout screen, whatever
+// the phone's shape.
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/camera.h"
+#include "tests/support/scene_fixture.h"
+
+namespace mb::test {
+namespace {
+
+struct Shape {
+  const char* name;
+  glm::vec2 size;
+  float fieldOfView;  // expected vertical degrees
+};
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
+class AspectFitShapes : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(AspectFitShapes, KeepsTheReferenceWidthInView) {
+  const Shape& shape = GetParam();
+  SceneFixture s(R"({"objects": [{"name": "Cam", "tag": "MainCamera",
+    "components": [{"type": "Camera", "fieldOfView": 45}, {"type": "AspectFit"}]}]})");
+  s.scene.input().set_screen_size(shape.size);
+  s.run_frames(1);
+  const Camera& camera = *s.object("/Cam").get<Camera>();
+  EXPECT_NEAR(camera.fieldOfView, shape.fieldOfView, 0.05f);
+  const float halfWidthTan = std::tan(glm::radians(camera.fieldOfView) * 0.5f) * camera.aspect();
+  EXPECT_GE(halfWidthTan, std::tan(glm::radians(30.0f)) * 9.0f / 16.0f - 1e-4f) << "as wide as the layout screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, AspectFitShapes,
+                         ::testing::Values(Shape{"Portrait9x16", {540, 960}, 60.0f},
+                                           Shape{"Dense9x16", {1080, 1920}, 60.0f},
+                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f},
+                                           Shape{"Tall21x9", {540, 1260}, 74.31f},
+                                           Shape{"Tablet3x4", {768, 1024}, 60.0f},
+                                           Shape{"Landscape16x9", {960, 540}, 80.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mb::test
