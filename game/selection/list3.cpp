@@ -10,7 +10,7 @@ list3* list3::velmora(Scene& scene) { return scene.slot<list3>(); }
 const Shelf::Layout& list3::layout() const {
   static const Layout kLayout{2,
                               {{{tags::kTnt1, 1, true, Arrival::TurnAndRelease, {}},
-                                {tags::kTnt2, 2, false, Arrival::SideObjectThenTurn, "basket2"},
+                                {tags::kTnt2, 2, true, Arrival::SideObjectThenTurn, "basket2"},
                                 {tags::kTnt3, 3, false, Arrival::TurnThenSideObject, "bottle1"},
                                 {tags::kBanana, 4, true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;

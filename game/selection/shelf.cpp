@@ -107,6 +107,7 @@ void Shelf::arrive(size_t k) {
     case Arrival::SideObjectThenTurn:
       switch_side_object_on(item);
       turn_to_destination(*picked, *destination);
+      release(*picked);
       break;
     case Arrival::TurnThenSideObject:
       turn_to_destination(*picked, *destination);

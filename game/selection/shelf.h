@@ -44,7 +44,7 @@ class Shelf : public Component {
  protected:
   enum class Arrival {
     TurnAndRelease,      // turn to the destination and drop (gravity on, constraints cleared)
-    SideObjectThenTurn,  // switch the side object on, then turn; the item stays where it arrived
+    SideObjectThenTurn,  // switch the side object on (it pours), then turn and drop the emptied item
     TurnThenSideObject,  // turn, then switch the side object on; the item stays where it arrived
   };
   struct Item {

@@ -96,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     AllItems, ShelfPick,
     ::testing::Values(PickCase{1, 0, 1, "/Boxes/Box1", "", true}, PickCase{1, 1, 3, "/Boxes/Box1", "", true},
                       PickCase{1, 2, 2, "/Boxes/Box1", "", true}, PickCase{1, 3, 4, "/Boxes/Box1", "", true},
-                      PickCase{2, 0, 1, "/Boxes/Box2", "/Side/Basket1", false},
+                      PickCase{2, 0, 1, "/Boxes/Box2", "/Side/Basket1", true},
                       PickCase{2, 1, 2, "/Boxes/Box2", "", true}, PickCase{2, 2, 3, "/Boxes/Box2", "", true},
                       PickCase{2, 3, 4, "/Boxes/Box2", "", true},
-                      PickCase{3, 0, 1, "/Boxes/Box3", "", true}, PickCase{3, 1, 2, "", "/Side/Basket2", false},
+                      PickCase{3, 0, 1, "/Boxes/Box3", "", true}, PickCase{3, 1, 2, "/Boxes/Box3", "/Side/Basket2", true},
                       PickCase{3, 2, 3, "", "/Side/Bottle1", false}, PickCase{3, 3, 4, "/Boxes/Box3", "", true}));
 
 TEST(ShelfTaps, AfterAPickTheOtherItemsOfTheShelfTakeNoTap) {
@@ -134,17 +134,17 @@ TEST(ShelfTaps, ASecondTapOnTheFlyingItemStartsASecondFlightToTheSamePlace) {
   SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
-  const std::string path = item_path(3, 1);  // "Tnt2": keeps its parent and stays where it arrives
+  const std::string path = item_path(3, 2);  // "Tnt3": keeps its parent and stays where it arrives
   g.tap(path);
   g.run_seconds(0.2);
   g.tap(path);  // at the item's screen position mid-flight
   EXPECT_EQ(g.tween_events(path, "move", "start").size(), 2u);
-  EXPECT_TRUE(recipe_flag(g, 3, 2));
-  EXPECT_FALSE(recipe_flag(g, 3, 1));
+  EXPECT_TRUE(recipe_flag(g, 3, 3));
+  EXPECT_FALSE(recipe_flag(g, 3, 2));
   g.run_seconds(1.0);
   EXPECT_EQ(g.tween_events(path, "move", "complete").size(), 2u);
   EXPECT_EQ(g.tween_events(path, "rotate", "start").size(), 2u);
-  EXPECT_LT(glm::distance(g.object(path).position(), g.object("/Destinations/Shelf3/D1").position()), 1e-4f);
+  EXPECT_LT(glm::distance(g.object(path).position(), g.object("/Destinations/Shelf3/D2").position()), 1e-4f);
 }
 
 TEST(ShelfTaps, ATapOnNothingChangesNothing) {
