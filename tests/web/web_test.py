@@ -26,6 +26,7 @@ from png import read_png  # noqa: E402
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ROAD = "recipe=2"  # the freeze: wins level 0 (stores 1), then plays a sound
+ROAD_SCALE = 0.5  # its canvas: 180 x 320 drawable pixels
 # A phone-sized page whose canvas is 540 x 960 drawable pixels, as in headless runs.
 VIEW = {"width": 360, "height": 640, "deviceScaleFactor": 1.5, "mobile": True}
 # Colours of the level's first picture: the sky, the character and the banner.
@@ -202,6 +203,8 @@ def main():
         page.open()
         check_scene_renders(page)
 
+        # The road on a small canvas: software WebGL draws it several times faster.
+        browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
         page.url = f"{base}&autoplay={ROAD}"
         page.open()
         road = play_road(page)
