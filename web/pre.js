@@ -7,6 +7,10 @@
 Module['arguments'] = Module['arguments'] ||
   Array.from(new URLSearchParams(location.search).entries()).map(function (kv) { return kv[0] + '=' + kv[1]; });
 
+// The finger actions of an autoplay road (autoplay=PLAN), for a test client
+// to deliver as touch events: {kind: 'press' | 'move' | 'release', x, y}.
+Module['mbTouches'] = [];
+
 // Stored settings live in /persist, a folder kept in IndexedDB: read in full
 // before the program starts, copied back after each write. One copy runs at a
 // time; a write during a copy starts another one after it, so the last write

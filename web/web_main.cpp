@@ -6,11 +6,18 @@
 //   scene=FILE     scene under scenes/ (default level.json)
 //   input=SCRIPT   play an input script (e.g. scripts/level-full-fight.json)
 //                  instead of touch
+//   autoplay=PLAN  play a road of `mixblast play --autoplay` (recipe=N,
+//                  recipe=N,lose or wrong) through real touches: the page
+//                  queues each finger action in Module.mbTouches (drawable
+//                  pixels, origin bottom left) and holds the game until a
+//                  test client has delivered it as a touch event and called
+//                  Module.resumeMainLoop() (tests/web/web_test.py does)
 //   bench=SCRIPT   play a script at a fixed frame time and print the mean and
 //                  worst frame time (the work of step and draw) when it ends
 //   draw=0         with bench: no window, the scene's steps only (as
 //                  `mixblast run` plays), all at once
-//   dt=SECONDS     fixed frame time (bench default: 1/60)
+//   dt=SECONDS     fixed frame time (bench default: 1/60; with input or
+//                  autoplay: 0.02, as `mixblast play` replays them)
 //   trace=1        write the run trace to the console, one JSON line each
 //   seed=N         seed of the run's random source
 //   mobile=0       behave as a desktop (the default is a phone)
@@ -27,8 +34,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay/autoplay.h"
 #include "platform/input/input_script.h"
-#include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/gl/window_app.h"
@@ -42,6 +49,7 @@ namespace mb::web {
 constexpr const char* kScenes = "/scenes/";
 constexpr const char* kStorage = "/persist";
 constexpr double kBenchFrameSeconds = 1.0 / 60.0;
+constexpr double kScriptedFrameSeconds = 0.02;  // as `mixblast play` replays scripts and roads
 constexpr double kBenchTailSeconds = 2.0;  // run on after the script's last step
 
 // Frame-work times of a bench run.
@@ -68,6 +76,10 @@ class WebGame {
       install_script_hooks(*script_);
       scene_->set_input_source(script_.get());
     }
+    if (options_.count("autoplay")) {
+      autoplay_ = std::make_unique<app::Autoplay>(app::AutoplayPlan::parse(option("autoplay", "")), std::cout);
+      autoplay_->relay_to(&queue_touch);
+    }
     scene_->load_file(kScenes + option("scene", "level.json"));
     if (bench() && option("draw", "1") == "0") return run_headless();
 
@@ -76,7 +88,13 @@ class WebGame {
     window.height = 960;
     window.deviceInput = !script_;
     window.frameSeconds = frame_seconds();
-    window.beforeStep = [this](WindowFrame&) { times_.start = emscripten_get_now(); };
+    window.realTime = !bench();
+    window.beforeStep = [this](WindowFrame& frame) {
+      times_.start = emscripten_get_now();
+      // The road looks at the scene as the frame begins; its touches come
+      // back through the device input of a later frame.
+      if (autoplay_) autoplay_->poll(frame.scene, frame.scene.input());
+    };
     window.afterDraw = [this](WindowFrame& frame) {
       draw_ui(frame.scene, frame.renderer, frame.drawableSize);
       if (bench()) frame.quit = measured(frame.drawableSize);
@@ -97,7 +115,18 @@ class WebGame {
   bool bench() const { return options_.count("bench") != 0; }
 
   double frame_seconds() const {
-    return std::stod(option("dt", bench() ? std::to_string(kBenchFrameSeconds) : "0"));
+    double scripted = bench() ? kBenchFrameSeconds : script_ || autoplay_ ? kScriptedFrameSeconds : 0.0;
+    return std::stod(option("dt", std::to_string(scripted)));
+  }
+
+  // Queues a finger action for the test client and holds the game until the
+  // client has delivered it.
+  static void queue_touch(const app::PointerAction& action) {
+    static const char* const kinds[] = {"press", "move", "release"};
+    EM_ASM({
+      Module.mbTouches.push({kind: UTF8ToString($0), x: $1, y: $2});
+      Module.pauseMainLoop();
+    }, kinds[int(action.kind)], action.at.x, action.at.y);
   }
 
   // The bench without a window: steps only, as `mixblast run` plays.
@@ -135,6 +164,7 @@ class WebGame {
   std::map<std::string, std::string> options_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<InputScript> script_;
+  std::unique_ptr<app::Autoplay> autoplay_;
   BenchTimes times_;
   double scriptDoneAt_ = 0;
   static WebGame* current_;
@@ -145,8 +175,6 @@ WebGame* WebGame::current_ = nullptr;
 // Answers the page's questions about the running game as JSON, for tests
 // that drive it from outside:
 //   "clock"        {"frame", "time", "unscaled"}
-//   "point PATH"   {"x", "y"}: the object's screen position in drawable
-//                  pixels (origin bottom left) through the main camera, or null
 //   "setting KEY"  the stored integer, or null
 std::string answer(const std::string& question) {
   WebGame* game = WebGame::current();
@@ -154,14 +182,6 @@ std::string answer(const std::string& question) {
   Scene& scene = game->scene();
   if (question == "clock")
     return nlohmann::json{{"frame", scene.frame()}, {"time", scene.time()}, {"unscaled", scene.unscaled_time()}}.dump();
-  if (question.rfind("point ", 0) == 0) {
-    GameObject* object = scene.find(question.substr(6));
-    Camera* camera = Camera::main(scene);
-    if (!object || !camera) return "null";
-    glm::vec3 p = camera->world_to_screen(object->position());
-    if (p.z <= 0.0f) return "null";
-    return nlohmann::json{{"x", p.x}, {"y", p.y}}.dump();
-  }
   if (question.rfind("setting ", 0) == 0) {
     std::string key = question.substr(8);
     if (!scene.settings().has_key(key)) return "null";

@@ -100,7 +100,8 @@ void Autoplay::poll(Scene& scene, Input& input) {
   if (!finished() && stageLimit_ > 0.0 && since_stage() > stageLimit_)
     miss(fmt::format("waited {:.0f} s{}", stageLimit_, waitingFor_.empty() ? "" : ": " + waitingFor_));
   if (finished() && finger_.held()) finger_.release();
-  finger_.feed(input, eyes.screen_size());
+  if (!relay_) return finger_.feed(input, eyes.screen_size());
+  if (std::optional<PointerAction> action = finger_.next(eyes.screen_size())) relay_(*action);
 }
 
 void Autoplay::give_up(Scene& scene) {

@@ -13,6 +13,7 @@
 // planned, a prompt or panel that never came.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,10 @@ class Autoplay : public InputSource {
   Autoplay(AutoplayPlan plan, std::ostream& out);
 
   void poll(Scene& scene, Input& input) override;
+  // Hands the finger's actions to `relay` instead of the scene's Input: a page
+  // whose test client delivers them as real touches. Each reaches the game
+  // through the device path a frame after it was decided.
+  void relay_to(std::function<void(const PointerAction&)> relay) { relay_ = std::move(relay); }
 
   bool finished() const { return stage_ == Stage::Done || stage_ == Stage::Missed; }
   bool succeeded() const { return stage_ == Stage::Done; }
@@ -83,6 +88,7 @@ class Autoplay : public InputSource {
   const ScenarioRoute* route_ = nullptr;
   std::ostream& out_;
   PointerDriver finger_;
+  std::function<void(const PointerAction&)> relay_;
   WeaponAim aim_;
 
   Stage stage_ = Stage::Start;

@@ -5,6 +5,8 @@
 // release at the same point on the next; a drag presses, then moves the held
 // pointer, never outside the screen.
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 namespace mb {
@@ -12,6 +14,13 @@ class Input;
 }
 
 namespace mb::app {
+
+// One thing the finger does on a frame, at screen pixels (origin bottom left).
+struct PointerAction {
+  enum class Kind { Press, Move, Release };
+  Kind kind;
+  glm::vec2 at;
+};
 
 class PointerDriver {
  public:
@@ -24,7 +33,10 @@ class PointerDriver {
   bool tapping() const { return tapStage_ != TapStage::None; }
   glm::vec2 press_point() const { return pressPoint_; }
 
-  // Applies what was asked since the last frame. `screen` bounds the moves.
+  // What to do this frame for what was asked since the last one, if
+  // anything. `screen` bounds the moves.
+  std::optional<PointerAction> next(glm::vec2 screen);
+  // Applies next() to the scene's Input.
   void feed(Input& input, glm::vec2 screen);
 
  private:

@@ -6,10 +6,11 @@ and a corrupt store starts the first level with one warning.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
 
-The road is scenes/scripts/level-full-freeze.json turned into touches: each
-step waits for its moment on the game's clock, objects are found on screen
-through the game's main camera, and the finger goes down and up at that
-point of the canvas."""
+The road is the page's autoplay (index.html?autoplay=PLAN): it finds the items,
+buttons and spots on screen through the game's main camera, as native
+`mixblast play --autoplay` does, and queues each finger action; this client
+delivers each as a touch event at that point of the canvas, so the game gets
+it through the browser's touch path."""
 
 import base64
 import json
@@ -24,8 +25,8 @@ from cdp import Browser  # noqa: E402
 from png import read_png  # noqa: E402
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ROAD = "level-full-freeze.json"  # wins level 0 (stores 1), then plays a sound
-FRAME_SECONDS = 0.02  # the frame time the scripts are written for
+ROAD = "recipe=2"  # the freeze: wins level 0 (stores 1), then plays a sound
+ROAD_SCALE = 0.5  # its canvas: 180 x 320 drawable pixels
 # A phone-sized page whose canvas is 540 x 960 drawable pixels, as in headless runs.
 VIEW = {"width": 360, "height": 640, "deviceScaleFactor": 1.5, "mobile": True}
 # Colours of the level's first picture: the sky, the character and the banner.
@@ -104,7 +105,7 @@ class Page:
             " return {left: r.left, top: r.top, width: r.width, height: r.height, w: c.width, h: c.height}; })()")
 
     def touch(self, kind, point=None):
-        """A finger down or up at a point in drawable pixels (origin bottom left)."""
+        """A finger down, moved or up at a point in drawable pixels (origin bottom left)."""
         points = []
         if point is not None:
             c = self.canvas()
@@ -138,26 +139,29 @@ def check_scene_renders(page):
     print(f"ok: the level renders ({width} x {height} canvas)")
 
 
-def play_road(page, script_name):
-    """Each step of the script as touches, at the moment its clock reaches."""
-    with open(os.path.join(TOP, "scenes", "scripts", script_name)) as f:
-        steps = json.load(f)
-    for step in steps:
-        clock = next(k for k in ("frame", "time", "unscaled") if k in step)
-        page.wait_clock(clock, step[clock])
-        check(step.get("pointer") == "hold", f"{script_name}: only pointer holds are played by touch")
-        point = step.get("at")
-        if "object" in step:
-            found = page.query("point " + step["object"])
-            check(found is not None, f"{step['object']} is not on screen")
-            point = (found["x"], found["y"])
-        start = page.query("clock")
-        page.touch("touchStart", point)
-        if "seconds" in step:
-            page.wait_clock("unscaled", start["unscaled"] + step["seconds"])
-        else:
-            page.wait_clock("frame", start["frame"] + step.get("frames", 1) + 1)
-        page.touch("touchEnd")
+def play_road(page):
+    """The page's autoplay decides each finger action; each is delivered here as
+    a touch event at its point, and the held game goes on. Returns the road's
+    lines once it has ended."""
+    deadline = time.time() + 600
+    kinds = {"press": "touchStart", "move": "touchMove", "release": "touchEnd"}
+    while time.time() < deadline:
+        actions = page.browser.evaluate("Module.mbTouches ? Module.mbTouches.splice(0) : []")
+        for action in actions:
+            point = None if action["kind"] == "release" else (action["x"], action["y"])
+            page.touch(kinds[action["kind"]], point)
+        if actions:
+            page.browser.evaluate("Module.resumeMainLoop()")
+        page.read_console()
+        check(not page.problems, "the page reported: " + "\n".join(page.problems))
+        road = [line for line in page.lines if line.startswith("autoplay:")]
+        missed = [line for line in road if "missed" in line]
+        check(not missed, f"the road missed a milestone: {missed}")
+        if any("the level scene loads again" in line for line in road):
+            return road
+        if not actions:
+            time.sleep(0.002)
+    raise Failure("the road did not end in time")
 
 
 def check_sound_unlocked(page):
@@ -194,20 +198,27 @@ def main():
     browser = None
     try:
         browser = Browser()
-        page = Page(browser, f"http://127.0.0.1:{port}/index.html?trace=1&dt={FRAME_SECONDS}")
+        base = f"http://127.0.0.1:{port}/index.html?trace=1"
+        page = Page(browser, base)
         page.open()
         check_scene_renders(page)
 
-        play_road(page, ROAD)
+        # The road on a small canvas: software WebGL draws it several times faster.
+        browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
+        page.url = f"{base}&autoplay={ROAD}"
+        page.open()
+        road = play_road(page)
+        print(f"ok: the autoplay road {ROAD} played by touch events ({len(road)} milestones)")
         page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
                   "the road ended without a verdict storing the next level")
         check(stored_level(page) == 1, f"the verdict stored level {stored_level(page)}, not 1")
         page.wait(lambda: browser.evaluate("Module.mbPersistedCount") > 0, 30,
                   "the stored level never reached the browser's storage")
-        print("ok: a road played by touch stores the next level")
+        print("ok: the road stores the next level")
         check_sound_unlocked(page)
         print("ok: the touches unlocked the sound")
 
+        page.url = base
         page.open()  # a reload: the page starts again from the browser's storage
         check(page.query("setting currentlevel") == 1, "the stored level did not survive a reload")
         print("ok: the stored level survives a reload")

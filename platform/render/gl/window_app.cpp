@@ -72,15 +72,22 @@ void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond)
 
 // Fixed frames on a real-time schedule: frame k is due k frame times after the
 // first. Behind schedule (slow drawing) the schedule restarts from now, so the
-// game slows down instead of rushing to catch up.
+// game slows down instead of rushing to catch up. The desktop sleeps until
+// the frame is due; the browser cannot sleep, so an animation frame that comes
+// early is passed over (false).
 class FixedPacer {
  public:
   explicit FixedPacer(double frameSeconds) : frame_(frameSeconds) {}
-  void wait() {
+  bool wait() {
     auto now = std::chrono::steady_clock::now();
     if (now > due_ + frame_) due_ = now;
+#ifdef __EMSCRIPTEN__
+    if (now < due_) return false;
+#else
     std::this_thread::sleep_until(due_);
+#endif
     due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame_);
+    return true;
   }
 
  private:
@@ -125,9 +132,7 @@ class WindowRun {
   // One frame: events, step and draw, screenshot, swap. False when the run is over.
   bool frame() {
     if (!pump_events(scene_, options_, input_.get())) return false;
-#ifndef __EMSCRIPTEN__
-    if (fixedSeconds_ && options_.realTime && !screenshot()) pacer_.wait();
-#endif
+    if (fixedSeconds_ && options_.realTime && !screenshot() && !pacer_.wait()) return true;
     auto frameStart = std::chrono::steady_clock::now();
     double seconds = fixedSeconds_ ? fixed_frame_seconds() : std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;

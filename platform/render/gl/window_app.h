@@ -49,7 +49,7 @@ struct WindowOptions {
   std::string screenshotPath;  // non-empty: write a PNG and exit
   double screenshotAtSeconds = 1.0;
   double frameSeconds = 0;  // > 0: the fixed length of every frame
-  bool realTime = false;    // with frameSeconds: fixed frames paced to real time (not in the browser)
+  bool realTime = false;    // with frameSeconds: fixed frames paced to real time
   bool deviceInput = true;  // false: keep the scene's own input source
 
   // After every frame; returning true ends the run (a script played out).
