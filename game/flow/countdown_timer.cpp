@@ -29,6 +29,7 @@ void CountdownTimer::on_create() { scene().set_slot<CountdownTimer>(this); }
 
 void CountdownTimer::on_start() {
   currentTime = startingTime;
+  heldFor_ = startDelay;
   // A negative or non-numeric starting time cannot be counted down: the
   // countdown starts out of time instead of showing nonsense.
   if (!(currentTime >= 0.0f) || std::isinf(currentTime)) {
@@ -38,9 +39,13 @@ void CountdownTimer::on_start() {
 }
 
 void CountdownTimer::on_update() {
-  if (currentTime > 0.0f) {
+  const float dt = static_cast<float>(scene().delta_time());
+  if (heldFor_ > 0.0f) {
+    heldFor_ = std::max(0.0f, heldFor_ - dt);
     fail = false;
-    currentTime = std::max(0.0f, currentTime - static_cast<float>(scene().delta_time()));
+  } else if (currentTime > 0.0f) {
+    fail = false;
+    currentTime = std::max(0.0f, currentTime - dt);
   } else {
     fail = true;
     if (GameObject* panel = fail_penal.get(); panel && !panel->active_self()) sound::cue(*this, "scenario_fail");
@@ -66,7 +71,8 @@ MB_REGISTER_COMPONENT(CountdownTimer, [](ClassBuilder<CountdownTimer>& c) {
   MB_FIELD(c, timerText);
   MB_FIELD(c, fail);
   MB_FIELD(c, fail_penal);
-  c.non_negative(&CountdownTimer::startingTime);
+  MB_FIELD(c, startDelay);
+  c.non_negative(&CountdownTimer::startingTime, &CountdownTimer::startDelay);
 });
 
 }  // namespace mb

@@ -7,6 +7,10 @@
 // components raise `fail` to end a scenario early (it holds until the
 // countdown's next frame step) or clear it. Switching the countdown's object
 // off stops it with its last time and flag.
+//
+// `startDelay` holds the clock at its starting time for that many seconds of
+// game time: a scene sets it to its camera move so the time runs only once
+// the targets are in view.
 
 #include <string>
 
@@ -25,6 +29,7 @@ class CountdownTimer : public Component {
 
   float startingTime = 60.0f;  // seconds; copied into currentTime before the first frame
   float currentTime = 0.0f;    // seconds left; never below 0
+  float startDelay = 0.0f;     // seconds the clock holds before it runs
   ComponentRef<Text> timerText;
   bool fail = false;
   ObjectRef fail_penal;  // switched on every frame once the time is out
@@ -35,6 +40,8 @@ class CountdownTimer : public Component {
 
  private:
   void refresh_display();
+
+  float heldFor_ = 0.0f;  // seconds of startDelay still to wait
 };
 
 }  // namespace mb

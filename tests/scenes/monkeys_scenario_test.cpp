@@ -5,12 +5,14 @@
 // Bonking every monkey before the countdown runs out wins the scenario;
 // monkeys left when it runs out fail it.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "game/flow/countdown_timer.h"
 #include "platform/anim/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -58,6 +60,16 @@ TEST(MonkeysScenario, TheBlasterIsStagedAndBananasBonkEveryMonkeyForTheWin) {
   EXPECT_TRUE(g.on("/MonkeysCanvas/TestButton"));
   EXPECT_FALSE(g.on("/Monkeys/MonkeyCam"));
   EXPECT_FALSE(g.on("/MonkeysCanvas/Timer"));
+
+  // The clock holds its full time while the camera swings over to the
+  // jungle: no second runs down before the monkeys are in view.
+  float lowestBeforeArrival = 30.0f;
+  ASSERT_TRUE(g.run_until([&] {
+    if (const CountdownTimer* c = CountdownTimer::velmora(g.scene); c && g.on("/MonkeysCanvas/Timer"))
+      lowestBeforeArrival = std::min(lowestBeforeArrival, c->currentTime);
+    return g.stands_at("/Monkeys/MonkeyCam", "/Monkeys/Marks/CamArena");
+  }));
+  EXPECT_EQ(lowestBeforeArrival, 30.0f);
 
   // The tap on the test button: the monkey camera has swung to the jungle,
   // the launcher is in hand and the countdown runs; every monkey is in view.
