@@ -54,15 +54,15 @@ double number_or(const json& j, const char* key, double fallback, const std::str
 }
 
 // The clip's loop and bus; problems are reported.
-void read_playback(const json& spec, Clip& clip, const std::string& where, LoadContext& ctx) {
-  if (spec.contains("loop")) {
-    if (spec["loop"].is_boolean()) clip.loop = spec["loop"].get<bool>();
+void read_playback(const json& entry, Clip& clip, const std::string& where, LoadContext& ctx) {
+  if (entry.contains("loop")) {
+    if (entry["loop"].is_boolean()) clip.loop = entry["loop"].get<bool>();
     else ctx.error(where + ": \"loop\" must be true or false");
   }
-  if (!spec.contains("bus")) return;
+  if (!entry.contains("bus")) return;
   static const std::map<std::string, SoundBus> kBuses{
       {"game", SoundBus::Game}, {"ui", SoundBus::Ui}, {"music", SoundBus::Music}};
-  auto it = spec["bus"].is_string() ? kBuses.find(spec["bus"].get<std::string>()) : kBuses.end();
+  auto it = entry["bus"].is_string() ? kBuses.find(entry["bus"].get<std::string>()) : kBuses.end();
   if (it == kBuses.end()) ctx.error(where + ": \"bus\" must be \"game\", \"ui\" or \"music\"");
   else clip.bus = it->second;
 }
@@ -217,17 +217,17 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
     return;
   }
   std::filesystem::path folder = std::filesystem::path(state_->scene.source_name()).parent_path();
-  for (const auto& [name, spec] : section.items()) {
+  for (const auto& [name, entry] : section.items()) {
     std::string where = "sound \"" + name + "\"";
     Clip clip;
-    if (spec.is_object() && spec.contains("tone") && spec["tone"].is_number()) {
-      double seconds = number_or(spec, "seconds", 0.25, where, ctx);
-      double volume = number_or(spec, "volume", 0.5, where, ctx);
+    if (entry.is_object() && entry.contains("tone") && entry["tone"].is_number()) {
+      double seconds = number_or(entry, "seconds", 0.25, where, ctx);
+      double volume = number_or(entry, "volume", 0.5, where, ctx);
       clip.samples = std::make_shared<const std::vector<float>>(
-          make_tone(spec["tone"].get<double>(), seconds, float(std::clamp(volume, 0.0, 1.0))));
-      read_playback(spec, clip, where, ctx);  // a tone's volume is in its samples
-    } else if (spec.is_object() && spec.contains("file") && spec["file"].is_string()) {
-      std::filesystem::path file = spec["file"].get<std::string>();
+          make_tone(entry["tone"].get<double>(), seconds, float(std::clamp(volume, 0.0, 1.0))));
+      read_playback(entry, clip, where, ctx);  // a tone's volume is in its samples
+    } else if (entry.is_object() && entry.contains("file") && entry["file"].is_string()) {
+      std::filesystem::path file = entry["file"].get<std::string>();
       if (!folder.empty() && std::filesystem::exists(folder / file)) file = folder / file;
       std::string error;
       clip.samples = decoded_once(file, error);
@@ -235,8 +235,8 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
         ctx.error(where + ": cannot read \"" + file.string() + "\": " + error);
         continue;
       }
-      clip.volume = float(std::clamp(number_or(spec, "volume", 1.0, where, ctx), 0.0, 1.0));
-      read_playback(spec, clip, where, ctx);
+      clip.volume = float(std::clamp(number_or(entry, "volume", 1.0, where, ctx), 0.0, 1.0));
+      read_playback(entry, clip, where, ctx);
     } else {
       ctx.error(where + ": needs {\"tone\": hertz, \"seconds\": s} or {\"file\": \"path.ogg\"}");
       continue;

@@ -63,16 +63,16 @@ std::vector<float> read_ogg(const std::filesystem::path& path, std::string& erro
 }
 
 std::vector<float> read_wav(const std::filesystem::path& path, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.string().c_str(), &wav, &buffer, &length)) {
     error = SDL_GetError();
     return {};
   }
   SDL_AudioCVT cvt;
   std::vector<Uint8> data;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, Mixer::kSampleRate) >= 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, Mixer::kSampleRate) >= 0) {
     data.resize(size_t(length) * std::max(cvt.len_mult, 1));
     std::copy(buffer, buffer + length, data.begin());
     cvt.buf = data.data();

@@ -91,12 +91,12 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
     ctx.error("expected an object of models by name");
     return;
   }
-  for (const auto& [name, spec] : section.items()) {
-    if (!spec.is_object() || !spec.contains("file") || !spec["file"].is_string() || spec.size() != 1) {
+  for (const auto& [name, entry] : section.items()) {
+    if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string() || entry.size() != 1) {
       ctx.error(name + ": expected {\"file\": \"models/name.glb\"}");
       continue;
     }
-    std::string file = spec["file"].get<std::string>();
+    std::string file = entry["file"].get<std::string>();
     std::string path = find_asset_file(scene_.source_name(), file);
     std::string error;
     ModelPtr model = ModelCache::shared(path, error);
@@ -142,8 +142,8 @@ void ModelLibrary::build_node(const Entry& entry, int index, GameObject& object,
   }
 }
 
-bool ModelLibrary::instantiate(GameObject& object, const std::string& spec, bool isTemplate, std::string& error) {
-  std::string name = spec.substr(0, spec.find('/'));
+bool ModelLibrary::instantiate(GameObject& object, const std::string& path, bool isTemplate, std::string& error) {
+  std::string name = path.substr(0, path.find('/'));
   const Entry* entry = find(name);
   if (!entry) {
     std::string known;
@@ -154,10 +154,10 @@ bool ModelLibrary::instantiate(GameObject& object, const std::string& spec, bool
   }
   const Model& model = *entry->model;
   std::vector<int> roots = model.roots;
-  if (spec.size() > name.size()) {
-    int node = model.find_node(spec.substr(name.size() + 1));
+  if (path.size() > name.size()) {
+    int node = model.find_node(path.substr(name.size() + 1));
     if (node < 0) {
-      error = fmt::format("model \"{}\" ({}) has no node \"{}\"", name, entry->file, spec.substr(name.size() + 1));
+      error = fmt::format("model \"{}\" ({}) has no node \"{}\"", name, entry->file, path.substr(name.size() + 1));
       return false;
     }
     roots = {node};

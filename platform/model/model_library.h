@@ -15,7 +15,7 @@
 // file's root node is the object itself: its mesh goes on the object, its
 // children become child objects named as in the file) or
 // "model": "Character/Hips/Shell" (that node and its subtree). Children and
-// components of the object spec that share a node's name or a component's
+// components of the object's scene entry that share a node's name or a component's
 // class extend what the model made instead of adding to it.
 
 #include <map>
@@ -47,9 +47,9 @@ class ModelLibrary : public SceneSystem {
   const Entry* find(std::string_view name) const;
   const std::map<std::string, Entry, std::less<>>& entries() const { return entries_; }
 
-  // Builds model node `spec` ("Name" or "Name/Node/Path") on and under
+  // Builds model node `path` ("Name" or "Name/Node/Path") on and under
   // `object`; false (with a message in `error`) for an unknown model or node.
-  bool instantiate(GameObject& object, const std::string& spec, bool isTemplate, std::string& error);
+  bool instantiate(GameObject& object, const std::string& path, bool isTemplate, std::string& error);
 
  private:
   void build_node(const Entry& entry, int node, GameObject& object, bool isTemplate,

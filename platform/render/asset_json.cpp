@@ -7,9 +7,9 @@
 namespace mb {
 
 bool AssetReader::only_keys(std::span<const std::string_view> known) const {
-  if (!spec_.is_object()) return error("expected an object, got " + std::string(spec_.type_name()));
+  if (!entry_.is_object()) return error("expected an object, got " + std::string(entry_.type_name()));
   bool ok = true;
-  for (const auto& [key, value] : spec_.items())
+  for (const auto& [key, value] : entry_.items())
     if (std::find(known.begin(), known.end(), key) == known.end()) ok = error(key, "unknown key");
   return ok;
 }

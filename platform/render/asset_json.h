@@ -15,12 +15,12 @@ namespace mb {
 
 class AssetReader {
  public:
-  AssetReader(const nlohmann::json& spec, std::string assetName, LoadContext& ctx)
-      : spec_(spec), name_(std::move(assetName)), ctx_(ctx) {}
+  AssetReader(const nlohmann::json& entry, std::string assetName, LoadContext& ctx)
+      : entry_(entry), name_(std::move(assetName)), ctx_(ctx) {}
 
-  const nlohmann::json& spec() const { return spec_; }
+  const nlohmann::json& entry() const { return entry_; }
   const std::string& name() const { return name_; }
-  bool has(std::string_view key) const { return spec_.is_object() && spec_.contains(key); }
+  bool has(std::string_view key) const { return entry_.is_object() && entry_.contains(key); }
   // Reports a problem about this asset (or one key of it); returns false.
   bool error(const std::string& message) const { return ctx_.error(name_ + ": " + message); }
   bool error(std::string_view key, const std::string& message) const {
@@ -36,7 +36,7 @@ class AssetReader {
   template <class T>
   bool read(std::string_view key, T& out) const {
     if (!has(key)) return true;
-    return read_value(key, spec_[std::string(key)], out);
+    return read_value(key, entry_[std::string(key)], out);
   }
   template <class T>
   bool read_value(std::string_view key, const nlohmann::json& value, T& out) const {
@@ -51,7 +51,7 @@ class AssetReader {
   LoadContext& context() const { return ctx_; }
 
  private:
-  const nlohmann::json& spec_;
+  const nlohmann::json& entry_;
   std::string name_;
   LoadContext& ctx_;
 };

@@ -50,12 +50,12 @@ bool read_property(const AssetReader& r, const std::string& key, const json& val
 }
 
 MaterialPtr read_material(const AssetReader& r, RenderAssets& assets) {
-  if (!r.spec().is_object()) return r.error("expected an object, got " + std::string(r.spec().type_name())), nullptr;
+  if (!r.entry().is_object()) return r.error("expected an object, got " + std::string(r.entry().type_name())), nullptr;
   Shader shader;
   if (!r.read("shader", shader)) return nullptr;
   auto material = std::make_shared<Material>(shader, r.name());
   bool ok = true;
-  for (const auto& [key, value] : r.spec().items()) {
+  for (const auto& [key, value] : r.entry().items()) {
     if (key == "shader") continue;
     if (!key.starts_with("_")) ok = r.error(key, "unknown key (properties start with \"_\")");
     else ok = read_property(r, key, value, *material, assets) && ok;

@@ -147,10 +147,10 @@ void split_along(Mesh& mesh, int axis, int count) {
 
 bool read_split(const AssetReader& r, Mesh& mesh) {
   if (!r.has("splitAlong")) return true;
-  AssetReader split(r.spec()["splitAlong"], r.name() + ".splitAlong", r.context());
+  AssetReader split(r.entry()["splitAlong"], r.name() + ".splitAlong", r.context());
   if (!split.only_keys({"axis", "count"})) return false;
   int axis = 1, count = 2;
-  if (split.has("axis") && !read_axis(split, "axis", split.spec()["axis"], axis)) return false;
+  if (split.has("axis") && !read_axis(split, "axis", split.entry()["axis"], axis)) return false;
   if (!split.read_int("count", count, 1, 64)) return false;
   split_along(mesh, axis, count);
   return true;
@@ -166,11 +166,11 @@ bool read_shape_mask(const AssetReader& r, const Mesh& mesh, std::vector<uint8_t
     for (uint32_t i : mesh.triangles(static_cast<size_t>(subMesh))) mask[i] = 1;
   }
   if (r.has("region")) {
-    AssetReader region(r.spec()["region"], r.name() + ".region", r.context());
+    AssetReader region(r.entry()["region"], r.name() + ".region", r.context());
     int axis = 1;
     float lo = -1e30f, hi = 1e30f;
     if (!region.only_keys({"axis", "min", "max"}) || !region.read("min", lo) || !region.read("max", hi)) return false;
-    if (region.has("axis") && !read_axis(region, "axis", region.spec()["axis"], axis)) return false;
+    if (region.has("axis") && !read_axis(region, "axis", region.entry()["axis"], axis)) return false;
     for (size_t i = 0; i < mask.size(); ++i) {
       float v = mesh.vertices()[i][axis];
       if (v < lo || v > hi) mask[i] = 0;
@@ -188,7 +188,7 @@ bool read_procedural_shape(const AssetReader& r, const Mesh& mesh, std::vector<g
   if (!r.read("offset", offset) || !r.read("scale", scale) || !r.read("inflate", inflate) ||
       !r.read("twistDegrees", twist))
     return false;
-  if (r.has("axis") && !read_axis(r, "axis", r.spec()["axis"], axis)) return false;
+  if (r.has("axis") && !read_axis(r, "axis", r.entry()["axis"], axis)) return false;
   int kinds = r.has("offset") + r.has("scale") + r.has("inflate") + r.has("twistDegrees");
   if (kinds != 1) return r.error("needs exactly one of \"deltas\", \"offset\", \"scale\", \"inflate\", \"twistDegrees\"");
   deltas.assign(mesh.vertex_count(), glm::vec3(0.0f));
@@ -231,7 +231,7 @@ bool read_blend_shape(const AssetReader& r, Mesh& mesh) {
 bool read_pieces(const AssetReader& r, MeshPtr& mesh) {
   std::vector<MeshPiece> pieces;
   if (r.has("parts")) {
-    const json& parts = r.spec()["parts"];
+    const json& parts = r.entry()["parts"];
     if (!parts.is_array() || parts.empty()) return r.error("parts", "expected a non-empty array of primitives");
     for (size_t i = 0; i < parts.size(); ++i) {
       AssetReader part(parts[i], fmt::format("{}.parts[{}]", r.name(), i), r.context());
@@ -245,11 +245,11 @@ bool read_pieces(const AssetReader& r, MeshPtr& mesh) {
 }
 
 MeshPtr read_mesh(const AssetReader& r) {
-  if (!r.spec().is_object()) return r.error("expected an object, got " + std::string(r.spec().type_name())), nullptr;
+  if (!r.entry().is_object()) return r.error("expected an object, got " + std::string(r.entry().type_name())), nullptr;
   std::vector<std::string_view> keys(std::begin(kPrimitiveKeys), std::end(kPrimitiveKeys));
   keys.insert(keys.end(), {"parts", "vertices", "normals", "uvs", "subMeshes", "splitAlong", "blendShapes"});
   bool keysOk = true;
-  for (const auto& [key, value] : r.spec().items())
+  for (const auto& [key, value] : r.entry().items())
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keysOk = r.error(key, "unknown key");
   if (!keysOk) return nullptr;
   int sources = r.has("primitive") + r.has("parts") + r.has("vertices");
@@ -258,7 +258,7 @@ MeshPtr read_mesh(const AssetReader& r) {
   if (!(r.has("vertices") ? read_custom(r, mesh) : read_pieces(r, mesh))) return nullptr;
   if (!read_split(r, *mesh)) return nullptr;
   if (r.has("blendShapes")) {
-    const json& shapes = r.spec()["blendShapes"];
+    const json& shapes = r.entry()["blendShapes"];
     if (!shapes.is_array()) return r.error("blendShapes", "expected an array"), nullptr;
     for (size_t i = 0; i < shapes.size(); ++i)
       if (!read_blend_shape(AssetReader(shapes[i], fmt::format("{}.blendShapes[{}]", r.name(), i), r.context()), *mesh))

@@ -110,9 +110,9 @@ class ComponentClass {
 // Loads one section of a scene file's "assets" (meshes, materials, ...).
 using AssetLoader = std::function<void(Scene&, const nlohmann::json&, LoadContext&)>;
 
-// Handles an extra key of an object spec (e.g. "model"): called after the
+// Handles an extra key of an object's scene entry (e.g. "model"): called after the
 // object's transform is read and before its components and children, so
-// the children it makes can be extended by the spec's own children.
+// the children it makes can be extended by the entry's own children.
 using ObjectKeyLoader = std::function<void(Scene&, GameObject&, bool isTemplate, const nlohmann::json&, LoadContext&)>;
 
 // The process-wide table of classes. Filled by static registrations before

@@ -136,7 +136,7 @@ GameObject* SceneLoader::build_one(const json& spec, GameObject* parent, bool is
 }
 
 // Marks what the key's loader makes (new children, new components on `o`
-// and on those children) so the spec's own children and components extend it.
+// and on those children) so the entry's own children and components extend it.
 void SceneLoader::run_object_key(GameObject& o, const std::string& key, const ObjectKeyLoader& loader,
                                  const json& value, bool isTemplate) {
   size_t children = o.children().size(), components = o.components().size();

@@ -53,7 +53,7 @@ TEST(ModelTest, NodesBecomeObjectsThatTheSceneExtends) {
   GameObject* child = fx.scene.find("/Thing/Child");
   ASSERT_TRUE(child);
   EXPECT_EQ(child->tag(), "Extended");
-  EXPECT_EQ(child->components().size(), 2u);  // the spec's MeshRenderer configured the model's
+  EXPECT_EQ(child->components().size(), 2u);  // the entry's MeshRenderer configured the model's
   EXPECT_NEAR(child->position().x, 2.0f, 1e-5f);
   EXPECT_NEAR(child->position().y, 1.0f, 1e-5f);
   EXPECT_NEAR(child->get<MeshFilter>()->sharedMesh->bounds().size().x, 0.5f, 1e-4f);

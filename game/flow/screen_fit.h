@@ -14,7 +14,7 @@
 
 namespace mb {
 
-class AspectFit : public Component {
+class ScreenFit : public Component {
  public:
   float referenceAspect = 9.0f / 16.0f;  // width over height of the layout screen
   float referenceFieldOfView = 60.0f;    // vertical degrees on that screen

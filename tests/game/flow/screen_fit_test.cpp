@@ -19,12 +19,12 @@ struct Shape {
 };
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
-class AspectFitShapes : public ::testing::TestWithParam<Shape> {};
+class ScreenFitShapes : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(AspectFitShapes, KeepsTheReferenceWidthInView) {
+TEST_P(ScreenFitShapes, KeepsTheReferenceWidthInView) {
   const Shape& shape = GetParam();
   SceneFixture s(R"({"objects": [{"name": "Cam", "tag": "MainCamera",
-    "components": [{"type": "Camera", "fieldOfView": 45}, {"type": "AspectFit"}]}]})");
+    "components": [{"type": "Camera", "fieldOfView": 45}, {"type": "ScreenFit"}]}]})");
   s.scene.input().set_screen_size(shape.size);
   s.run_frames(1);
   const Camera& camera = *s.object("/Cam").get<Camera>();
@@ -33,7 +33,7 @@ TEST_P(AspectFitShapes, KeepsTheReferenceWidthInView) {
   EXPECT_GE(halfWidthTan, std::tan(glm::radians(30.0f)) * 9.0f / 16.0f - 1e-4f) << "as wide as the layout screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, AspectFitShapes,
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenFitShapes,
                          ::testing::Values(Shape{"Portrait9x16", {540, 960}, 60.0f},
                                            Shape{"Dense9x16", {1080, 1920}, 60.0f},
                                            Shape{"Tall19_5x9", {540, 1170}, 70.27f},

@@ -1,4 +1,4 @@
-#include "game/flow/aspect_fit.h"
+#include "game/flow/screen_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace mb {
 
-void AspectFit::on_update() {
+void ScreenFit::on_update() {
   Camera* camera = object().get<Camera>();
   if (!camera) {
     refs::report(*this, "Camera", "the object has no Camera to frame");
@@ -26,7 +26,7 @@ void AspectFit::on_update() {
   camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
 }
 
-MB_REGISTER_COMPONENT(AspectFit, [](ClassBuilder<AspectFit>& c) {
+MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {
   c.report_faults_once();
   MB_FIELD(c, referenceAspect);
   MB_FIELD(c, referenceFieldOfView);
