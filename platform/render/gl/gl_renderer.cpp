@@ -237,6 +237,17 @@ static void resolve(GlRenderer::State& s) {
 
 // Brings the current target (after an image pass) back into the
 // multisampled image, so a later camera draws on top of it.
+// One triangle over the whole target, sampling the current colour texture
+// (the bound program decides what it does with it).
+static void draw_full_screen(GlRenderer::State& s) {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.colorTextures[s.current]);
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  s.stats.drawCalls++;
+}
+
 static void restore_msaa(GlRenderer::State& s) {
   glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFramebuffer);
   glViewport(0, 0, s.targetSize.x, s.targetSize.y);
@@ -247,12 +258,7 @@ static void restore_msaa(GlRenderer::State& s) {
   glDisable(GL_CULL_FACE);
   glUseProgram(p.id);
   if (!p.propertyLocations.empty() && p.propertyLocations[0] >= 0) glUniform4f(p.propertyLocations[0], 1, 1, 1, 1);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, s.colorTextures[s.current]);
-  glBindVertexArray(s.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  s.stats.drawCalls++;
+  draw_full_screen(s);
   s.msaaLatest = true;
 }
 
@@ -761,12 +767,7 @@ void GlRenderer::image_pass(RenderSystem& system, const Material& material) {
   const GpuProgram& p = s.resources.program(kind);
   glUseProgram(p.id);
   bind_material(s, p, kind, material);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, s.colorTextures[s.current]);
-  glBindVertexArray(s.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  s.stats.drawCalls++;
+  draw_full_screen(s);
   s.current = target;
   glEnable(GL_DEPTH_TEST);
 }
