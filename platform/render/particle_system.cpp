@@ -41,7 +41,9 @@ void ParticleSystem::on_disable() {
   if (auto* system = scene().find_system<RenderSystem>()) system->remove(this);
 }
 
-void ParticleSystem::on_update() { simulate(static_cast<float>(scene().delta_time())); }
+void ParticleSystem::on_update() {
+  simulate(static_cast<float>(unscaledTime ? scene().unscaled_delta_time() : scene().delta_time()));
+}
 
 void ParticleSystem::emit(int count) {
   for (int i = 0; i < count; ++i) spawn_one();
@@ -111,6 +113,7 @@ MB_REGISTER_COMPONENT(ParticleSystem, [](ClassBuilder<ParticleSystem>& c) {
   c.field("maxParticles", &ParticleSystem::maxParticles);
   c.field("burstCount", &ParticleSystem::burstCount);
   c.field("emitting", &ParticleSystem::emitting);
+  c.field("unscaledTime", &ParticleSystem::unscaledTime);
   c.field("material", &ParticleSystem::material);
   c.non_negative(&ParticleSystem::spreadDegrees, &ParticleSystem::shapeRadius, &ParticleSystem::maxParticles,
       &ParticleSystem::burstCount);

@@ -10,12 +10,14 @@
 // `startColor` to `endColor` and die after `startLifetime` seconds. Its
 // random numbers come from a generator seeded once from the scene's random
 // source, so runs replay exactly. Switching it off clears its particles;
-// `burstCount` particles are emitted each time it is switched on.
+// `burstCount` particles are emitted each time it is switched on. With
+// `unscaledTime` it plays on the real frame time, so a burst still plays
+// out while the game time stands still (a blast under the fail panel).
 //
 // Scene fields: "emissionRate", "startLifetime", "startSpeed", "startSize"
 // (each a number, [min, max] or {"min", "max"}), "startColor", "endColor",
 // "gravity", "direction", "spreadDegrees", "shapeRadius", "maxParticles",
-// "burstCount", "emitting", "material".
+// "burstCount", "emitting", "unscaledTime", "material".
 
 #include <vector>
 
@@ -53,6 +55,7 @@ class ParticleSystem : public Component {
   int maxParticles = 1000;
   int burstCount = 0;
   bool emitting = true;
+  bool unscaledTime = false;
   MaterialPtr material;  // null: "Default-Particle"
 
   // The rate over time as a (minimum, maximum) pair.

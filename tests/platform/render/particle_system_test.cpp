@@ -85,5 +85,23 @@ TEST(ParticleSystemTest, GravityPullsParticlesDown) {
   }
 }
 
+// With the game time stopped (a fail panel up), a burst only plays out when
+// its emitter runs on the real frame time.
+TEST(ParticleSystemTest, StoppedTimeFreezesABurstUnlessItPlaysOnUnscaledTime) {
+  for (bool unscaled : {false, true}) {
+    SCOPED_TRACE(unscaled ? "unscaled" : "scaled");
+    test::SceneFixture fx;
+    fx.load(emitter_scene(std::string(R"("emissionRate": 0, "burstCount": 10, "startSpeed": 2, "startLifetime": 0.5, )") +
+                          R"("unscaledTime": )" + (unscaled ? "true" : "false")));
+    fx.scene.set_time_scale(0.0);
+    auto* ps = fx.scene.find("/Fx")->get<ParticleSystem>();
+    fx.run_seconds(0.2);
+    ASSERT_EQ(ps->particles().size(), 10u);
+    for (const Particle& p : ps->particles()) EXPECT_EQ(p.ageSeconds > 0.1f, unscaled);
+    fx.run_seconds(0.4);
+    EXPECT_EQ(ps->particles().empty(), unscaled) << "played out";
+  }
+}
+
 }  // namespace
 }  // namespace mb
