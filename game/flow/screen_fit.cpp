@@ -17,13 +17,18 @@ void ScreenFit::on_update() {
     return;
   }
   const float aspect = camera->aspect();
+  camera->lensShift = 0.0f;
   if (!(aspect > 0.0f) || aspect >= referenceAspect) {
     camera->fieldOfView = aspect > 1.0f ? landscapeFieldOfView : referenceFieldOfView;
     return;
   }
   // Same horizontal half-angle as the reference: tan(h) = tan(v/2) x aspect.
-  const float halfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f) * referenceAspect / aspect;
+  const float referenceHalfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
+  const float halfTan = referenceHalfTan * referenceAspect / aspect;
   camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
+  // The lower edge stays at the reference's angle below the view direction.
+  const float openedHalfTan = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+  if (openedHalfTan > referenceHalfTan) camera->lensShift = 1.0f - referenceHalfTan / openedHalfTan;
 }
 
 MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {

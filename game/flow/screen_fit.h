@@ -3,7 +3,11 @@
 // reference screen (9:16 portrait, `referenceFieldOfView` degrees high). On
 // a narrower screen (19.5:9, 21:9) the camera on this object opens its
 // vertical angle until it sees as wide as the reference does, so nothing
-// laid out at the sides falls off the edge; on a reference or wider screen
+// laid out at the sides falls off the edge, and shifts its lens so that all
+// of the height it gains is above the picture: the bottom of the screen
+// (the weapon, the floor under the character) stays where the reference
+// has it, the scene sits lower, and the top panels hang over the extra sky
+// instead of the shelf and the targets. On a reference or wider screen
 // (a tablet) it keeps the reference angle and sees more at the sides. A
 // landscape screen (wider than high) takes `landscapeFieldOfView`: the
 // panels along the top and bottom take a larger share of a low screen, and

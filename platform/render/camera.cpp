@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
@@ -99,11 +100,15 @@ glm::mat4 Camera::view_matrix() const {
   return glm::inverse(pose);
 }
 
-glm::mat4 Camera::projection_matrix() const {
+glm::mat4 Camera::projection_matrix() const { return projection_matrix(nearClipPlane, farClipPlane); }
+
+glm::mat4 Camera::projection_matrix(float nearPlane, float farPlane) const {
   float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
-  float nearPlane = std::max(nearClipPlane, 1e-4f);
-  float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
-  return glm::perspective(glm::radians(fov), aspect(), nearPlane, farPlane);
+  nearPlane = std::max(nearPlane, 1e-4f);
+  farPlane = std::max(farPlane, nearPlane * 1.001f);
+  glm::mat4 projection = glm::perspective(glm::radians(fov), aspect(), nearPlane, farPlane);
+  projection[2][1] = std::isfinite(lensShift) ? std::clamp(lensShift, -1.0f, 1.0f) : 0.0f;
+  return projection;
 }
 
 Ray Camera::screen_point_to_ray(glm::vec2 screenPixel) const {
@@ -133,6 +138,7 @@ void Camera::on_disable() {
 
 MB_REGISTER_COMPONENT(Camera, [](ClassBuilder<Camera>& c) {
   c.field("fieldOfView", &Camera::fieldOfView);
+  c.field("lensShift", &Camera::lensShift);
   c.field("nearClipPlane", &Camera::nearClipPlane);
   c.field("farClipPlane", &Camera::farClipPlane);
   c.field("backgroundColor", &Camera::backgroundColor);

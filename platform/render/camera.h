@@ -8,7 +8,11 @@
 // size in a windowed run, 540x960 headless). `screen_point_to_ray` and
 // `world_to_screen` use exactly the matrices the renderer draws with.
 //
-// Scene fields: "fieldOfView" (vertical, degrees), "nearClipPlane",
+// `lensShift` moves the picture's centre off the view direction: at s the
+// view spans (s - 1) to (s + 1) half-heights of the field of view around it,
+// so a positive shift shows more above and draws the scene lower.
+//
+// Scene fields: "fieldOfView" (vertical, degrees), "lensShift", "nearClipPlane",
 // "farClipPlane", "backgroundColor", "clearFlags" ("SolidColor", "Depth",
 // "Nothing"), "depth".
 
@@ -38,6 +42,7 @@ struct FieldCodec<CameraClear> {
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
+  float lensShift = 0.0f;     // vertical, in half view heights; positive: more above
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -58,6 +63,8 @@ class Camera : public Component {
   float aspect() const;
   glm::mat4 view_matrix() const;        // world to camera (rotation and position; scale ignored)
   glm::mat4 projection_matrix() const;  // camera to clip, OpenGL depth range -1..1
+  // The same projection between other clip planes (a shadow slice).
+  glm::mat4 projection_matrix(float nearPlane, float farPlane) const;
 
   void on_enable() override;
   void on_disable() override;

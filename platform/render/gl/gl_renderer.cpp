@@ -409,7 +409,7 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   if (s.lights.directionalCount == 0) return false;
   glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
   float nearPlane = camera.nearClipPlane, farPlane = std::min(camera.farClipPlane, kShadowDistance);
-  glm::mat4 slice = glm::perspective(glm::radians(camera.fieldOfView), camera.aspect(), nearPlane, farPlane);
+  glm::mat4 slice = camera.projection_matrix(nearPlane, farPlane);
   glm::mat4 toWorld = glm::inverse(slice * s.view.view);
   glm::vec3 corners[8];
   glm::vec3 center(0.0f);

@@ -1,5 +1,6 @@
 // The camera sees at least as wide as on the 9:16 layout screen, whatever
-// the phone's shape.
+// the phone's shape, and a taller phone's extra height is all above: the
+// bottom edge looks as far down as the layout screen's does.
 
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@ struct Shape {
   const char* name;
   glm::vec2 size;
   float fieldOfView;  // expected vertical degrees
+  float belowDegrees;  // expected angle of the bottom edge under the view direction
 };
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
@@ -31,15 +33,27 @@ TEST_P(ScreenFitShapes, KeepsTheReferenceWidthInView) {
   EXPECT_NEAR(camera.fieldOfView, shape.fieldOfView, 0.05f);
   const float halfWidthTan = std::tan(glm::radians(camera.fieldOfView) * 0.5f) * camera.aspect();
   EXPECT_GE(halfWidthTan, std::tan(glm::radians(30.0f)) * 9.0f / 16.0f - 1e-4f) << "as wide as the layout screen";
+
+  const auto degrees_below = [&](float y) {
+    const glm::vec3 d = camera.screen_point_to_ray({shape.size.x * 0.5f, y}).direction;
+    return glm::degrees(std::atan2(-d.y, -d.z));
+  };
+  EXPECT_NEAR(degrees_below(0.0f), shape.belowDegrees, 0.05f) << "bottom edge";
+  const auto tan_of = [](float degrees) { return std::tan(glm::radians(degrees)); };
+  EXPECT_NEAR(tan_of(-degrees_below(shape.size.y)), 2.0f * tan_of(shape.fieldOfView * 0.5f) - tan_of(shape.belowDegrees),
+              1e-3f)
+      << "top edge: the rest of the height";
+  const glm::vec3 ahead = camera.world_to_screen({0.0f, 0.0f, -10.0f});
+  EXPECT_NEAR(ahead.y, shape.size.y * 0.5f * (1.0f - camera.lensShift), 0.5f) << "drawn as the ray test sees it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenFitShapes,
-                         ::testing::Values(Shape{"Portrait9x16", {540, 960}, 60.0f},
-                                           Shape{"Dense9x16", {1080, 1920}, 60.0f},
-                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f},
-                                           Shape{"Tall21x9", {540, 1260}, 74.31f},
-                                           Shape{"Tablet3x4", {768, 1024}, 60.0f},
-                                           Shape{"Landscape16x9", {960, 540}, 80.0f}),
+                         ::testing::Values(Shape{"Portrait9x16", {540, 960}, 60.0f, 30.0f},
+                                           Shape{"Dense9x16", {1080, 1920}, 60.0f, 30.0f},
+                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f, 30.0f},
+                                           Shape{"Tall21x9", {540, 1260}, 74.31f, 30.0f},
+                                           Shape{"Tablet3x4", {768, 1024}, 60.0f, 30.0f},
+                                           Shape{"Landscape16x9", {960, 540}, 80.0f, 40.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
