@@ -28,16 +28,12 @@ void CharacterCollision::on_contact_begin(const Contact& contact) {
 // character still bursts and goes.
 void CharacterCollision::split() {
   MeshFilter* filter = characterMeshFilter.get();
-  MeshPtr mesh = filter ? filter->mesh() : nullptr;  // the filter's own copy
   if (!filter) refs::report(*this, characterMeshFilter, "is not set or no longer exists; no pieces");
-  else if (!mesh) refs::report(*this, characterMeshFilter, "holds no mesh; no pieces");
   spawn_explosion();
-  MeshRenderer* renderer = filter ? character_renderer() : nullptr;
-  if (renderer) renderer->set_enabled(false);
-  if (mesh) {
-    static const std::vector<MaterialPtr> kNoMaterials;
-    const std::vector<MaterialPtr>& materials = renderer ? renderer->shared_materials() : kNoMaterials;
-    for (size_t m = 0; m < mesh->sub_mesh_count(); ++m) make_piece(*mesh, m, materials);
+  if (filter) {
+    if (parts_.empty()) parts_ = model_parts(*filter);
+    for (const ComponentRef<MeshFilter>& part : parts_)
+      if (MeshFilter* f = part.get()) split_part(*f);
   }
   scene().destroy(object(), kCharacterLifeSeconds);
 }
@@ -49,26 +45,50 @@ void CharacterCollision::spawn_explosion() {
   scene().destroy(explosion, kExplosionLifeSeconds);
 }
 
-MeshRenderer* CharacterCollision::character_renderer() {
-  MeshRenderer* renderer = characterMeshFilter->object().get<MeshRenderer>();
-  if (!renderer) refs::report(*this, characterMeshFilter, "its object has no MeshRenderer");
-  return renderer;
+std::vector<ComponentRef<MeshFilter>> CharacterCollision::model_parts(MeshFilter& filter) const {
+  std::vector<MeshFilter*> filters;
+  filter.object().get_all_in_children(filters);
+  std::vector<ComponentRef<MeshFilter>> drawn;
+  for (MeshFilter* f : filters) {
+    const MeshRenderer* renderer = f->object().get<MeshRenderer>();
+    if (f->shared_mesh() && renderer && renderer->enabled()) drawn.emplace_back(f);
+  }
+  if (drawn.empty()) drawn.emplace_back(&filter);
+  return drawn;
 }
 
-// A top-level piece at the character's world pose. It has no collider, so
-// its body touches nothing; it leaves after kPieceLifeSeconds.
-void CharacterCollision::make_piece(const Mesh& source, size_t subMesh, const std::vector<MaterialPtr>& materials) {
+void CharacterCollision::split_part(MeshFilter& part) {
+  MeshPtr mesh = part.mesh();  // the filter's own copy
+  MeshRenderer* renderer = part.object().get<MeshRenderer>();
+  if (!mesh) refs::report(*this, characterMeshFilter, "holds no mesh; no pieces");
+  if (!renderer) refs::report(*this, characterMeshFilter, "its object has no MeshRenderer");
+  if (renderer) renderer->set_enabled(false);
+  if (!mesh) return;
+  static const std::vector<MaterialPtr> kNoMaterials;
+  const std::vector<MaterialPtr>& materials = renderer ? renderer->shared_materials() : kNoMaterials;
+  for (size_t m = 0; m < mesh->sub_mesh_count(); ++m) make_piece(part.object(), *mesh, m, materials);
+}
+
+// A top-level piece where the part was drawn. It has no collider, so its
+// body touches nothing; it leaves after kPieceLifeSeconds.
+void CharacterCollision::make_piece(const GameObject& part, const Mesh& source, size_t subMesh,
+                                    const std::vector<MaterialPtr>& materials) {
   MeshPtr mesh = scene().system<RenderSystem>().assets().create_mesh(kPieceName);
   mesh->set_vertices(source.vertices());
+  // The part's look travels with it: its normals, texture coordinates and colours.
+  if (!source.normals().empty()) mesh->set_normals(source.normals());
+  if (!source.uvs().empty()) mesh->set_uvs(source.uvs());
+  if (!source.colors().empty()) mesh->set_colors(source.colors());
   mesh->set_triangles(source.triangles(subMesh), 0);
 
-  const glm::vec3 origin = object().position();
   GameObject& piece = scene().create_object(kPieceName);
-  piece.set_position(origin);
-  piece.set_rotation(object().rotation());
+  piece.set_position(part.position());
+  piece.set_rotation(part.rotation());
+  piece.set_local_scale(part.lossy_scale());
   piece.add<MeshFilter>()->set_mesh(mesh);
   piece.add<MeshRenderer>()->set_shared_materials(materials);
-  piece.add<Rigidbody>()->add_explosion_force(kExplosionForce, origin, kExplosionRadius, 0.0f, ForceMode::Force);
+  piece.add<Rigidbody>()->add_explosion_force(kExplosionForce, object().position(), kExplosionRadius, 0.0f,
+                                              ForceMode::Force);
   scene().destroy(piece, kPieceLifeSeconds);
 }
 

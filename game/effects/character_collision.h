@@ -1,13 +1,20 @@
 #pragma once
 // A character that bursts on every solid contact with an object tagged
-// "velmora": an explosion effect is copied at its position, its own mesh
-// renderer goes off, and each sub-mesh of its mesh flies off as a piece of
-// its own ("MeshPiece": the whole vertex array with that sub-mesh's
-// triangles, the character's material list, a rigid body without collider,
-// so it falls through the scene), pushed by an explosion from the
+// "velmora": an explosion effect is copied at its position, its renderers
+// go off, and each sub-mesh of each part of its model flies off as a piece
+// of its own ("MeshPiece": the part's whole vertex array with that
+// sub-mesh's triangles, the part's material list, a rigid body without
+// collider, so it falls through the scene), pushed by an explosion from the
 // character's position. The character's object goes 0.1 s later, the pieces
 // and the explosion copy 3 s later. There is no once-only guard: hits within
-// those 0.1 s burst it again.
+// those 0.1 s burst it again, into the same parts.
+//
+// The model's parts are the drawn meshes (a mesh filter beside a switched-on
+// MeshRenderer) on `characterMeshFilter`'s object and below it, such as the
+// nodes of a model file under a stand-in mesh whose renderer is off; with
+// none drawn, the filter's own mesh is the one part. Each piece starts where
+// its part was drawn (its world pose and scale), so the burst comes apart
+// from the character's own shape.
 //
 // Scene fields: characterMeshFilter (the mesh; its object carries the
 // character's MeshRenderer), explosionPrefab (a template).
@@ -41,8 +48,12 @@ class CharacterCollision : public Component {
  private:
   void split();
   void spawn_explosion();
-  MeshRenderer* character_renderer();
-  void make_piece(const Mesh& source, size_t subMesh, const std::vector<MaterialPtr>& materials);
+  std::vector<ComponentRef<MeshFilter>> model_parts(MeshFilter& filter) const;
+  void split_part(MeshFilter& part);
+  void make_piece(const GameObject& part, const Mesh& source, size_t subMesh, const std::vector<MaterialPtr>& materials);
+
+  // The parts found at the first burst: by a second one their renderers are off.
+  std::vector<ComponentRef<MeshFilter>> parts_;
 };
 
 }  // namespace mb

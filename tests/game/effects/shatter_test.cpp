@@ -324,7 +324,7 @@ TEST(CharacterCollision, EachVelmoraHitSplitsTheMeshIntoFlyingPiecesAndTheCharac
       EXPECT_NE(piece.get<Rigidbody>(), nullptr);
       EXPECT_EQ(piece.get<Collider>(), nullptr);
       EXPECT_EQ(piece.parent(), nullptr);
-      EXPECT_EQ(piece.position(), character.position());
+      expect_vec_near(piece.position(), bodyFilter.object().position(), 1e-5f, "where the body was drawn");
       EXPECT_NEAR(glm::dot(piece.rotation(), character.rotation()), 1.0f, 1e-6f);
       EXPECT_EQ(piece.local_scale(), glm::vec3(1.0f));
     }
@@ -336,11 +336,11 @@ TEST(CharacterCollision, EachVelmoraHitSplitsTheMeshIntoFlyingPiecesAndTheCharac
       EXPECT_EQ(e->children().size(), 1u);
     }
 
-    // Pushed from the character's own position, where the pieces sit: straight
-    // up at 500 x 0.02 / 1 per step, less one step of gravity.
+    // Pushed from the character's own position, 1 m above the body: straight
+    // down at 500 x (1 - 1 / 5) x 0.02 / 1 per step, and one step of gravity.
     f.run_frames(1);
     for (GameObject* piece : pieces)
-      expect_vec_near(piece->get<Rigidbody>()->velocity(), {0, 10 - 9.81f * 0.02f, 0}, 1e-3f, "push");
+      expect_vec_near(piece->get<Rigidbody>()->velocity(), {0, -8 - 9.81f * 0.02f, 0}, 1e-3f, "push");
     f.run_frames(3);
     EXPECT_TRUE(characterRef.valid()) << "0.08 s after the hit";
     f.run_frames(2);
@@ -352,6 +352,52 @@ TEST(CharacterCollision, EachVelmoraHitSplitsTheMeshIntoFlyingPiecesAndTheCharac
     f.run_frames(7);
     EXPECT_TRUE(f.roots_named("MeshPiece").empty());
     EXPECT_TRUE(f.roots_named("Boom").empty());
+  }
+}
+
+// A model under a stand-in mesh whose renderer is off (as a model file's
+// nodes are placed): the drawn parts fly, each from where it was drawn and
+// away from the character; the stand-in, a part whose renderer is off and
+// a part switched off give no pieces. A second hit bursts the same parts.
+TEST(CharacterCollision, AModelBurstsIntoItsDrawnPartsEachFromWhereItWas) {
+  const json model = json::parse(R"({"name": "Body", "position": [0, -1, 0],
+    "components": [{"type": "MeshFilter", "mesh": "Dummy"}, {"type": "MeshRenderer", "enabled": false}],
+    "children": [
+      {"name": "Arm", "position": [0.6, 1.2, 0], "rotation": [0, 0, 30], "scale": 0.5,
+       "components": [{"type": "MeshFilter", "mesh": "Dummy"}, {"type": "MeshRenderer", "materials": ["Shirt"]}]},
+      {"name": "Head", "position": [0, 1.8, 0],
+       "components": [{"type": "MeshFilter", "mesh": "Dummy"}, {"type": "MeshRenderer", "materials": ["Skin", "Eyes"]}]},
+      {"name": "Hidden", "components": [{"type": "MeshFilter", "mesh": "Dummy"}, {"type": "MeshRenderer", "enabled": false}]},
+      {"name": "Off", "active": false,
+       "components": [{"type": "MeshFilter", "mesh": "Dummy"}, {"type": "MeshRenderer"}]}]})");
+  for (int hits : {1, 2}) {
+    SCOPED_TRACE(fmt::format("{} hits", hits));
+    json objects = {ground(), character({0, 0, 0}, kFullCharacter, model)};
+    for (int h = 0; h < hits; ++h) objects.push_back(ball(fmt::format("Hit{}", h), {-0.3f + 0.6f * h, 0, 0.3f}, 2.0f));
+    ShatterScene f(scene_of(objects));
+    const glm::vec3 centre = f.object("/Character").position();
+    GameObject& arm = f.object("/Character/Body/Arm");
+    GameObject& head = f.object("/Character/Body/Head");
+    ASSERT_TRUE(f.run_until([&] { return !f.roots_named("MeshPiece").empty(); }, kGiveUpSeconds));
+
+    const std::vector<GameObject*> pieces = f.roots_named("MeshPiece");
+    ASSERT_EQ(pieces.size(), 6u * hits) << "3 sub-meshes of each drawn part";
+    EXPECT_FALSE(arm.get<MeshRenderer>()->enabled());
+    EXPECT_FALSE(head.get<MeshRenderer>()->enabled());
+    for (size_t q = 0; q < pieces.size(); ++q) {
+      GameObject& piece = *pieces[q];
+      GameObject& part = q % 6 < 3 ? arm : head;
+      expect_vec_near(piece.position(), part.position(), 1e-5f, "drawn at " + part.name());
+      EXPECT_NEAR(std::abs(glm::dot(piece.rotation(), part.rotation())), 1.0f, 1e-5f) << part.name();
+      expect_vec_near(piece.local_scale(), part.lossy_scale(), 1e-5f, "scale of " + part.name());
+      EXPECT_EQ(piece.get<MeshRenderer>()->shared_materials(), part.get<MeshRenderer>()->shared_materials());
+    }
+    f.run_frames(1);
+    for (GameObject* piece : pieces) {
+      const glm::vec3 away = glm::normalize(piece->position() - centre);
+      const glm::vec3 v = piece->get<Rigidbody>()->velocity() + glm::vec3(0, 9.81f * 0.02f, 0);
+      EXPECT_GT(glm::dot(glm::normalize(v), away), 0.99f) << "pushed away from the character";
+    }
   }
 }
 
