@@ -20,7 +20,7 @@
 // The scenario windows also leave out stretches where Bullet alone grows its
 // own storage at a new peak: the first touch of a compound body's pair (fight,
 // 47.1-47.7 s), the pair cache when the monkeys pile up (41.5-42.0 s) and the
-// island lists at the fire's biggest island (51.6 s).
+// island lists at the fire's biggest islands (51.6 s and 56.0 s).
 
 #include <array>
 #include <cstddef>
@@ -101,7 +101,7 @@ const Road kRoads[] = {
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
                  {"weapon reveal", 34.8, 36.9}, {"scenario", 44.0, 50.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
-               {"weapon reveal", 36.8, 41.5}, {"scenario", 51.7, 58.0}}}},
+               {"weapon reveal", 36.8, 41.5}, {"scenario", 51.7, 55.9}}}},
     {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
                   {"weapon reveal", 32.1, 35.9}, {"scenario", 42.1, 45.0}}}},
 };
