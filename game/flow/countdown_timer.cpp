@@ -18,6 +18,15 @@ static constexpr float kMaxShownSeconds = 1.0e9f;
 
 CountdownTimer* CountdownTimer::velmora(Scene& scene) { return scene.slot<CountdownTimer>(); }
 
+void CountdownTimer::camera_arrived(Scene& scene) {
+  if (CountdownTimer* clock = velmora(scene)) clock->CameraArrived();
+}
+
+void CountdownTimer::CameraArrived() {
+  cameraArrived_ = true;
+  holding_ = false;
+}
+
 std::string CountdownTimer::format_time(float remainingSeconds) {
   const float shown = std::clamp(remainingSeconds, 0.0f, kMaxShownSeconds);
   const int minutes = static_cast<int>(std::floor(shown / 60.0f));
@@ -29,7 +38,7 @@ void CountdownTimer::on_create() { scene().set_slot<CountdownTimer>(this); }
 
 void CountdownTimer::on_start() {
   currentTime = startingTime;
-  heldFor_ = startDelay;
+  holding_ = waitsForCamera && !cameraArrived_;
   // A negative or non-numeric starting time cannot be counted down: the
   // countdown starts out of time instead of showing nonsense.
   if (!(currentTime >= 0.0f) || std::isinf(currentTime)) {
@@ -40,8 +49,7 @@ void CountdownTimer::on_start() {
 
 void CountdownTimer::on_update() {
   const float dt = static_cast<float>(scene().delta_time());
-  if (heldFor_ > 0.0f) {
-    heldFor_ = std::max(0.0f, heldFor_ - dt);
+  if (holding_) {
     fail = false;
   } else if (currentTime > 0.0f) {
     fail = false;
@@ -71,8 +79,9 @@ MB_REGISTER_COMPONENT(CountdownTimer, [](ClassBuilder<CountdownTimer>& c) {
   MB_FIELD(c, timerText);
   MB_FIELD(c, fail);
   MB_FIELD(c, fail_penal);
-  MB_FIELD(c, startDelay);
-  c.non_negative(&CountdownTimer::startingTime, &CountdownTimer::startDelay);
+  MB_FIELD(c, waitsForCamera);
+  c.operation("CameraArrived", &CountdownTimer::CameraArrived);
+  c.non_negative(&CountdownTimer::startingTime);
 });
 
 }  // namespace mb

@@ -111,7 +111,8 @@ void list_off::take_second_shelf_item(animation_controller* presenter) {
 
 // The hand-over to the staging happens once: a basket drops several pieces
 // of the third group in the same moment, and each would otherwise start the
-// whole mixing show again.
+// whole mixing show again; the bottle's item lands after the bottle has
+// started it.
 void list_off::take_third_shelf_item(animation_controller* presenter) {
   switch_shelves_off();
   set_prompt(presenter, 2, false);
@@ -176,9 +177,13 @@ void list_off::move_camera_to(size_t viewIndex) {
   swing.rotate(cam_rotating_duration);
 }
 
-// A second run (the bottle after the intake has handed over) finds the
-// shelves gone and skips them.
+// The laser stage runs once. The bottle starts it itself and its emptied
+// shelf item drops into the vessel afterwards; the intake's hand-over and a
+// second direct call then find it running and leave it be.
 void list_off::laser_guns_on() {
+  if (_lasersOn) return;
+  _lasersOn = true;
+  _handedOver = true;
   Cam_laser_pos();
   for (const ObjectRef& entry : list)
     if (GameObject* o = entry.get()) scene().destroy(*o);

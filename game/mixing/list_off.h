@@ -95,7 +95,8 @@ class list_off : public Component {
   void on_trigger_enter(Collider& other) override;
 
  private:
-  bool _handedOver = false;  // laser_guns_on has been scheduled
+  bool _handedOver = false;  // laser_guns_on has been scheduled or has run
+  bool _lasersOn = false;    // laser_guns_on has run
   void publish_shelves();
   void switch_shelves_off();
   void switch_shelf_on(size_t index);

@@ -11,7 +11,7 @@ const Shelf::Layout& list3::layout() const {
   static const Layout kLayout{2,
                               {{{tags::kTnt1, 1, true, Arrival::TurnAndRelease, {}},
                                 {tags::kTnt2, 2, true, Arrival::SideObjectThenTurn, "basket2"},
-                                {tags::kTnt3, 3, false, Arrival::TurnThenSideObject, "bottle1"},
+                                {tags::kTnt3, 3, true, Arrival::TurnThenSideObject, "bottle1"},
                                 {tags::kBanana, 4, true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }

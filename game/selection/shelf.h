@@ -45,7 +45,7 @@ class Shelf : public Component {
   enum class Arrival {
     TurnAndRelease,      // turn to the destination and drop (gravity on, constraints cleared)
     SideObjectThenTurn,  // switch the side object on (it pours), then turn and drop the emptied item
-    TurnThenSideObject,  // turn, then switch the side object on; the item stays where it arrived
+    TurnThenSideObject,  // turn, then switch the side object on; the item waits until that object drops it
   };
   struct Item {
     std::string_view tag;

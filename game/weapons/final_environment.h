@@ -1,7 +1,8 @@
 #pragma once
 // Glides two objects of the final set into their places, moving and turning
-// both at once; nothing follows. The test handler of after_mixing enables it
-// (the scene keeps it disabled until then).
+// both at once. The test handler of after_mixing enables it (the scene keeps
+// it disabled until then). When the last of the four glides has ended, the
+// view is in place: a scenario clock waiting for its camera starts.
 
 #include <vector>
 
@@ -18,6 +19,11 @@ class final_environment : public Component {
   float final_object_rotating_duration = 0.0f;
 
   void on_start() override;
+
+ private:
+  void glide_done();
+
+  int pendingGlides_ = 0;
 };
 
 }  // namespace mb

@@ -248,7 +248,9 @@ TEST(LevelScene, ABasketDropsItsPiecesStraightIntoTheVesselWhichHandsOver) {
       EXPECT_EQ(piece->parent(), &g.object(run.newParent)) << piece->name();
       EXPECT_NEAR(piece->position().x, start.x, 1e-4) << piece->name();
       EXPECT_NEAR(piece->position().z, start.z, 1e-4) << piece->name();
-      EXPECT_LT(piece->position().y, start.y - 1.0f) << piece->name();  // dropped into the vessel
+      // Dropped into the vessel: below the top of its intake (resting at
+      // most on the gun that stands in it).
+      EXPECT_LT(piece->position().y, g.object("/Character/Hips").position().y + 1.25f) << piece->name();
     }
     const glm::vec3 boxAt = g.object(std::string(run.basket) + "/Box").position();
     const glm::vec3 markerAt = g.object(run.boxDestination).position();
@@ -261,9 +263,10 @@ float liquid_weight(LevelScene& g, int shape) {
   return g.object(std::string(kBottle) + "/Body/Liquid").get<SkinnedMeshRenderer>()->get_blend_shape_weight(shape);
 }
 
-// Tnt3 never enters the vessel: the bottle tips, pours and starts the laser
-// stage itself. It comes on when Tnt3 arrives (tap at 10.0 s + 0.7 s of
-// flight); its turns take 0.6 s.
+// The bottle tips, pours and starts the laser stage itself; only then does
+// the emptied Tnt3 drop into the vessel, whose intake starts nothing more.
+// The bottle comes on when Tnt3 arrives (tap at 10.0 s + 0.7 s of flight);
+// its turns take 0.6 s.
 TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
   LevelScene g;
   g.play("level-recipe3.json");
@@ -291,6 +294,8 @@ TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
   g.run_to_game_time(bottleOn + 7.0);
   EXPECT_NEAR(g.object(std::string(kBottle) + "/Base").position().y - baseY, 1.0f, 0.05f);
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
+  EXPECT_EQ(g.count("call", "operation", "stick_on"), 1u);
+  EXPECT_TRUE(g.exists("/Character/Hips/Contents/Box3/Tnt3"));
   EXPECT_EQ(g.field("/Game/Tally", "main_controller", "video_3_index"), 3);
   EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }

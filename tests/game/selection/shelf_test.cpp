@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{2, 1, 2, "/Boxes/Box2", "", true}, PickCase{2, 2, 3, "/Boxes/Box2", "", true},
                       PickCase{2, 3, 4, "/Boxes/Box2", "", true},
                       PickCase{3, 0, 1, "/Boxes/Box3", "", true}, PickCase{3, 1, 2, "/Boxes/Box3", "/Side/Basket2", true},
-                      PickCase{3, 2, 3, "", "/Side/Bottle1", false}, PickCase{3, 3, 4, "/Boxes/Box3", "", true}));
+                      PickCase{3, 2, 3, "/Boxes/Box3", "/Side/Bottle1", false}, PickCase{3, 3, 4, "/Boxes/Box3", "", true}));
 
 TEST(ShelfTaps, AfterAPickTheOtherItemsOfTheShelfTakeNoTap) {
   SceneFixture g;
@@ -134,8 +134,9 @@ TEST(ShelfTaps, ASecondTapOnTheFlyingItemStartsASecondFlightToTheSamePlace) {
   SceneFixture g;
   g.load_scene("shelves.json");
   g.run_frames(1);
-  const std::string path = item_path(3, 2);  // "Tnt3": keeps its parent and stays where it arrives
-  g.tap(path);
+  GameObject& item = g.object(item_path(3, 2));  // "Tnt3": waits where it arrives for its bottle
+  g.tap(item.path());
+  const std::string path = item.path();  // under its box now
   g.run_seconds(0.2);
   g.tap(path);  // at the item's screen position mid-flight
   EXPECT_EQ(g.tween_events(path, "move", "start").size(), 2u);
