@@ -18,12 +18,21 @@ void ScreenFit::on_update() {
   }
   const float aspect = camera->aspect();
   camera->lensShift = 0.0f;
+  const float referenceHalfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
+  if (aspect > 1.0f && landscapeTop > landscapeBottom) {
+    // The screen spans (-1 + s) H .. (1 + s) H of tangent below and above
+    // the view direction, for half height H and lens shift s.
+    const float halfTan = (landscapeTop - landscapeBottom) * 0.5f * referenceHalfTan;
+    camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
+    const float openedHalfTan = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    camera->lensShift = (landscapeTop + landscapeBottom) * 0.5f * referenceHalfTan / openedHalfTan;
+    return;
+  }
   if (!(aspect > 0.0f) || aspect >= referenceAspect) {
-    camera->fieldOfView = aspect > 1.0f ? landscapeFieldOfView : referenceFieldOfView;
+    camera->fieldOfView = referenceFieldOfView;
     return;
   }
   // Same horizontal half-angle as the reference: tan(h) = tan(v/2) x aspect.
-  const float referenceHalfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
   const float halfTan = referenceHalfTan * referenceAspect / aspect;
   camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
   // The lower edge stays at the reference's angle below the view direction.
@@ -35,7 +44,8 @@ MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {
   c.report_faults_once();
   MB_FIELD(c, referenceAspect);
   MB_FIELD(c, referenceFieldOfView);
-  MB_FIELD(c, landscapeFieldOfView);
+  MB_FIELD(c, landscapeBottom);
+  MB_FIELD(c, landscapeTop);
   MB_FIELD(c, maxFieldOfView);
 });
 

@@ -9,9 +9,14 @@
 // has it, the scene sits lower, and the top panels hang over the extra sky
 // instead of the shelf and the targets. On a reference or wider screen
 // (a tablet) it keeps the reference angle and sees more at the sides. A
-// landscape screen (wider than high) takes `landscapeFieldOfView`: the
-// panels along the top and bottom take a larger share of a low screen, and
-// the wider angle draws the scene smaller toward the middle, clear of them.
+// landscape screen (wider than high) cannot hold the reference's height and
+// width at a useful size: its height holds the band of the reference
+// picture from `landscapeBottom` to `landscapeTop` (in reference half
+// heights, -1 the reference's bottom edge, 1 its top), which keeps the stage
+// (shelf, character, targets) and leaves the floor in front and the sky
+// above it out; the scene fills the middle of the screen and the prompts
+// stand beside it (LandscapeLayout). The narrow angle also keeps the sides
+// inside the room.
 // Set every frame: the window can change shape at any time.
 
 #include "platform/runtime/component.h"
@@ -22,7 +27,8 @@ class ScreenFit : public Component {
  public:
   float referenceAspect = 9.0f / 16.0f;  // width over height of the layout screen
   float referenceFieldOfView = 60.0f;    // vertical degrees on that screen
-  float landscapeFieldOfView = 80.0f;    // vertical degrees on a screen wider than high
+  float landscapeBottom = -0.66f;        // lowest reference height a landscape screen shows
+  float landscapeTop = 1.12f;            // highest one
   float maxFieldOfView = 100.0f;         // vertical degrees, never wider
 
   void on_update() override;
