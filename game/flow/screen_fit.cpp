@@ -10,6 +10,18 @@
 
 namespace mb {
 
+namespace {
+
+// Vertical angle and lens shift that put the tangents `low` and `high`
+// (below and above the view direction) on the screen's bottom and top edges.
+void frame_band(Camera& camera, float low, float high) {
+  if (!(high > low)) return;
+  camera.fieldOfView = glm::degrees(2.0f * std::atan((high - low) * 0.5f));
+  camera.lensShift = (high + low) / (high - low);
+}
+
+}  // namespace
+
 void ScreenFit::on_update() {
   Camera* camera = object().get<Camera>();
   if (!camera) {
@@ -19,16 +31,20 @@ void ScreenFit::on_update() {
   const float aspect = camera->aspect();
   camera->lensShift = 0.0f;
   const float referenceHalfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
-  if (aspect > 1.0f && landscapeTop > landscapeBottom) {
-    // The screen spans (-1 + s) H .. (1 + s) H of tangent below and above
-    // the view direction, for half height H and lens shift s.
-    const float halfTan = (landscapeTop - landscapeBottom) * 0.5f * referenceHalfTan;
-    camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
-    const float openedHalfTan = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    camera->lensShift = (landscapeTop + landscapeBottom) * 0.5f * referenceHalfTan / openedHalfTan;
+  if (aspect > referenceAspect) {
+    // A wider screen shows the band of the reference picture from `bottom`
+    // to `top` (reference half heights); the top rises toward landscapeTop
+    // as the screen widens toward square, since the top panels take a
+    // larger share of a lower screen. The screen spans (-1 + s) H .. (1 + s) H
+    // of tangent about the view direction, for half height H and shift s.
+    const float span = std::log(1.0f / referenceAspect);
+    const float towardSquare = span > 0.0f ? std::clamp(std::log(aspect / referenceAspect) / span, 0.0f, 1.0f) : 1.0f;
+    const float top = aspect > 1.0f ? landscapeTop : 1.0f + (landscapeTop - 1.0f) * towardSquare;
+    const float bottom = aspect > 1.0f ? landscapeBottom : -1.0f;
+    frame_band(*camera, bottom * referenceHalfTan, top * referenceHalfTan);
     return;
   }
-  if (!(aspect > 0.0f) || aspect >= referenceAspect) {
+  if (!(aspect > 0.0f)) {
     camera->fieldOfView = referenceFieldOfView;
     return;
   }

@@ -8,7 +8,9 @@
 // (the weapon, the floor under the character) stays where the reference
 // has it, the scene sits lower, and the top panels hang over the extra sky
 // instead of the shelf and the targets. On a reference or wider screen
-// (a tablet) it keeps the reference angle and sees more at the sides. A
+// (a tablet) it sees more at the sides and a little more above, rising
+// toward `landscapeTop` as the screen nears square, so the top panels,
+// which take a larger share of a lower screen, stay above the shelf. A
 // landscape screen (wider than high) cannot hold the reference's height and
 // width at a useful size: its height holds the band of the reference
 // picture from `landscapeBottom` to `landscapeTop` (in reference half
@@ -28,7 +30,7 @@ class ScreenFit : public Component {
   float referenceAspect = 9.0f / 16.0f;  // width over height of the layout screen
   float referenceFieldOfView = 60.0f;    // vertical degrees on that screen
   float landscapeBottom = -0.66f;        // lowest reference height a landscape screen shows
-  float landscapeTop = 1.12f;            // highest one
+  float landscapeTop = 1.2f;             // highest one
   float maxFieldOfView = 100.0f;         // vertical degrees, never wider
 
   void on_update() override;
