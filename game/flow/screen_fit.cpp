@@ -15,7 +15,6 @@ namespace {
 // Vertical angle and lens shift that put the tangents `low` and `high`
 // (below and above the view direction) on the screen's bottom and top edges.
 void frame_band(Camera& camera, float low, float high) {
-  if (!(high > low)) return;
   camera.fieldOfView = glm::degrees(2.0f * std::atan((high - low) * 0.5f));
   camera.lensShift = (high + low) / (high - low);
 }
@@ -30,6 +29,15 @@ void ScreenFit::on_update() {
   }
   const float aspect = camera->aspect();
   camera->lensShift = 0.0f;
+  if (!(referenceAspect > 0.0f) || !(referenceFieldOfView > 0.0f && referenceFieldOfView < 180.0f)) {
+    refs::report(*this, referenceAspect > 0.0f ? "referenceFieldOfView" : "referenceAspect",
+                 "needs a positive aspect and an angle between 0 and 180 degrees");
+    return;
+  }
+  if (!(landscapeTop > landscapeBottom) || landscapeTop - landscapeBottom > 6.0f) {
+    refs::report(*this, landscapeTop, "must lie above landscapeBottom (and within 6 reference half heights of it)");
+    return;
+  }
   const float referenceHalfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
   if (aspect > referenceAspect) {
     // A wider screen shows the band of the reference picture from `bottom`

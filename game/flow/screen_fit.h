@@ -15,10 +15,9 @@
 // width at a useful size: its height holds the band of the reference
 // picture from `landscapeBottom` to `landscapeTop` (in reference half
 // heights, -1 the reference's bottom edge, 1 its top), which keeps the stage
-// (shelf, character, targets) and leaves the floor in front and the sky
-// above it out; the scene fills the middle of the screen and the prompts
-// stand beside it (LandscapeLayout). The narrow angle also keeps the sides
-// inside the room.
+// (shelf, character, targets) and leaves most of the floor in front out;
+// the scene fills the middle of the screen, the prompts stand beside it
+// (LandscapeLayout), and the narrower angle keeps the sides in the room.
 // Set every frame: the window can change shape at any time.
 
 #include "platform/runtime/component.h"

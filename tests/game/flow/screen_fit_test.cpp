@@ -58,5 +58,25 @@ INSTANTIATE_TEST_SUITE_P(Phones, ScreenFitShapes,
                                            Shape{"Landscape16x9", {960, 540}, 56.47f, 20.86f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Absurd framing values are named once and the camera keeps its own angle.
+TEST(ScreenFit, AbsurdValuesAreNamedAndTheCameraKeepsItsAngle) {
+  struct Case {
+    const char* fields;
+    const char* named;
+  };
+  const Case cases[] = {{R"("landscapeTop": -1, "landscapeBottom": 0.5)", "landscapeTop"},
+                        {R"("referenceAspect": 0)", "referenceAspect"},
+                        {R"("referenceFieldOfView": 400)", "referenceFieldOfView"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    SceneFixture s(std::string(R"({"objects": [{"name": "Cam", "tag": "MainCamera",
+      "components": [{"type": "Camera", "fieldOfView": 45}, {"type": "ScreenFit", )") + c.fields + "}]}]}");
+    s.scene.input().set_screen_size({960, 540});
+    s.run_frames(3);
+    EXPECT_EQ(s.log_count(std::string("ScreenFit.") + c.named), 1);
+    EXPECT_FLOAT_EQ(s.object("/Cam").get<Camera>()->fieldOfView, 45.0f);
+  }
+}
+
 }  // namespace
 }  // namespace mb::test
