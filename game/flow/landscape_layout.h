@@ -5,7 +5,8 @@
 // the bottom edge in the middle of the screen, so the prompts stand beside
 // it instead. The rectangle's own anchors, position and size are the
 // portrait layout; this component switches between the two every frame,
-// since the window can change shape at any time.
+// since the window can change shape at any time (so it is not for a
+// rectangle that a tween moves).
 
 #include <glm/glm.hpp>
 
