@@ -2,6 +2,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
+#include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -20,15 +21,24 @@ void VerdictCheer::on_update() {
     refs::set_active(*this, note, true);
     return;
   }
-  if (scene().time() - shownAt < showSeconds) return;
+  if (scene().time() - shownAt < showSeconds && !given_way()) return;
   refs::set_active(*this, note, false);
   set_enabled(false);
+}
+
+bool VerdictCheer::given_way() const {
+  for (const ObjectRef& label : givesWayTo) {
+    const GameObject* o = label.get();
+    if (o && o->active_in_hierarchy()) return true;
+  }
+  return false;
 }
 
 MB_REGISTER_COMPONENT(VerdictCheer, [](ClassBuilder<VerdictCheer>& c) {
   c.report_faults_once();
   MB_FIELD(c, note);
   MB_FIELD(c, showSeconds);
+  MB_FIELD(c, givesWayTo);
 });
 
 }  // namespace mb

@@ -111,6 +111,22 @@ TEST(LevelPanels, ARecipeIsCheeredAtItsVerdictAndAWrongMixIsNot) {
   }
 }
 
+// The monkeys start within the cheer's time; their labels hang where it does.
+TEST(LevelPanels, TheCheerGivesWayToTheScenarioLabels) {
+  LevelRun g(-1, "level-full-monkeys.json");
+  g.load();
+  bool cheered = false, overlapped = false;
+  g.run_until([&] {
+    const bool cheer = g.on("/GuideCanvas/Cheer/Burst"), hint = g.on("/MonkeysCanvas/Timer/Hint");
+    cheered |= cheer;
+    overlapped |= cheer && hint;
+    return g.scene.unscaled_time() > 40.0;
+  });
+  EXPECT_TRUE(cheered);
+  EXPECT_FALSE(overlapped);
+  EXPECT_TRUE(g.on("/MonkeysCanvas/Timer/Hint"));
+}
+
 // WCAG relative luminance of an sRGB colour.
 double luminance(const Color& c) {
   auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
