@@ -19,7 +19,7 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
   settings_ = std::make_unique<Settings>(directory, [this](const std::string& line) { log(line); });
   settings_->set_write_observer([this](const std::string& key, int value) {
-    trace_event("setting", {{"key", key}, {"value", value}});
+    if (tracing()) trace_event("setting", {{"key", key}, {"value", value}});
   });
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();
