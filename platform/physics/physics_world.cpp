@@ -295,6 +295,13 @@ void PhysicsWorld::rebuild_body_shape(int index) {
   GameObject& owner = b.body->object();
   b.hasChildColliders = false;
   btCollisionShape* shape = b.placeholder.get();
+  if (owner.destroyed()) {
+    // The body goes with its object in this same pass: it needs no new
+    // shape (nor a place in the broadphase), only none of the going ones.
+    b.rigid->setCollisionShape(shape);
+    b.compound.reset();
+    return;
+  }
   auto compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
   for (int ci : b.solids) {
     ColliderRecord& r = s.colliders[ci];

@@ -207,6 +207,8 @@ class Scene {
   // Introspection for the inspector and tests.
   size_t pending_delayed_calls() const { return delayedCalls_.size(); }
   size_t running_routines() const;
+  // Copies made by `instantiate` since the scene was made.
+  uint64_t copies_made() const { return copiesMade_; }
 
   // Slot resolution for handles.
   GameObject* object_at(SlotId id) const;
@@ -279,6 +281,7 @@ class Scene {
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   uint64_t hierarchyVersion_ = 0;
+  uint64_t copiesMade_ = 0;
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
   std::unordered_map<std::type_index, ComponentRefBase> slots_;
 

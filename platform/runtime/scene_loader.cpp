@@ -448,6 +448,7 @@ LoadReport Scene::check_file(const std::filesystem::path& path) {
 
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                                GameObject* parent) {
+  ++copiesMade_;
   json spec = SceneLoader::describe(original);
   spec["active"] = original.active_self();
   loading_ = true;
