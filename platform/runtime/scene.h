@@ -164,10 +164,11 @@ class Scene {
   Component* find_component_by_class(std::string_view className) const;
 
   // Class-wide slots: one live instance per class and scene.
-  template <class T> void set_slot(T* component) { slots_[typeid(T)] = ComponentRefBase(component); }
+  template <class T> void set_slot(T* component) { set_slot(typeid(T), component); }
   template <class T> T* slot() const;
   // The same slot by class type, for callers that know the class only by name.
   Component* slot(std::type_index type) const;
+  void set_slot(std::type_index type, Component* component);
 
   // Operations by name (delayed calls, UI bindings, the run command).
   bool call_operation(Component& component, std::string_view operation, const nlohmann::json* argument = nullptr);
@@ -283,7 +284,9 @@ class Scene {
   uint64_t hierarchyVersion_ = 0;
   uint64_t copiesMade_ = 0;
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
-  std::unordered_map<std::type_index, ComponentRefBase> slots_;
+  // A handful of classes: a list with room for all of them, so that a
+  // component taking its slot in a frame allocates nothing.
+  std::vector<std::pair<std::type_index, ComponentRefBase>> slots_;
 
   DelayedCalls delayedCalls_;
   struct DelayedDestroy {

@@ -288,6 +288,7 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
         [this](const std::string& w, const std::string& m) { warning(w, m); });
     for (const ComponentCheck& check : cls.checks()) check(*p.component, report);
   }
+  for (const PendingFields& p : pending_) p.component->on_load();
   pending_.clear();
 }
 
