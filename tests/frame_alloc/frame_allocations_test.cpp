@@ -22,11 +22,11 @@
 //  - frames left out of the windows: the verdict frame (34.68 s: the reveal
 //    starts its tweens and the level index is handed to the writer), the
 //    weapon whose colliders come on at once (fire, 38.30 s), the frost overlay
-//    that makes its material anew at each switch-on (freeze, 44.72 s), and
-//    Bullet growing its own storage at a new peak: a compound body's first
-//    touch of a pair and the first shattered pieces (fight, from 47.1 s),
-//    the island lists of the monkeys' pile-up (41.5-42.0 s) and of the fire's
-//    biggest islands (51.6 and 54.7 s).
+//    that makes its material anew at each switch-on (freeze, 44.72 s), the
+//    first touch of a compound body's pair (Bullet makes the pair's child
+//    list) and the first shattered pieces, made object by object (fight,
+//    from 47.1 s), and Bullet's island lists at a new peak: the monkeys'
+//    pile-up (41.5-42.0 s) and the fire's biggest islands (51.6, 56.0 s).
 
 #include <array>
 #include <cstddef>
@@ -107,7 +107,7 @@ const Road kRoads[] = {
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
                  {"weapon reveal", 34.8, 36.9}, {"scenario", 44.74, 50.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
-               {"weapon reveal", 38.32, 41.5}, {"scenario", 51.7, 54.7}}}},
+               {"weapon reveal", 38.32, 41.5}, {"scenario", 51.7, 55.9}}}},
     {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
                   {"weapon reveal", 34.72, 37.5}, {"scenario", 42.1, 45.0}}}},
 };
