@@ -1,6 +1,9 @@
 #include "game/flow/target_count.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
 #include "platform/runtime/game_object.h"
@@ -21,9 +24,10 @@ void TargetCount::on_update() {
     return;
   }
   shownLeft = left;
-  const std::string count = countDone ? std::to_string(total - left) + "/" + std::to_string(total)
-                                      : std::to_string(left);
-  text->set_text(prefix + count);
+  fmt::memory_buffer line;  // on the stack for any label of sane length
+  if (countDone) fmt::format_to(std::back_inserter(line), "{}{}/{}", prefix, total - left, total);
+  else fmt::format_to(std::back_inserter(line), "{}{}", prefix, left);
+  text->set_text(std::string_view(line.data(), line.size()));
 }
 
 // Children destroyed this frame stay listed until the frame's sweep.

@@ -66,11 +66,15 @@ void SoundCues::cue(Component& from, std::string_view name) {
 
 void SoundCues::start_loop(Component& owner, std::string_view name) {
   if (looping(owner, name)) return;
-  std::optional<std::string> sound = resolve(owner.object(), name);
-  if (!sound) return;
-  trace("loop", name, *sound, owner.object().path());
-  int voice = scene_.system<AudioSystem>().play(*sound, 1.0f, true);
-  loops_.push_back({ComponentRefBase(&owner), std::string(name), *sound, owner.object().path(), voice});
+  std::string& sound = cueSound_;
+  if (!resolve_into(owner.object(), name, sound)) return;
+  // The path is only kept for the trace: a loop starting in a frame makes
+  // no string longer than a short name.
+  std::string ownerPath = scene_.tracing() ? owner.object().path() : std::string();
+  trace("loop", name, sound, ownerPath);
+  int voice = scene_.system<AudioSystem>().play(sound, 1.0f, true);
+  if (loops_.capacity() == 0) loops_.reserve(kLoopsReserved);
+  loops_.push_back({ComponentRefBase(&owner), std::string(name), sound, std::move(ownerPath), voice});
 }
 
 void SoundCues::stop_loop(Component& owner, std::string_view name) {

@@ -51,6 +51,7 @@ class SoundCues : public SceneSystem {
     std::string ownerPath;  // kept for the trace after the owner has gone
     int voice;
   };
+  static constexpr size_t kLoopsReserved = 16;  // more than a level ever holds at once
   void trace(std::string_view action, std::string_view name, const std::string& sound,
              const std::string& objectPath);
   void end(const Loop& loop);

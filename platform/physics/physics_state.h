@@ -118,12 +118,24 @@ class ReservingSolver : public btSequentialImpulseConstraintSolver {
   }
 };
 
+// A dispatcher whose list of contact manifolds has room for a pile-up from
+// the start: Bullet grows it only at a new peak, inside a step.
+class ReservingDispatcher : public btCollisionDispatcher {
+ public:
+  explicit ReservingDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    m_manifoldsPtr.reserve(kMinimumRoom);
+  }
+
+ private:
+  static constexpr int kMinimumRoom = 1024;
+};
+
 struct PhysicsState {
   // For the benchmarks that copy a world into plain Bullet.
   static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
 
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  ReservingDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   ReservingSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -132,6 +144,7 @@ struct PhysicsState {
   std::vector<BodyRecord> bodies;
   std::vector<int> freeColliders, freeBodies;
   std::vector<const btCollisionObject*> rescaled;  // bodies whose box was rescaled in this sync
+  std::vector<int> members;  // scratch of remove_body
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;
 

@@ -18,6 +18,11 @@ namespace mb {
 
 namespace {
 
+constexpr size_t kReservedPairs = 512;
+constexpr int kReservedBulletPairs = 4096;
+constexpr size_t kReservedMembers = 64;  // colliders of one body
+constexpr size_t kReservedRecords = 1024;  // freed records waiting for reuse
+
 template <class Record>
 int take_record(std::vector<Record>& records, std::vector<int>& freeList) {
   if (!freeList.empty()) {
@@ -57,6 +62,27 @@ void wake_bodies_around(btCollisionWorld& world, const btCollisionObject& object
     wake_bodies_in(world, proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
+// Bullet's pair cache grows (and rehashes) only when the pairs reach a new
+// peak, in whatever step that happens. Growing it once here, with pairs of
+// stand-in proxies that are removed again, leaves it room for a pile-up.
+void reserve_pairs(btOverlappingPairCache& cache, btDispatcher& dispatcher, int count) {
+  std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(count) + 1);
+  for (size_t i = 0; i < proxies.size(); ++i) {
+    proxies[i].m_uniqueId = int(i) + 1;
+    proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+  }
+  for (size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+  for (size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+}
+
+// Whether the object or an ancestor is being destroyed: its colliders go in
+// the same pass and need no new place meanwhile.
+bool going(const GameObject& o) {
+  for (const GameObject* at = &o; at; at = at->parent())
+    if (at->destroyed()) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] set-up
@@ -66,6 +92,15 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), state_(std::make_uniqu
   // Room in the island finder for a level's worth of objects, so that it
   // does not grow each time a few more join.
   state_->world.getSimulationIslandManager()->getUnionFind().allocate(1024);
+  // The same for the contact lists of a step (a pile-up of a few hundred
+  // pairs finds them big enough) and the lists a removal writes to.
+  state_->touching.reserve(kReservedPairs);
+  state_->found.reserve(kReservedPairs);
+  state_->notices.reserve(kReservedPairs);
+  state_->members.reserve(kReservedMembers);
+  reserve_pairs(*state_->broadphase.getOverlappingPairCache(), state_->dispatcher, kReservedBulletPairs);
+  state_->freeColliders.reserve(kReservedRecords);
+  state_->freeBodies.reserve(kReservedRecords);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -255,11 +290,13 @@ void PhysicsWorld::remove_body(Rigidbody& body) {
   link_body(index, false);
   body.world_ = nullptr;
   body.record_ = -1;
-  std::vector<int> members = b.solids;
+  std::vector<int>& members = s.members;  // keeps its storage: a shot going allocates nothing
+  members.assign(b.solids.begin(), b.solids.end());
   members.insert(members.end(), b.triggers.begin(), b.triggers.end());
   for (int m : members) unplace_collider(m, false);
   // Now that the body is gone they belong to an ancestor's body or are static.
-  for (int m : members) place_collider(m);
+  for (int m : members)
+    if (!going(s.colliders[m].collider->object())) place_collider(m);
   s.bodies[index] = BodyRecord{};
   s.freeBodies.push_back(index);
   s.liveBodies--;
@@ -295,6 +332,13 @@ void PhysicsWorld::rebuild_body_shape(int index) {
   GameObject& owner = b.body->object();
   b.hasChildColliders = false;
   btCollisionShape* shape = b.placeholder.get();
+  if (going(owner)) {
+    // The body goes with its object in this same pass: it needs no new
+    // shape (nor a place in the broadphase), only none of the going ones.
+    b.rigid->setCollisionShape(shape);
+    b.compound.reset();
+    return;
+  }
   auto compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
   for (int ci : b.solids) {
     ColliderRecord& r = s.colliders[ci];

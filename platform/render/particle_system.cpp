@@ -25,8 +25,18 @@ void perpendicular_basis(glm::vec3 axis, glm::vec3& u, glm::vec3& v) {
 
 }  // namespace
 
+// Room for every particle is made with the scene (templates: with each
+// copy), not in the frame that switches the system on.
+void ParticleSystem::on_load() {
+  if (!object().is_template()) reserve_particles();
+}
+
 void ParticleSystem::on_create() {
   random_.reseed(scene().random().next_u64());
+  reserve_particles();
+}
+
+void ParticleSystem::reserve_particles() {
   particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
 }
 

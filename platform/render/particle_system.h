@@ -71,12 +71,14 @@ class ParticleSystem : public Component {
 
   void simulate(float deltaSeconds);
 
+  void on_load() override;
   void on_create() override;
   void on_enable() override;
   void on_disable() override;
   void on_update() override;
 
  private:
+  void reserve_particles();
   void spawn_one();
 
   std::vector<Particle> particles_;

@@ -6,6 +6,19 @@
 
 namespace mb {
 
+// Room for a level's worth of each, so that switching things on in a frame
+// never grows a list.
+constexpr size_t kReservedRenderers = 2048;
+constexpr size_t kReservedFew = 64;  // cameras, lights, particle systems, a camera's components
+
+RenderSystem::RenderSystem(Scene& scene) : scene_(scene) {
+  renderers_.reserve(kReservedRenderers);
+  for (auto* few : {&cameras_, &drawOrder_, &renderOrder_}) few->reserve(kReservedFew);
+  lights_.reserve(kReservedFew);
+  particleSystems_.reserve(kReservedFew);
+  hookScratch_.reserve(kReservedFew);
+}
+
 const std::vector<Camera*>& RenderSystem::cameras_in_draw_order() {
   drawOrder_.clear();
   for (Camera* c : cameras_)

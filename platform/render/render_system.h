@@ -41,7 +41,7 @@ struct RenderStats {
 
 class RenderSystem : public SceneSystem {
  public:
-  explicit RenderSystem(Scene& scene) : scene_(scene) {}
+  explicit RenderSystem(Scene& scene);
 
   Scene& scene() const { return scene_; }
   RenderSettings& settings() { return settings_; }

@@ -13,6 +13,8 @@ float SkinnedMeshRenderer::get_blend_shape_weight(int index) const {
   return blendShapeWeights[static_cast<size_t>(index)];
 }
 
+void SkinnedMeshRenderer::on_load() { blendShapeWeights.reserve(static_cast<size_t>(blend_shape_count())); }
+
 void SkinnedMeshRenderer::set_blend_shape_weight(int index, float weight) {
   if (index < 0 || index >= blend_shape_count()) return;
   if (blendShapeWeights.size() <= static_cast<size_t>(index)) blendShapeWeights.resize(static_cast<size_t>(index) + 1);

@@ -35,6 +35,8 @@ class SkinnedMeshRenderer : public Renderer {
   // itself when every weight is 0).
   MeshPtr baked_mesh();
   MeshPtr mesh_to_draw() override { return baked_mesh(); }
+  // Room for a weight per blend shape, so setting one in a frame never grows the list.
+  void on_load() override;
 
  private:
   bool skinned() const;

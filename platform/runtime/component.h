@@ -3,6 +3,9 @@
 // reaches its object, its scene and other components through handles.
 //
 // Lifecycle moments, in the order a component meets them:
+//   on_load          once its scene entry's fields are read, also while its
+//                    object is off (a copy's at the copy): buffers made here
+//                    are ready before the frame that switches it on
 //   on_create        the first time its object is on (also when disabled)
 //   on_enable        whenever it becomes enabled on an object that is on
 //   on_start         once, before its first frame step
@@ -59,6 +62,7 @@ class Component {
   RoutineHandle start_routine(Routine routine);
   void stop_routines();
 
+  virtual void on_load() {}
   virtual void on_create() {}
   virtual void on_enable() {}
   virtual void on_start() {}

@@ -15,12 +15,15 @@ namespace mb {
 
 // ---------------------------------------------------------------- [SECTION] set-up
 
+static constexpr size_t kReservedClassSlots = 64;
+
 Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
   settings_ = std::make_unique<Settings>(directory, [this](const std::string& line) { log(line); });
   settings_->set_write_observer([this](const std::string& key, int value) {
-    trace_event("setting", {{"key", key}, {"value", value}});
+    if (tracing()) trace_event("setting", {{"key", key}, {"value", value}});
   });
+  slots_.reserve(kReservedClassSlots);
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();
 }
@@ -56,8 +59,18 @@ GameObject* resolve_object(const Scene* scene, SlotId id) { return scene->object
 Component* resolve_component(const Scene* scene, SlotId id) { return scene->component_at(id); }
 
 Component* Scene::slot(std::type_index type) const {
-  auto it = slots_.find(type);
-  return it == slots_.end() ? nullptr : it->second.get();
+  for (const auto& [held, component] : slots_)
+    if (held == type) return component.get();
+  return nullptr;
+}
+
+void Scene::set_slot(std::type_index type, Component* component) {
+  for (auto& [held, slot] : slots_)
+    if (held == type) {
+      slot = ComponentRefBase(component);
+      return;
+    }
+  slots_.emplace_back(type, ComponentRefBase(component));
 }
 
 template <class T>

@@ -164,10 +164,11 @@ class Scene {
   Component* find_component_by_class(std::string_view className) const;
 
   // Class-wide slots: one live instance per class and scene.
-  template <class T> void set_slot(T* component) { slots_[typeid(T)] = ComponentRefBase(component); }
+  template <class T> void set_slot(T* component) { set_slot(typeid(T), component); }
   template <class T> T* slot() const;
   // The same slot by class type, for callers that know the class only by name.
   Component* slot(std::type_index type) const;
+  void set_slot(std::type_index type, Component* component);
 
   // Operations by name (delayed calls, UI bindings, the run command).
   bool call_operation(Component& component, std::string_view operation, const nlohmann::json* argument = nullptr);
@@ -207,6 +208,8 @@ class Scene {
   // Introspection for the inspector and tests.
   size_t pending_delayed_calls() const { return delayedCalls_.size(); }
   size_t running_routines() const;
+  // Copies made by `instantiate` since the scene was made.
+  uint64_t copies_made() const { return copiesMade_; }
 
   // Slot resolution for handles.
   GameObject* object_at(SlotId id) const;
@@ -279,8 +282,11 @@ class Scene {
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   uint64_t hierarchyVersion_ = 0;
+  uint64_t copiesMade_ = 0;
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
-  std::unordered_map<std::type_index, ComponentRefBase> slots_;
+  // A handful of classes: a list with room for all of them, so that a
+  // component taking its slot in a frame allocates nothing.
+  std::vector<std::pair<std::type_index, ComponentRefBase>> slots_;
 
   DelayedCalls delayedCalls_;
   struct DelayedDestroy {

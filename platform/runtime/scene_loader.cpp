@@ -288,6 +288,7 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
         [this](const std::string& w, const std::string& m) { warning(w, m); });
     for (const ComponentCheck& check : cls.checks()) check(*p.component, report);
   }
+  for (const PendingFields& p : pending_) p.component->on_load();
   pending_.clear();
 }
 
@@ -448,6 +449,7 @@ LoadReport Scene::check_file(const std::filesystem::path& path) {
 
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                                GameObject* parent) {
+  ++copiesMade_;
   json spec = SceneLoader::describe(original);
   spec["active"] = original.active_self();
   loading_ = true;

@@ -3,7 +3,35 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace mb {
+namespace {
+
+// A batch thread gets its fair share of the CPU but does not preempt the
+// one that woke it: a frame handing over a write keeps its core.
+void yield_to_waker() {
+#if defined(__linux__)
+  sched_param param{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
+}
+
+}  // namespace
+
+BackgroundWriter::BackgroundWriter() {
+  try {
+    thread_ = std::thread([this] {
+      yield_to_waker();
+      run();
+    });
+  } catch (const std::system_error&) {
+    // No threads here (a build without them): `submit` writes at once.
+  }
+}
 
 BackgroundWriter::~BackgroundWriter() {
   {
@@ -17,17 +45,11 @@ BackgroundWriter::~BackgroundWriter() {
 void BackgroundWriter::submit(Job job) {
   {
     std::lock_guard lock(mutex_);
-    pending_ = std::move(job);
     if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { run(); });
-      } catch (const std::system_error&) {
-        // No threads here (a build without them): write at once instead.
-        Job now = std::exchange(pending_, nullptr);
-        if (std::string failure = now(); !failure.empty()) failures_.push_back(std::move(failure));
-        return;
-      }
+      if (std::string failure = job(); !failure.empty()) failures_.push_back(std::move(failure));
+      return;
     }
+    pending_ = std::move(job);
   }
   wake_.notify_all();
 }

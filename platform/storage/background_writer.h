@@ -4,6 +4,9 @@
 // while another is still waiting to start replaces it, so a burst of writes
 // of the same file coalesces to the newest. `finish` waits until everything
 // handed over has run; the destructor finishes too.
+// The thread starts with the writer (not inside the frame that first
+// writes) and never preempts the thread that wakes it: on a single core a
+// write runs once the frame that handed it over has finished.
 
 #include <condition_variable>
 #include <functional>
@@ -19,7 +22,7 @@ class BackgroundWriter {
   // A write: returns "" on success, else one line describing the failure.
   using Job = std::function<std::string()>;
 
-  BackgroundWriter() = default;
+  BackgroundWriter();
   ~BackgroundWriter();
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -38,7 +41,7 @@ class BackgroundWriter {
   bool running_ = false;
   bool stopping_ = false;
   std::vector<std::string> failures_;
-  std::thread thread_;  // started by the first write
+  std::thread thread_;  // none when the platform has no threads: writes run at once
 };
 
 }  // namespace mb

@@ -100,8 +100,9 @@ void Settings::store_int(std::string_view key, int value) {
   values_.insert_or_assign(std::string(key), value);
   if (!readOnly_) {  // a file that exists but could not be read is never replaced (warned at load)
     std::string saving = std::string(key) + "=" + std::to_string(value);
-    writer_.submit([this, bytes = serialized(), saving = std::move(saving)] {
-      const std::string failure = write_file(bytes);
+    // Serialized by the writer thread, from a copy: the frame only hands over.
+    writer_.submit([this, values = values_, saving = std::move(saving)] {
+      const std::string failure = write_file(serialized(values));
       if (failure.empty()) return failure;
       return "could not save " + saving + " to " + file_path().string() + ": " + failure +
              "; the value is kept in memory only";
@@ -116,7 +117,7 @@ bool Settings::flush() {
   return failures.empty();
 }
 
-const std::map<std::string, int, std::less<>>& Settings::values() const { return values_; }
+const Settings::Values& Settings::values() const { return values_; }
 
 std::filesystem::path Settings::file_path() const { return directory_ / kFileName; }
 
@@ -178,9 +179,9 @@ std::string Settings::parse(const std::string& bytes) {
 }
 
 // The file's bytes for the values now in memory (read on the owner's thread).
-std::string Settings::serialized() const {
+std::string Settings::serialized(const Values& values) {
   Json document = Json::object();
-  for (const auto& [key, value] : values_) document[key] = value;
+  for (const auto& [key, value] : values) document[key] = value;
   // Keys come from code; a key that is not valid UTF-8 is stored with
   // replacement characters instead of failing every later write.
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -69,7 +69,8 @@ public:
   // failed since the last flush.
   bool flush();
 
-  const std::map<std::string, int, std::less<>>& values() const;
+  using Values = std::map<std::string, int, std::less<>>;
+  const Values& values() const;
   std::filesystem::path file_path() const;
 
   // Receives every warning as one plain line. Empty: stderr.
@@ -81,14 +82,14 @@ private:
   void load();
   // Fills values_ from the file's bytes; returns "" or the problem found.
   std::string parse(const std::string& bytes);
+  static std::string serialized(const Values& values);
   // Each returns "" on success, else the failed step.
-  std::string serialized() const;
   std::string write_file(const std::string& bytes);
   std::string keep_unusable_file();
   void warn(const std::string& line) const;
 
   std::filesystem::path directory_;
-  std::map<std::string, int, std::less<>> values_;
+  Values values_;
   WarningSink warningSink_;
   WriteObserver writeObserver_;
   // The file on disk could not be used as it is; keep it aside before the

@@ -25,17 +25,17 @@ Component* find_by_class(const GameObject& target, std::string_view className) {
 }  // namespace
 
 bool Button::press() {
-  std::string where = object().path();
+  // The path is built only for a log line or the trace: a press allocates nothing.
   if (!target.valid()) {
-    scene().log(fmt::format("{}#Button: target is not set or was removed", where));
+    scene().log(fmt::format("{}#Button: target is not set or was removed", object().path()));
     return false;
   }
   Component* c = find_by_class(*target, component);
   if (!c) {
-    scene().log(fmt::format("{}#Button: {} has no component \"{}\"", where, target->path(), component));
+    scene().log(fmt::format("{}#Button: {} has no component \"{}\"", object().path(), target->path(), component));
     return false;
   }
-  if (scene().tracing()) scene().trace_event("ui.button", {{"button", where}, {"operation", operation}});
+  if (scene().tracing()) scene().trace_event("ui.button", {{"button", object().path()}, {"operation", operation}});
   sound::cue(*this, "button");
   const nlohmann::json* arg = argument.has_value() ? &argument.value : nullptr;
   return scene().call_operation(*c, operation, arg);  // logs an unknown operation

@@ -4,6 +4,7 @@
 // only (no word wrap). Texts never catch the pointer.
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,7 +28,8 @@ template <class T> class ClassBuilder;
 class Text : public Component {
  public:
   const std::string& text() const { return text_; }
-  void set_text(std::string text) { text_ = std::move(text); }
+  // Keeps the storage: a text changing in a frame makes no new string.
+  void set_text(std::string_view text) { text_.assign(text); }
   float size() const { return size_; }
   void set_size(float size) { size_ = size; }
   const Color& color() const { return color_; }

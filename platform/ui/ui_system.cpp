@@ -33,7 +33,17 @@ GameObject* button_object(GameObject* hit) {
   return nullptr;
 }
 
+constexpr size_t kReservedCanvases = 16;
+constexpr size_t kReservedDrawn = 512;  // objects of the biggest canvas
+constexpr size_t kReservedButtons = 8;   // on one object
+
 }  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene) {
+  canvases_.reserve(kReservedCanvases);
+  drawn_.reserve(kReservedDrawn);
+  pressed_.reserve(kReservedButtons);
+}
 
 void UiSystem::collect_drawn(const GameObject& canvasObject, std::vector<GameObject*>& out) {
   if (canvasObject.destroyed() || !canvasObject.active_in_hierarchy()) return;
@@ -81,11 +91,11 @@ void UiSystem::update() {
   GameObject* pressed = pressedButton_.get();
   pressedButton_ = ObjectRef();
   if (!released || released != pressed) return;
-  std::vector<Button*> buttons;
-  for (Component* c : released->components())
-    if (auto* b = dynamic_cast<Button*>(c); b && b->enabled() && b->interactable) buttons.push_back(b);
   // Handles, since an earlier binding may destroy a later one.
-  std::vector<ComponentRef<Button>> refs(buttons.begin(), buttons.end());
+  std::vector<ComponentRef<Button>>& refs = pressed_;
+  refs.clear();
+  for (Component* c : released->components())
+    if (auto* b = dynamic_cast<Button*>(c); b && b->enabled() && b->interactable) refs.emplace_back(b);
   for (auto& ref : refs)
     if (ref.valid() && ref->active_and_enabled()) ref->press();
 }

@@ -21,12 +21,13 @@
 
 namespace mb {
 
+class Button;
 class Canvas;
 class GameObject;
 
 class UiSystem : public SceneSystem {
  public:
-  explicit UiSystem(Scene& scene) : scene_(scene) {}
+  explicit UiSystem(Scene& scene);
 
   void update() override;
 
@@ -45,6 +46,7 @@ class UiSystem : public SceneSystem {
   // Reused by hit_test, so that pointer frames allocate nothing.
   mutable std::vector<Canvas*> canvases_;
   mutable std::vector<GameObject*> drawn_;
+  std::vector<ComponentRef<Button>> pressed_;  // the buttons of one press
 };
 
 }  // namespace mb

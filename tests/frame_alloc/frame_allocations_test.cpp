@@ -9,18 +9,24 @@
 // (the shelves, stirring, the hold-to-mix bar, the weapon reveal and the
 // scenario in mid-play) a window of at least 100 frames is checked.
 //
-// Frames that may allocate and are not counted:
+// Frames switching objects on or off and removing them count like any other
+// (the scene, physics, sound, UI and render lists keep room for a level).
+// What still may allocate, and is not counted or is left out of the windows:
 //  - the opening frames before the shelves window (up to 2.2 s): the tween
 //    service is made by the first tween of the run and the first tweens take
 //    their callbacks;
-//  - event frames, in which objects or components are made, removed, or
-//    switched on or off (the scene's hierarchy version changes): copying a
-//    template (a shot, a piece) builds the copy through the scene loader,
-//    and colliders switched on join Bullet's broadphase.
-// The scenario windows also leave out stretches where Bullet alone grows its
-// own storage at a new peak: the first touch of a compound body's pair (fight,
-// 47.1-47.7 s), the pair cache when the monkeys pile up (41.5-42.0 s) and the
-// island lists at the fire's biggest islands (51.6 s and 56.0 s).
+//  - frames that copy a template (a shot, a flame, a banana): the copy is
+//    built through the scene loader from the template's JSON form, and its
+//    body joins Bullet with new shapes and a broadphase proxy. Counted by
+//    the scene (`copies_made`), these frames are the only exempt ones;
+//  - frames left out of the windows: the verdict frame (34.68 s: the reveal
+//    starts its tweens and the level index is handed to the writer), the
+//    weapon whose colliders come on at once (fire, 38.30 s), the frost overlay
+//    that makes its material anew at each switch-on (freeze, 44.72 s), the
+//    first touch of a compound body's pair (Bullet makes the pair's child
+//    list) and the first shattered pieces, made object by object (fight,
+//    from 47.1 s), and Bullet's island lists at a new peak: the monkeys'
+//    pile-up (41.5-42.0 s) and the fire's biggest islands (51.6, 56.0 s).
 
 #include <array>
 #include <cstddef>
@@ -99,11 +105,11 @@ const Road kRoads[] = {
     {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
                 {"weapon reveal", 35.0, 37.5}, {"scenario", 44.7, 47.1}}}},
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.0, 50.0}}}},
+                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.74, 50.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
-               {"weapon reveal", 36.8, 41.5}, {"scenario", 51.7, 55.9}}}},
+               {"weapon reveal", 38.32, 41.5}, {"scenario", 51.7, 55.9}}}},
     {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                  {"weapon reveal", 32.1, 35.9}, {"scenario", 42.1, 45.0}}}},
+                  {"weapon reveal", 34.72, 37.5}, {"scenario", 42.1, 45.0}}}},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -124,17 +130,17 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
 
   for (const Window& w : road.windows) {
     while (scene.unscaled_time() + kFrameSeconds < w.from - 1e-9) scene.step(kFrameSeconds);
-    int frames = 0, eventFrames = 0;
+    int frames = 0, copyFrames = 0;
     std::string allocating;
     while (scene.unscaled_time() + kFrameSeconds < w.to - 1e-9) {
-      const uint64_t hierarchyBefore = scene.hierarchy_version();
+      const uint64_t copiesBefore = scene.copies_made();
       allocations = 0;
       counting = true;
       scene.step(kFrameSeconds);
       counting = false;
       ++frames;
-      if (scene.hierarchy_version() != hierarchyBefore) {
-        ++eventFrames;
+      if (scene.copies_made() != copiesBefore) {
+        ++copyFrames;
         continue;
       }
       if (allocations > 0) allocating += fmt::format(" {:.2f}s:{}", scene.unscaled_time(), allocations);
@@ -142,10 +148,10 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
     EXPECT_TRUE(allocating.empty()) << road.name << ", " << w.stage << ": frames that allocated (time:count)"
                                     << allocating;
     EXPECT_GE(frames, 100) << road.name << ", " << w.stage;
-    // Event frames are exempt, but at least half of a window must be steady
+    // Copy frames are exempt, but at least half of a window must be steady
     // (the fire road makes flames and shots every other frame).
-    EXPECT_GE(frames - eventFrames, frames / 2) << road.name << ", " << w.stage << ": " << eventFrames
-                                                    << " of " << frames << " frames had events";
+    EXPECT_GE(frames - copyFrames, frames / 2) << road.name << ", " << w.stage << ": " << copyFrames << " of "
+                                               << frames << " frames made copies";
   }
 }
 

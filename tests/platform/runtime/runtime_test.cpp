@@ -49,6 +49,15 @@ class SlotHolder : public Component {
 };
 MB_REGISTER_COMPONENT(SlotHolder);
 
+// Notes its label (a field) at load, and its first switch-on.
+class LoadProbe : public Component {
+ public:
+  std::string label = "unread";
+  void on_load() override { gJournal.push_back(label + ":load"); }
+  void on_create() override { gJournal.push_back(label + ":create"); }
+};
+MB_REGISTER_COMPONENT(LoadProbe, [](ClassBuilder<LoadProbe>& c) { c.field("label", &LoadProbe::label); });
+
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override { gJournal.clear(); }
@@ -75,6 +84,17 @@ TEST_F(RuntimeTest, FrameRunsPhasesInContractOrder) {
   f.scene.step(0.02);
   EXPECT_EQ(take(), (Lines{"a:start", "b:start", "a:fixed", "b:fixed", "a:update", "b:update", "a:ping", "a:late",
                            "b:late"}));
+}
+
+TEST_F(RuntimeTest, LoadStepRunsWithFieldsReadForObjectsOffTemplatesAndCopies) {
+  f.load(R"({"templates": [{"name": "T", "components": [{"type": "LoadProbe", "label": "t"}]}],
+             "objects": [{"name": "On", "components": [{"type": "LoadProbe", "label": "on"}]},
+                         {"name": "Off", "active": false, "components": [{"type": "LoadProbe", "label": "off"}]}]})");
+  EXPECT_EQ(take(), (Lines{"t:load", "on:load", "off:load", "on:create"}));
+  f.scene.instantiate(*f.scene.find_template("T"), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(take(), (Lines{"t:load", "t:create"}));
+  f.scene.find("/Off")->set_active(true);
+  EXPECT_EQ(take(), (Lines{"off:create"}));
 }
 
 TEST_F(RuntimeTest, ComponentAddedDuringFrameStartsNextFrame) {
