@@ -71,8 +71,9 @@ TEST(VesselDrop, EveryPickedItemLiesInsideTheVesselAndStaysShown) {
     EXPECT_GT(at.y, 0.0f);
     EXPECT_LT(at.y, 0.6f + 0.9f);
     // The first pick lands on the empty floor; the liquid must not hide it.
-    if (std::string(c.box) == "Box1")
+    if (std::string(c.box) == "Box1") {
       EXPECT_GT(collider_top(item), g.object("/Character/Hips/Liquid").position().y + 0.2f);
+    }
   }
 }
 
