@@ -17,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/balanced_broadphase.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/handle.h"
 
@@ -136,7 +137,7 @@ struct PhysicsState {
 
   btDefaultCollisionConfiguration configuration;
   ReservingDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  BalancedBroadphase broadphase;
   ReservingSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
