@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 namespace mb {
 
@@ -10,6 +11,8 @@ namespace {
 // Slack above twice the balanced height: short chains (a shelf of items, a
 // row of crates) are normal and not worth touching.
 constexpr int kDepthSlack = 8;
+// From this many waiting proxies on they are built into the tree at once.
+constexpr size_t kBuildTogether = 1024;
 
 int allowed_depth(int leaves) { return 2 * int(std::bit_width(unsigned(leaves))) + kDepthSlack; }
 
@@ -18,19 +21,143 @@ btDbvtNode* sibling_of(const btDbvtNode* node) {
   return parent->childs[parent->childs[0] == node ? 1 : 0];
 }
 
+// Nodes are made the way btDbvt makes them, so it frees them as its own.
+btDbvtNode* new_node() { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); }
+
+// Every leaf met overlaps the new proxy: a candidate pair for the cache,
+// which applies the collision filters.
+struct PairFinder : btDbvt::ICollide {
+  btDbvtBroadphase* broadphase = nullptr;
+  btDbvtProxy* proxy = nullptr;
+  void Process(const btDbvtNode* leaf) override {
+    if (leaf == proxy->leaf) return;
+    broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(leaf->data), proxy);
+    ++broadphase->m_newpairs;
+  }
+};
+
 }  // namespace
 
-btBroadphaseProxy* BalancedBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
-                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
-                                                   btDispatcher* dispatcher) {
-  auto* proxy = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(
-      aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher));
-  keep_shallow(m_sets[0], proxy->leaf);  // new proxies join the moving-object tree
+BalancedBroadphase::~BalancedBroadphase() { join_waiting(); }  // the base frees proxies through the tree
+
+btBroadphaseProxy* BalancedBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int, void* userPtr,
+                                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher*) {
+  auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+      btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+  proxy->stage = m_stageCurrent;
+  proxy->m_uniqueId = ++m_gid;
+  proxy->leaf = nullptr;
+  btDbvtProxy*& stage = m_stageRoots[m_stageCurrent];
+  proxy->links[0] = nullptr;
+  proxy->links[1] = stage;
+  if (stage) stage->links[0] = proxy;
+  stage = proxy;
+  if (holding_) waiting_.push_back(proxy);
+  else insert_one(*proxy);
   return proxy;
 }
 
-int BalancedBroadphase::dynamic_tree_depth() const {
+void BalancedBroadphase::hold_joins(bool hold) {
+  if (!hold) join_waiting();
+  holding_ = hold;
+}
+
+void BalancedBroadphase::join_waiting() {
+  if (waiting_.size() >= kBuildTogether) {
+    insert_many();
+  } else {
+    for (btDbvtProxy* proxy : waiting_) insert_one(*proxy);
+  }
+  waiting_.clear();
+}
+
+// As Bullet inserts: beside the nearest leaf, then the pairs in both trees.
+void BalancedBroadphase::insert_one(btDbvtProxy& proxy) {
+  proxy.leaf = m_sets[0].insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &proxy);
+  find_pairs(proxy);
+  keep_shallow(m_sets[0], proxy.leaf);
+}
+
+// The waiting proxies as one balanced subtree, beside the tree's old root.
+void BalancedBroadphase::insert_many() {
+  btDbvt& tree = m_sets[0];
+  leaves_.clear();
+  inner_.clear();
+  for (btDbvtProxy* proxy : waiting_) {
+    btDbvtNode* leaf = new_node();
+    leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    leaf->data = proxy;
+    leaf->childs[1] = nullptr;
+    proxy->leaf = leaf;
+    leaves_.push_back(leaf);
+  }
+  for (size_t i = 1; i < waiting_.size(); ++i) inner_.push_back(new_node());
+  btDbvtNode* added = build(leaves_.data(), leaves_.data() + leaves_.size());
+  if (tree.m_root) {
+    btDbvtNode* top = new_node();
+    top->childs[0] = tree.m_root;
+    top->childs[1] = added;
+    tree.m_root->parent = top;
+    added->parent = top;
+    Merge(top->childs[0]->volume, added->volume, top->volume);
+    added = top;
+  }
+  added->parent = nullptr;
+  tree.m_root = added;
+  tree.m_leaves += int(waiting_.size());
+  for (btDbvtProxy* proxy : waiting_) find_pairs(*proxy);
+}
+
+void BalancedBroadphase::find_pairs(btDbvtProxy& proxy) {
+  if (m_deferedcollide) return;
+  PairFinder finder;
+  finder.broadphase = this;
+  finder.proxy = &proxy;
+  const btDbvtVolume volume = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+  m_sets[0].collideTV(m_sets[0].m_root, volume, finder);
+  m_sets[1].collideTV(m_sets[1].m_root, volume, finder);
+}
+
+int BalancedBroadphase::dynamic_tree_depth() {
+  join_waiting();
   return m_sets[0].m_root ? btDbvt::maxdepth(m_sets[0].m_root) - 1 : 0;
+}
+
+void BalancedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  join_waiting();
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void BalancedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btDispatcher* dispatcher) {
+  join_waiting();
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void BalancedBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                 const btVector3& aabbMin, const btVector3& aabbMax) {
+  join_waiting();
+  btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+}
+
+void BalancedBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+  join_waiting();
+  btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+}
+
+void BalancedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  join_waiting();
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+btOverlappingPairCache* BalancedBroadphase::getOverlappingPairCache() {
+  join_waiting();
+  return btDbvtBroadphase::getOverlappingPairCache();
+}
+
+void BalancedBroadphase::resetPool(btDispatcher* dispatcher) {
+  join_waiting();
+  btDbvtBroadphase::resetPool(dispatcher);
 }
 
 // Walks up from a leaf that is too deep to the lowest ancestor whose subtree
@@ -74,7 +201,8 @@ void BalancedBroadphase::rebuild(btDbvt& tree, btDbvtNode* top) {
   else parent->childs[parent->childs[0] == top ? 0 : 1] = root;
 }
 
-// Top-down: split at the median centre along the widest spread of centres.
+// Top-down: split at the median centre along the widest spread of centres,
+// taking inner nodes from `inner_`.
 btDbvtNode* BalancedBroadphase::build(btDbvtNode** first, btDbvtNode** last) {
   if (last - first == 1) return *first;
   btVector3 low = (*first)->volume.Center(), high = low;

@@ -147,6 +147,7 @@ Rigidbody* PhysicsWorld::find_owner(GameObject& object) const {
 void PhysicsWorld::add_collider(Collider& collider) {
   if (collider.world_) return;
   PhysicsState& s = *state_;
+  if (scene_.switching_on_load()) s.broadphase.hold_joins(true);  // the load's colliders join together
   int index = take_record(s.colliders, s.freeColliders);
   ColliderRecord& r = s.colliders[index];
   r = ColliderRecord{};
@@ -246,6 +247,7 @@ void PhysicsWorld::make_standalone(int index) {
 void PhysicsWorld::add_body(Rigidbody& body) {
   if (body.world_) return;
   PhysicsState& s = *state_;
+  if (scene_.switching_on_load()) s.broadphase.hold_joins(true);
   int index = take_record(s.bodies, s.freeBodies);
   BodyRecord& b = s.bodies[index];
   b = BodyRecord{};
@@ -441,6 +443,8 @@ void PhysicsWorld::fixed_step(double stepSeconds) {
   write_back();
   deliver_new_contacts();
 }
+
+void PhysicsWorld::loaded() { state_->broadphase.hold_joins(false); }
 
 // Objects -> Bullet: scale changes, poses of static colliders, triggers and
 // kinematic bodies, and dynamic bodies moved by code.

@@ -70,6 +70,7 @@ class PhysicsWorld : public SceneSystem {
                                                      QueryTriggers triggers = QueryTriggers::Ignore);
 
   void fixed_step(double stepSeconds) override;
+  void loaded() override;  // the load's colliders join the broadphase together
 
   // Counts for tests and the inspector.
   size_t body_count() const;

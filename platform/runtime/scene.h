@@ -101,6 +101,7 @@ class SceneSystem {
   virtual void fixed_step(double stepSeconds) {}
   virtual void update() {}  // timer phase, after delayed calls and routines
   virtual void render() {}
+  virtual void loaded() {}  // a load's objects are all switched on: finish work gathered while they joined
 };
 
 // Pulls input from a device or a script into the scene's Input at phase 1.
@@ -123,6 +124,8 @@ class Scene {
   void load_json(const nlohmann::json& document, const std::string& sourceName);
   // The warnings of the last load (faults the game copes with at run time).
   const std::vector<std::string>& load_warnings() const { return loadWarnings_; }
+  // True while a load switches its objects on, until the systems' loaded().
+  bool switching_on_load() const { return switchingOnLoad_; }
   // Whether later loads are lenient (see SceneOptions::lenientLoad).
   void set_lenient_load(bool lenient) { options_.lenientLoad = lenient; }
   // Reads and validates a scene file without starting it; the scene is left
@@ -270,6 +273,7 @@ class Scene {
   std::vector<std::string> loadWarnings_;
   bool reloadRequested_ = false;
   bool loading_ = false;  // objects stay off until the whole file is read
+  bool switchingOnLoad_ = false;
 
   std::pmr::unsynchronized_pool_resource componentMemory_;  // outlives the slots below
   std::vector<Slot<GameObject>> objectSlots_;

@@ -433,7 +433,10 @@ void Scene::load_json(const json& document, const std::string& sourceName) {
     loadWarnings_.insert(loadWarnings_.begin(), report.errors.begin(), report.errors.end());
   }
   document_ = std::make_unique<json>(document);
+  switchingOnLoad_ = true;
   for (GameObject* root : std::vector<GameObject*>(roots_)) root->refresh_active(true);
+  switchingOnLoad_ = false;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->loaded();
 }
 
 LoadReport Scene::check_file(const std::filesystem::path& path) {

@@ -1,12 +1,14 @@
 // The physics world through the runtime: contact and trigger notices between
 // scene objects, frozen axes, ray casts and sphere overlaps, explosion pushes,
-// run-time bodies, and handlers that destroy what they touch.
+// run-time bodies, handlers that destroy what they touch, and the
+// broadphase tree as many colliders join.
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics_state.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/sphere_collider.h"
 #include "tests/platform/physics/physics_probe.h"
@@ -311,6 +313,43 @@ TEST(PhysicsForces, NothingMovesAtTimeScaleZeroAndOffObjectsLeaveTheWorld) {
   f.run_seconds(0.1);
   EXPECT_LT(f.object("/Box").position().y, y) << "back in the world, still falling";
 }
+
+// ---------------------------------------------------------------- joining
+
+// Bullet inserts a new leaf beside its nearest one, so a row of colliders
+// joining in order grows its tree one level per box unless kept in shape.
+class PhysicsJoining : public testing::TestWithParam<bool> {};
+
+TEST_P(PhysicsJoining, ARowOfBoxesKeepsTheTreeShallowAndEveryBoxSolid) {
+  constexpr int kBoxes = 3000;
+  const bool atRunTime = GetParam();  // else all in the scene file
+  auto box_at = [](int i) { return glm::vec3(float(i) * 1.5f, 0.5f, 0.0f); };
+  nlohmann::json objects = nlohmann::json::array();
+  objects.push_back(nlohmann::json::parse(R"({"name": "Ball", "position": [3000, 3, 0],
+      "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody"}, {"type": "PhysicsProbe"}]})"));
+  for (int i = 0; i < kBoxes && !atRunTime; ++i)
+    objects.push_back({{"name", fmt::format("Box{}", i)},
+                       {"position", {box_at(i).x, box_at(i).y, box_at(i).z}},
+                       {"components", {{{"type", "BoxCollider"}}}}});
+  PhysicsScene f;
+  f.load_document({{"objects", objects}});
+  for (int i = 0; i < kBoxes && atRunTime; ++i) {
+    GameObject& box = f.scene.create_object(fmt::format("Box{}", i));
+    box.set_position(box_at(i));
+    box.add<BoxCollider>();
+  }
+  EXPECT_LE(PhysicsState::of(f.world()).broadphase.dynamic_tree_depth(), 32) << "a balanced tree of 3000 leaves is 12 deep";
+  f.run_seconds(1.0);
+  PhysicsProbe& ball = f.probe("/Ball");
+  ASSERT_EQ(ball.contacts.size(), 1u) << "the ball lands on box 2000";
+  EXPECT_EQ(ball.contacts[0].other.get(), &f.object("/Box2000"));
+  auto hit = f.world().raycast(box_at(kBoxes - 1) + glm::vec3(0, 5, 0), {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.get(), &f.object(fmt::format("/Box{}", kBoxes - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedOrMadeOneByOne, PhysicsJoining, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "AtRunTime" : "InTheFile"; });
 
 }  // namespace
 }  // namespace mb
