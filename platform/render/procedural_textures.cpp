@@ -39,22 +39,27 @@ float value_noise(float x, float y, int period, uint32_t seed) {
 
 // Noise textures take milliseconds each, and every load of a scene (a reload
 // after each level too) asks for the same ones again: each distinct texture
-// is made once per process and copied from then on. Textures are small; the
-// cache lives as long as the process.
-TexturePtr made_once(const std::string& key, const std::function<TexturePtr()>& make) {
+// is painted once per process, on its first draw, and copied from then on.
+// Textures are small; the cache lives as long as the process.
+std::shared_ptr<const Texture> made_once(const std::string& key, const std::function<TexturePtr()>& make) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Texture>> made;
-  std::shared_ptr<const Texture> original;
   {
     std::lock_guard lock(mutex);
-    if (auto found = made.find(key); found != made.end()) original = found->second;
+    if (auto found = made.find(key); found != made.end()) return found->second;
   }
-  if (!original) {
-    TexturePtr fresh = make();
-    std::lock_guard lock(mutex);
-    original = made.emplace(key, std::move(fresh)).first->second;
-  }
-  return std::make_shared<Texture>(*original);
+  TexturePtr fresh = make();
+  fresh->pixels();
+  std::lock_guard lock(mutex);
+  return made.emplace(key, std::move(fresh)).first->second;
+}
+
+// A texture painted on first read with the cached pixels of `key`.
+TexturePtr painted_once(std::string name, int width, int height, std::function<std::string()> key,
+                        std::function<TexturePtr()> make) {
+  return std::make_shared<Texture>(std::move(name), width, height, [key = std::move(key), make = std::move(make)](Texture& t) {
+    t.set_pixels(made_once(key(), make)->pixels());
+  });
 }
 
 std::string noise_key(const char* kind, const std::string& name, const NoiseSettings& s, float strength) {
@@ -89,12 +94,15 @@ TexturePtr make_noise_normal_pixels(std::string name, const NoiseSettings& s, fl
 }  // namespace
 
 TexturePtr make_noise_texture(std::string name, const NoiseSettings& settings) {
-  return made_once(noise_key("noise", name, settings, 0.0f), [&] { return make_noise_pixels(name, settings); });
+  return painted_once(
+      name, settings.width, settings.height, [name, settings] { return noise_key("noise", name, settings, 0.0f); },
+      [name, settings] { return make_noise_pixels(name, settings); });
 }
 
 TexturePtr make_noise_normal_map(std::string name, const NoiseSettings& settings, float strength) {
-  return made_once(noise_key("normals", name, settings, strength),
-                   [&] { return make_noise_normal_pixels(name, settings, strength); });
+  return painted_once(
+      name, settings.width, settings.height, [=] { return noise_key("normals", name, settings, strength); },
+      [=] { return make_noise_normal_pixels(name, settings, strength); });
 }
 
 namespace {
@@ -127,46 +135,46 @@ TexturePtr make_noise_normal_pixels(std::string name, const NoiseSettings& s, fl
 }  // namespace
 
 TexturePtr make_gradient_texture(std::string name, const GradientSettings& s) {
-  auto texture = std::make_shared<Texture>(std::move(name), s.width, s.height);
-  float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-  for (int y = 0; y < texture->height(); ++y)
-    for (int x = 0; x < texture->width(); ++x) {
-      float u = (static_cast<float>(x) + 0.5f) / w, v = (static_cast<float>(y) + 0.5f) / h;
-      float t = 0.0f;
-      switch (s.direction) {
-        case GradientDirection::Vertical: t = v; break;
-        case GradientDirection::Horizontal: t = u; break;
-        case GradientDirection::Radial: t = std::min(glm::length(glm::vec2(u, v) - 0.5f) * 2.0f, 1.0f); break;
+  return std::make_shared<Texture>(std::move(name), s.width, s.height, [s](Texture& t) {
+    float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) {
+        float u = (static_cast<float>(x) + 0.5f) / w, v = (static_cast<float>(y) + 0.5f) / h;
+        float f = 0.0f;
+        switch (s.direction) {
+          case GradientDirection::Vertical: f = v; break;
+          case GradientDirection::Horizontal: f = u; break;
+          case GradientDirection::Radial: f = std::min(glm::length(glm::vec2(u, v) - 0.5f) * 2.0f, 1.0f); break;
+        }
+        t.set_pixel(x, y, Color::lerp(s.from, s.to, f));
       }
-      texture->set_pixel(x, y, Color::lerp(s.from, s.to, t));
-    }
-  return texture;
+  });
 }
 
 TexturePtr make_solid_texture(std::string name, const Color& color) {
-  auto texture = std::make_shared<Texture>(std::move(name), 2, 2);
-  texture->fill(color);
-  return texture;
+  return std::make_shared<Texture>(std::move(name), 2, 2, [color](Texture& t) { t.fill(color); });
 }
 
 TexturePtr make_checker_texture(std::string name, int size, int cells, const Color& a, const Color& b) {
-  auto texture = std::make_shared<Texture>(std::move(name), size, size);
-  int cell = std::max(texture->width() / std::max(cells, 1), 1);
-  for (int y = 0; y < texture->height(); ++y)
-    for (int x = 0; x < texture->width(); ++x) texture->set_pixel(x, y, ((x / cell + y / cell) % 2) ? b : a);
+  auto texture = std::make_shared<Texture>(std::move(name), size, size, [cells, a, b](Texture& t) {
+    int cell = std::max(t.width() / std::max(cells, 1), 1);
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) t.set_pixel(x, y, ((x / cell + y / cell) % 2) ? b : a);
+  });
   texture->filter = TextureFilter::Nearest;
   return texture;
 }
 
 TexturePtr make_soft_dot_texture(std::string name, int size) {
-  auto texture = std::make_shared<Texture>(std::move(name), size, size);
-  float half = static_cast<float>(texture->width()) * 0.5f;
-  for (int y = 0; y < texture->height(); ++y)
-    for (int x = 0; x < texture->width(); ++x) {
-      float d = glm::length(glm::vec2(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half)) / half;
-      float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-      texture->set_pixel(x, y, Color(1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)));
-    }
+  auto texture = std::make_shared<Texture>(std::move(name), size, size, [](Texture& t) {
+    float half = static_cast<float>(t.width()) * 0.5f;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) {
+        float d = glm::length(glm::vec2(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half)) / half;
+        float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+        t.set_pixel(x, y, Color(1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)));
+      }
+  });
   texture->wrap = TextureWrap::Clamp;
   return texture;
 }

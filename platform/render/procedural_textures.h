@@ -1,6 +1,7 @@
 #pragma once
 // Textures made from a few numbers, so scenes need no image files. Noise is
 // our own tileable value noise (same pixels on every machine for a seed).
+// Every texture made here is painted on its first read (see Texture).
 
 #include <string>
 
@@ -32,8 +33,8 @@ struct GradientSettings {
 // Fractal noise in 0..1 at texel (x, y) of a width x height tile.
 float tileable_noise(const NoiseSettings& settings, float x, float y);
 
-// Noise textures are made once per process for each name and settings and
-// copied after that (see made_once).
+// Noise textures are painted once per process for each name and settings
+// and copied after that (see made_once).
 TexturePtr make_noise_texture(std::string name, const NoiseSettings& settings);
 // A tangent-space normal map of the noise read as a height field.
 TexturePtr make_noise_normal_map(std::string name, const NoiseSettings& settings, float strength);

@@ -1,8 +1,11 @@
 #pragma once
 // An RGBA8 image on the CPU with its sampling settings. The drawing backend
 // uploads it on first use and again whenever `version()` changes.
+// A texture made with a painter gets its pixels on first read (the first
+// draw): loads do not pay for textures nobody draws, headless runs never do.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +21,10 @@ enum class TextureWrap { Repeat, Clamp };
 
 class Texture {
  public:
-  Texture(std::string name, int width, int height);
+  using Painter = std::function<void(Texture&)>;
+  Texture(std::string name, int width, int height);  // opaque white
+  // Painted by `paint` (through set_pixel, fill or set_pixels) on first read.
+  Texture(std::string name, int width, int height, Painter paint);
 
   const std::string& name() const { return name_; }
   const std::string& asset_key() const { return assetKey_; }
@@ -27,10 +33,11 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   // Rows from the bottom (v = 0) up, four bytes per pixel.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const std::vector<uint8_t>& pixels() const;
   Color pixel(int x, int y) const;
   void set_pixel(int x, int y, const Color& color);  // out of range: ignored
   void fill(const Color& color);
+  void set_pixels(const std::vector<uint8_t>& rgba);  // width x height x 4 bytes, else ignored
 
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Repeat;
@@ -43,7 +50,12 @@ class Texture {
   std::string assetKey_;
   int width_;
   int height_;
-  std::vector<uint8_t> pixels_;
+  void paint_if_pending() const;
+
+  // Painting through a const read is sound: textures are only ever made as
+  // non-const objects (make_shared), and the painter runs once.
+  mutable std::vector<uint8_t> pixels_;
+  mutable Painter painter_;
   uint64_t version_ = 1;
 };
 
