@@ -28,6 +28,8 @@
 // limit a procedural shape to some vertices.
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -267,6 +269,25 @@ MeshPtr read_mesh(const AssetReader& r) {
   return mesh;
 }
 
+// Meshes built from primitives take a good part of a scene load, and every
+// load (a reload after each level too) asks for the same ones: each distinct
+// entry is built once per process and copied from then on. An entry with a
+// problem is read again each time, so every load reports it.
+MeshPtr read_mesh_once(const AssetReader& r) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Mesh>> built;
+  const std::string key = r.name() + '\n' + r.entry().dump();
+  {
+    std::lock_guard lock(mutex);
+    if (auto found = built.find(key); found != built.end()) return std::make_shared<Mesh>(*found->second);
+  }
+  MeshPtr mesh = read_mesh(r);
+  if (!mesh) return nullptr;
+  std::lock_guard lock(mutex);
+  built.emplace(key, std::make_shared<const Mesh>(*mesh));
+  return mesh;
+}
+
 void load_meshes(Scene& scene, const json& section, LoadContext& ctx) {
   if (!section.is_object()) {
     ctx.error("expected an object of meshes by name");
@@ -274,7 +295,7 @@ void load_meshes(Scene& scene, const json& section, LoadContext& ctx) {
   }
   RenderAssets& assets = scene.system<RenderSystem>().assets();
   for (const auto& [name, spec] : section.items()) {
-    MeshPtr mesh = read_mesh(AssetReader(spec, name, ctx));
+    MeshPtr mesh = read_mesh_once(AssetReader(spec, name, ctx));
     if (mesh && !assets.add_mesh(name, mesh)) ctx.error(name + ": a mesh of this name already exists");
   }
 }

@@ -569,7 +569,7 @@ void Scene::reload_now() {
   settings_->flush();
   auto doc = std::move(document_);
   clear();
-  load_json(*doc, sourceName_);
+  load_json(std::move(*doc), sourceName_);
 }
 
 }  // namespace mb

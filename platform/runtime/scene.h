@@ -121,7 +121,7 @@ class Scene {
   // Loading. Throws SceneLoadError listing every problem; the scene is left
   // empty in that case.
   void load_file(const std::filesystem::path& path);
-  void load_json(const nlohmann::json& document, const std::string& sourceName);
+  void load_json(nlohmann::json document, const std::string& sourceName);
   // The warnings of the last load (faults the game copes with at run time).
   const std::vector<std::string>& load_warnings() const { return loadWarnings_; }
   // True while a load switches its objects on, until the systems' loaded().

@@ -239,20 +239,21 @@ class ComponentReport : public CheckReport {
 
 // Constraints of a field that read well, and the warnings about a field the
 // game needs set: `value` is null when the scene does not give the field.
-void SceneLoader::check_field(const FieldInfo& field, const json* value, const std::string& where) {
+// `where` is asked only for a problem: most fields have none.
+void SceneLoader::check_field(const FieldInfo& field, const json* value, const std::function<std::string()>& where) {
   if (value && field.bound != Bound::Any)
     if (const json* bad = out_of_bound(*value, field.bound))
-      problem(where, fmt::format("must be {}, got {}", field.bound == Bound::Positive ? "greater than 0" : "0 or more",
+      problem(where(), fmt::format("must be {}, got {}", field.bound == Bound::Positive ? "greater than 0" : "0 or more",
                                  json_excerpt(*bad)));
   if (field.reference) {
-    if (!value || value->is_null()) warning(where, "is not set");
+    if (!value || value->is_null()) warning(where(), "is not set");
     else if (value->is_array())
       for (size_t i = 0; i < value->size(); ++i)
-        if ((*value)[i].is_null()) warning(fmt::format("{}[{}]", where, i), "is not set");
+        if ((*value)[i].is_null()) warning(fmt::format("{}[{}]", where(), i), "is not set");
   }
   size_t entries = value && value->is_array() ? value->size() : 0;
   if (field.minEntries > entries)
-    warning(where, fmt::format("has {} entries; the component reads {}", entries, field.minEntries));
+    warning(where(), fmt::format("has {} entries; the component reads {}", entries, field.minEntries));
 }
 
 void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>& resolve) {
@@ -260,24 +261,24 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
     Component& c = *p.component;
     const ComponentClass& cls = c.component_class();
     for (const auto& [key, value] : p.spec->items()) {
-      std::string where = fmt::format("{}: {}.{}", p.objectPath, cls.name(), key);
+      const std::function<std::string()> where = [&, &key = key] { return fmt::format("{}: {}.{}", p.objectPath, cls.name(), key); };
       if (key == "type") continue;
       if (key == "enabled") {
         if (value.is_boolean()) c.enabled_ = value.get<bool>();
-        else problem(where, "must be true or false");
+        else problem(where(), "must be true or false");
         continue;
       }
       const FieldInfo* field = cls.find_field(key);
       if (!field) {
-        problem(where, "unknown field (see `mixblast components`)");
+        problem(where(), "unknown field (see `mixblast components`)");
         continue;
       }
-      LoadContext ctx(&scene_, resolve, [&](const std::string& m) { problem(where, m); });
+      LoadContext ctx(&scene_, resolve, [&](const std::string& m) { problem(where(), m); });
       if (field->read(c, value, ctx)) check_field(*field, &value, where);
     }
     for (const FieldInfo& field : cls.fields())
       if (!p.spec->contains(field.name))
-        check_field(field, nullptr, fmt::format("{}: {}.{}", p.objectPath, cls.name(), field.name));
+        check_field(field, nullptr, [&] { return fmt::format("{}: {}.{}", p.objectPath, cls.name(), field.name); });
   }
   // Class checks look across objects, so they run once every field is read.
   for (const PendingFields& p : pending_) {
@@ -348,29 +349,30 @@ bool is_container(const json& value) {
 
 // Adds the assets of `from` to `into`: containers merge member by member,
 // each asset may be defined by one file only.
-void merge_assets(json& into, const json& from, const std::string& where, std::vector<std::string>& problems) {
-  for (const auto& [key, value] : from.items()) {
+void merge_assets(json& into, json& from, const std::string& where, std::vector<std::string>& problems) {
+  for (auto&& [key, value] : from.items()) {
     std::string at = where + "." + key;
-    if (!into.contains(key)) into[key] = value;
+    if (!into.contains(key)) into[key] = std::move(value);
     else if (is_container(into[key]) && is_container(value)) merge_assets(into[key], value, at, problems);
     else problems.push_back(fmt::format("{}: already defined by the including scene or another part", at));
   }
 }
 
-// Merges one scene part (assets, templates and objects, no further includes)
+// Moves one scene part (assets, templates and objects, no further includes)
 // into the scene document.
-void merge_part(json& document, const json& part, const std::string& source, std::vector<std::string>& problems) {
+void merge_part(json& document, json part, const std::string& source, std::vector<std::string>& problems) {
   if (!part.is_object()) {
     problems.push_back(source + ": (top): a scene part must be a JSON object");
     return;
   }
-  for (const auto& [key, value] : part.items()) {
+  for (auto&& [key, value] : part.items()) {
     if (key == "assets" && value.is_object()) {
       if (!document.contains("assets")) document["assets"] = json::object();
       merge_assets(document["assets"], value, source + ": assets", problems);
     } else if ((key == "templates" || key == "objects") && value.is_array()) {
-      if (!document.contains(key)) document[key] = json::array();
-      for (const json& o : value) document[key].push_back(o);
+      json& list = document[key];
+      if (list.is_null()) list = json::array();
+      for (json& o : value) list.push_back(std::move(o));
     } else if (key != "name") {
       problems.push_back(fmt::format("{}: (top): \"{}\" is not a section a scene part can have", source, key));
     }
@@ -421,7 +423,7 @@ LoadReport Scene::build_document(const json& document, const std::string& source
   return {loader.errors(), loader.warnings()};
 }
 
-void Scene::load_json(const json& document, const std::string& sourceName) {
+void Scene::load_json(json document, const std::string& sourceName) {
   LoadReport report = build_document(document, sourceName);
   loadWarnings_ = std::move(report.warnings);
   if (!report.errors.empty()) {
@@ -432,7 +434,7 @@ void Scene::load_json(const json& document, const std::string& sourceName) {
     // Leniently loaded: what could be read is in place.
     loadWarnings_.insert(loadWarnings_.begin(), report.errors.begin(), report.errors.end());
   }
-  document_ = std::make_unique<json>(document);
+  document_ = std::make_unique<json>(std::move(document));
   switchingOnLoad_ = true;
   for (GameObject* root : std::vector<GameObject*>(roots_)) root->refresh_active(true);
   switchingOnLoad_ = false;

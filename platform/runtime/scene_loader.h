@@ -60,7 +60,7 @@ class SceneLoader {
   void read_transform(GameObject& o, const nlohmann::json& spec, const std::string& where);
   void add_components(GameObject& o, const nlohmann::json& list, const std::string& where);
   void read_fields(const std::function<GameObject*(std::string_view)>& resolve);
-  void check_field(const FieldInfo& field, const nlohmann::json* value, const std::string& where);
+  void check_field(const FieldInfo& field, const nlohmann::json* value, const std::function<std::string()>& where);
   void load_assets(const nlohmann::json& assets);
   void problem(const std::string& where, const std::string& message);
   void warning(const std::string& where, const std::string& message);
