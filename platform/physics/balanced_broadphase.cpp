@@ -36,6 +36,15 @@ struct PairFinder : btDbvt::ICollide {
   }
 };
 
+// Overlapping leaves of two trees (or of one tree with itself).
+struct PairCollector : btDbvt::ICollide {
+  btDbvtBroadphase* broadphase = nullptr;
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
+    ++broadphase->m_newpairs;
+  }
+};
+
 }  // namespace
 
 BalancedBroadphase::~BalancedBroadphase() { join_waiting(); }  // the base frees proxies through the tree
@@ -92,20 +101,27 @@ void BalancedBroadphase::insert_many() {
     leaves_.push_back(leaf);
   }
   for (size_t i = 1; i < waiting_.size(); ++i) inner_.push_back(new_node());
-  btDbvtNode* added = build(leaves_.data(), leaves_.data() + leaves_.size());
-  if (tree.m_root) {
-    btDbvtNode* top = new_node();
-    top->childs[0] = tree.m_root;
-    top->childs[1] = added;
-    tree.m_root->parent = top;
-    added->parent = top;
-    Merge(top->childs[0]->volume, added->volume, top->volume);
-    added = top;
+  btDbvtNode* const added = build(leaves_.data(), leaves_.data() + leaves_.size());
+  btDbvtNode* const oldRoot = tree.m_root;
+  btDbvtNode* root = added;
+  if (oldRoot) {
+    root = new_node();
+    root->childs[0] = oldRoot;
+    root->childs[1] = added;
+    oldRoot->parent = root;
+    added->parent = root;
+    Merge(oldRoot->volume, added->volume, root->volume);
   }
-  added->parent = nullptr;
-  tree.m_root = added;
+  root->parent = nullptr;
+  tree.m_root = root;
   tree.m_leaves += int(waiting_.size());
-  for (btDbvtProxy* proxy : waiting_) find_pairs(*proxy);
+  if (m_deferedcollide) return;
+  // Pairs tree against tree: each overlapping pair of leaves is met once.
+  PairCollector pairs;
+  pairs.broadphase = this;
+  tree.collideTT(added, added, pairs);
+  if (oldRoot) tree.collideTT(added, oldRoot, pairs);
+  tree.collideTT(added, m_sets[1].m_root, pairs);
 }
 
 void BalancedBroadphase::find_pairs(btDbvtProxy& proxy) {
