@@ -11,8 +11,10 @@ namespace {
 // Slack above twice the balanced height: short chains (a shelf of items, a
 // row of crates) are normal and not worth touching.
 constexpr int kDepthSlack = 8;
-// From this many waiting proxies on they are built into the tree at once.
-constexpr size_t kBuildTogether = 1024;
+// From this many waiting proxies on they are built into the tree at once,
+// and from a tree of this many leaves on a deep insert is rebalanced. Below
+// that, Bullet's own tree is cheap enough and is left exactly as it is.
+constexpr int kManyProxies = 1024;
 
 int allowed_depth(int leaves) { return 2 * int(std::bit_width(unsigned(leaves))) + kDepthSlack; }
 
@@ -72,7 +74,7 @@ void BalancedBroadphase::hold_joins(bool hold) {
 }
 
 void BalancedBroadphase::join_waiting() {
-  if (waiting_.size() >= kBuildTogether) {
+  if (waiting_.size() >= size_t(kManyProxies)) {
     insert_many();
   } else {
     for (btDbvtProxy* proxy : waiting_) insert_one(*proxy);
@@ -179,6 +181,7 @@ void BalancedBroadphase::resetPool(btDispatcher* dispatcher) {
 // Walks up from a leaf that is too deep to the lowest ancestor whose subtree
 // is too deep for its own leaf count (the root at the latest) and rebuilds it.
 void BalancedBroadphase::keep_shallow(btDbvt& tree, btDbvtNode* leaf) {
+  if (tree.m_leaves < kManyProxies) return;
   int depth = 0;
   for (const btDbvtNode* n = leaf; n->parent; n = n->parent) ++depth;
   if (depth <= allowed_depth(tree.m_leaves)) return;

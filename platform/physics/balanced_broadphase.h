@@ -14,7 +14,8 @@
 // broadphase; many are built into a balanced subtree in one go. Otherwise a
 // proxy joins at once, and when it lands deeper than a balanced tree of that
 // size allows, the smallest subtree above it that is too deep for its own
-// size is rebuilt balanced.
+// size is rebuilt balanced. Trees of fewer than a thousand or so leaves (a
+// level's worth) are always left exactly as Bullet builds them.
 //
 // Only joining is watched: Bullet's own incremental passes keep the tree in
 // shape as objects move.
