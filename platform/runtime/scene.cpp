@@ -227,6 +227,7 @@ void Scene::mark_destroyed(GameObject& object) {
   for (size_t i = 0, n = object.children_.size(); i < n && i < object.children_.size(); ++i) mark_destroyed(*object.children_[i]);
   object.activeInHierarchy_ = false;
   objectSlots_[object.slot_.index].generation++;
+  ++destroyedObjects_;
   hierarchy_changed();
   doomedObjects_.push_back(&object);
   orderDirty_ = true;

@@ -162,6 +162,9 @@ class Scene {
   // Changes whenever objects or components are created, destroyed, switched
   // on or off, re-parented or re-tagged: lets callers cache scene searches.
   uint64_t hierarchy_version() const { return hierarchyVersion_; }
+  // Counts the objects destroyed so far: an object pointer found while it
+  // stays the same still points at a live object.
+  uint64_t destroyed_object_count() const { return destroyedObjects_; }
   // The same search by registered class name, for code that must not depend
   // on the class's header.
   Component* find_component_by_class(std::string_view className) const;
@@ -287,6 +290,7 @@ class Scene {
   bool orderDirty_ = true;
   uint64_t hierarchyVersion_ = 0;
   uint64_t copiesMade_ = 0;
+  uint64_t destroyedObjects_ = 0;
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
   // A handful of classes: a list with room for all of them, so that a
   // component taking its slot in a frame allocates nothing.

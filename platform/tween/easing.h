@@ -38,6 +38,15 @@ constexpr float kDefaultFlashPeriod = 0.0f;
 float evaluate_ease(Ease ease, float t, float flashCount = kDefaultFlashCount,
                     float flashPeriod = kDefaultFlashPeriod);
 
+// evaluate_ease(kDefaultEase, t) written inline, for the per-frame path of
+// tweens, most of which keep the default: the same value, bit for bit.
+inline float evaluate_default_ease(float t) {
+  static_assert(kDefaultEase == Ease::OutQuad);
+  const float clamped = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;  // NaN gives 0
+  const float rest = 1.0f - clamped;
+  return 1.0f - rest * rest;
+}
+
 bool is_valid_ease(int kind);      // true for 0..35
 Ease ease_from_int(int kind);      // out-of-range values give Unset
 const char* ease_name(Ease ease);  // "Linear", "InOutBounce", ...; "Unknown" if out of range

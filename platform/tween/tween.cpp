@@ -40,7 +40,7 @@ Tween& Tween::delay(float seconds) {
 }
 
 Tween& Tween::ease(Ease kind) {
-  return change([&](auto&, auto& state, auto&) { state.ease = kind == Ease::Unset ? kDefaultEase : kind; });
+  return change([&](auto&, auto& state, auto&) { state.easeKind = static_cast<uint8_t>(kind == Ease::Unset ? kDefaultEase : kind); });
 }
 
 Tween& Tween::loop(int count, LoopMode mode) {

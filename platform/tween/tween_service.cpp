@@ -22,6 +22,7 @@ namespace mb {
 
 namespace {
 
+constexpr uint8_t kDefaultEaseKind = static_cast<uint8_t>(kDefaultEase);
 constexpr float kShortestPlaySeconds = 1e-6f;  // shorter plays count as instant
 // Frame times summed in float drift by far less than this; without it a
 // 0.1 s tween of 0.02 s frames would end one frame late.
@@ -153,6 +154,7 @@ Tween TweenService::make(GameObject& object, Kind kind, float seconds, glm::vec4
   const uint32_t index = acquire();
   State& s = states_[index];
   s.object = object.ref().id();
+  s.target = object_of(s);  // null for an object already destroyed
   s.kind = kind;
   s.phase = Phase::Waiting;
   s.to = to;
@@ -200,15 +202,26 @@ void TweenService::update() {
   const float unscaledSeconds = static_cast<float>(clock.unscaledDeltaSeconds);
   // Tweens made by the steps below are appended and reached in this loop;
   // ended ones are dropped from the list as it is walked.
+  // The short path looks the targets up, and so finds them afresh, unless
+  // no object has been destroyed since they were last found. A step that
+  // destroys one meanwhile sends the rest of the frame down the lookups.
+  const uint64_t destroyedBefore = scene_.destroyed_object_count();
+  bool targetsFound = targetsFound_ == destroyedBefore;
   size_t kept = 0;
   size_t k = 0;
-  while ((k = advance_steady(k, kept, scaledSeconds, unscaledSeconds)) < live_.size()) {
+  while ((k = targetsFound ? advance_steady<true>(k, kept, scaledSeconds, unscaledSeconds)
+                           : advance_steady<false>(k, kept, scaledSeconds, unscaledSeconds)) < live_.size()) {
     const uint32_t index = live_[k++];
     run(index, states_[index].unscaled ? unscaledSeconds : scaledSeconds);
     if (states_[index].phase == Phase::Ended) release(index);
     else live_[kept++] = index;
+    targetsFound = targetsFound && scene_.destroyed_object_count() == destroyedBefore;
   }
   live_.resize(kept);
+  // Every live state was looked up in this walk (or made during it): their
+  // targets hold if nothing was destroyed while it ran.
+  const bool nothingDestroyed = scene_.destroyed_object_count() == destroyedBefore;
+  targetsFound_ = nothingDestroyed ? destroyedBefore : std::numeric_limits<uint64_t>::max();
   lastUpdatedFrame_ = clock.frame;
 }
 
@@ -216,6 +229,7 @@ void TweenService::update() {
 // their current play. Their writes run no gameplay code, so the vectors
 // cannot move meanwhile. Returns the position of the first tween in live_
 // that needs run().
+template <bool kTargetsFound>
 size_t TweenService::advance_steady(size_t k, size_t& kept, float scaledSeconds, float unscaledSeconds) {
   uint32_t* const live = live_.data();
   State* const states = states_.data();
@@ -227,12 +241,13 @@ size_t TweenService::advance_steady(size_t k, size_t& kept, float scaledSeconds,
     if (!s.steady) break;
     const float elapsedSeconds = s.elapsedSeconds + (s.unscaled ? unscaledSeconds : scaledSeconds);
     if (!(elapsedSeconds < s.durationSeconds - kEndToleranceSeconds)) break;
-    GameObject* object = object_of(s);
+    GameObject* object = kTargetsFound ? s.target : (s.target = object_of(s));
     if (!object) break;
     s.elapsedSeconds = elapsedSeconds;
     const float playTime = elapsedSeconds / s.durationSeconds;
     if (s.kind == Kind::Move) {  // the bulk of the game's tweens, spelled out
-      const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
+      const float t = s.backward ? 1.0f - playTime : playTime;
+      const float progress = s.easeKind == kDefaultEaseKind ? evaluate_default_ease(t) : evaluate_ease(s.ease(), t);
       object->set_position(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress));
     } else {
       apply_transform(s, *object, playTime);
@@ -374,13 +389,13 @@ void TweenService::apply(const State& s, uint32_t index, GameObject& object, flo
     apply_transform(s, object, playTime);
     return;
   }
-  const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
+  const float progress = evaluate_ease(s.ease(), s.backward ? 1.0f - playTime : playTime);
   apply_accessor(s.kind, details_[index], glm::mix(s.from, s.to, progress));
 }
 
 // The kinds that write the object's transform, and nothing else.
 void TweenService::apply_transform(const State& s, GameObject& object, float playTime) {
-  const float progress = evaluate_ease(s.ease, s.backward ? 1.0f - playTime : playTime);
+  const float progress = evaluate_ease(s.ease(), s.backward ? 1.0f - playTime : playTime);
   switch (s.kind) {
     case Kind::Move: object.set_position(glm::mix(glm::vec3(s.from), glm::vec3(s.to), progress)); break;
     case Kind::Rotate: object.set_rotation(glm::slerp(unpack(s.from), unpack(s.to), progress)); break;

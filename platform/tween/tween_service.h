@@ -9,7 +9,10 @@
 // made, which is the order they are advanced in. Nothing is allocated per
 // frame once the vectors have grown; the std::functions are built when a
 // tween is made. A tween that stays inside its current play takes a short
-// path that touches only its state and its object.
+// path that touches only its state and its object. Each state keeps its
+// object's pointer beside the checked id: while the scene has destroyed no
+// object since the pointers were found, the short path uses them without a
+// lookup.
 //
 // Trace: a "tween" event with "object", "kind", "duration" and "phase"
 // ("start", "complete", "stop") when a tween starts, completes, is stopped
@@ -62,7 +65,8 @@ class TweenService : public SceneSystem {
   // Walked every frame: one cache line per tween, holding everything a
   // frame and a change of play need.
   struct alignas(64) State {
-    SlotId object;         // in scene_
+    GameObject* target = nullptr;  // the object at `object`, while targetsFound_ holds
+    SlotId object;                 // in scene_
     glm::vec4 from{0.0f};  // positions, Euler angles and scales use xyz; rotations hold a quaternion
     glm::vec4 to{0.0f};
     float elapsedSeconds = 0.0f;  // into the current play
@@ -76,7 +80,10 @@ class TweenService : public SceneSystem {
     bool fresh : 1 = false;          // made this frame before or during the update: does not advance yet
     bool hasUpdateStep : 1 = false;
     bool steady : 1 = false;  // playing transform kind, not fresh, no update step: may take the short path
-    Ease ease = kDefaultEase;  // never Unset: resolved when set, which spares a dispatch per frame
+    // An Ease, in a byte so the state fits its cache line; never Unset:
+    // resolved when set, which spares a dispatch per frame.
+    uint8_t easeKind = static_cast<uint8_t>(kDefaultEase);
+    Ease ease() const { return static_cast<Ease>(easeKind); }
   };
   static_assert(sizeof(State) == 64);
 
@@ -105,6 +112,7 @@ class TweenService : public SceneSystem {
   bool begin(uint32_t index);
   bool read_destination(uint32_t index, GameObject& object);
   GameObject* object_of(const State& state) const { return scene_.object_at(state.object); }
+  template <bool kTargetsFound>
   size_t advance_steady(size_t k, size_t& kept, float scaledSeconds, float unscaledSeconds);
   void run(uint32_t index, float deltaSeconds);
   void advance(uint32_t index, GameObject& object, float deltaSeconds);
@@ -128,6 +136,9 @@ class TweenService : public SceneSystem {
   std::vector<uint32_t> live_;  // slots in use, in the order they were made
   std::vector<uint32_t> free_;
   uint64_t lastUpdatedFrame_ = std::numeric_limits<uint64_t>::max();  // frame of the last update()
+  // The scene's destroyed-object count when every live state's `target` was
+  // last found; any other value means the targets must be looked up again.
+  uint64_t targetsFound_ = std::numeric_limits<uint64_t>::max();
 };
 
 }  // namespace mb

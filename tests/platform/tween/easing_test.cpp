@@ -142,6 +142,11 @@ TEST(Easing, UnsetAndUnknownValuesUseTheDefault) {
   EXPECT_FLOAT_EQ(evaluate_ease(Ease::Unset, 0.5f), 0.75f);  // out-quad
 }
 
+TEST(Easing, InlineDefaultIsTheDefaultBitForBit) {
+  for (float t : {-0.5f, 0.0f, 1e-7f, 0.3f, 0.5f, 0.999f, 1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_EQ(evaluate_default_ease(t), evaluate_ease(kDefaultEase, t)) << "t=" << t;
+}
+
 TEST(Easing, ConvertsStoredIntegers) {
   struct Row { int kind; bool valid; Ease ease; const char* name; };
   const Row rows[] = {

@@ -173,6 +173,18 @@ TEST(Tween, EndsQuietlyWhenItsObjectsAreGone) {
   EXPECT_EQ(f.events_of("log").size(), 1u);  // the missing destination is reported
 }
 
+// The steady path keeps object pointers between frames: an object that a
+// step destroys in the middle of the walk must still stop its tweens there.
+TEST(Tween, StopsInTheFrameAStepDestroysItsObject) {
+  TweenFixture f;
+  GameObject& b = f.scene.create_object("B");
+  tween::move(f.a, {1, 0, 0}, 0.25f).on_complete([&] { f.scene.destroy(b); });
+  tween::move(b, {0, 4, 0}, 1.0f);
+  f.run(0.5);
+  ASSERT_EQ(f.tween_events("/B", "move", "stop").size(), 1u);
+  EXPECT_EQ(f.tween_events("/B", "move", "stop")[0]["frame"], f.tween_events("/A", "move", "complete")[0]["frame"]);
+}
+
 TEST(Tween, TurnsTheShortWayAndScalesUniformly) {
   TweenFixture f;
   f.a.set_local_euler_angles({350, 0, 0});
