@@ -52,6 +52,7 @@ struct BodyRecord {
   glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
   uint32_t seenPoseVersion = 0;  // the object's pose version when Bullet last matched it (0: never)
   btVector3 preStepVelocity{0, 0, 0};
+  bool rescaled = false;  // its box was rescaled in this sync (listed in PhysicsState::rescaled)
 };
 
 // Collision filter groups (Bullet's own bits: dynamic 1, static 2, sensor 32).
@@ -144,8 +145,8 @@ struct PhysicsState {
   std::vector<ColliderRecord> colliders;
   std::vector<BodyRecord> bodies;
   std::vector<int> freeColliders, freeBodies;
-  std::vector<const btCollisionObject*> rescaled;  // bodies whose box was rescaled in this sync
-  std::vector<int> members;  // scratch of remove_body
+  std::vector<int> rescaled;  // bodies whose box was rescaled in this sync
+  std::vector<int> members;   // scratch of remove_body
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;
 

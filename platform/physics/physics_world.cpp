@@ -393,6 +393,19 @@ void PhysicsWorld::configure_body(int index) {
   if (kindChanged && b.inDynamicsWorld) link_body(index, true);
 }
 
+// The part of configure_body a new size changes: mass properties (the mass
+// stays, the inertia follows the shape). Woken, so it settles at its new size.
+void PhysicsWorld::refresh_mass(int index) {
+  BodyRecord& b = state_->bodies[index];
+  btRigidBody& r = *b.rigid;
+  const float mass = b.body->massKg_;
+  btVector3 inertia(0, 0, 0);
+  if (!b.kinematic) r.getCollisionShape()->calculateLocalInertia(mass, inertia);
+  r.setMassProps(b.kinematic ? 0.0f : mass, inertia);
+  r.updateInertiaTensor();
+  r.activate(true);
+}
+
 void PhysicsWorld::set_body_velocity(Rigidbody& body, glm::vec3 linear, glm::vec3 angular) {
   btRigidBody& r = *state_->bodies[body.record_].rigid;
   r.setLinearVelocity(to_bt(linear) * r.getLinearFactor());
@@ -459,16 +472,21 @@ void PhysicsWorld::sync_from_objects(bool forQuery) {
 
 // Cached contact points sit on a rescaled body's old surface and would keep
 // holding it there; the next step finds its points anew. The pair and its
-// manifold stay, so a resting contact does not begin again.
+// manifold stay, so a resting contact does not begin again. (Moving the
+// points with the surface instead keeps more of them, which costs the
+// solver more than finding them again.) Rescaled bodies are marked in their
+// records, so each manifold is checked in constant time.
 void PhysicsWorld::forget_rescaled_contact_points() {
   PhysicsState& s = *state_;
   if (s.rescaled.empty()) return;
-  std::sort(s.rescaled.begin(), s.rescaled.end());
-  auto rescaled = [&s](const btCollisionObject* o) { return std::binary_search(s.rescaled.begin(), s.rescaled.end(), o); };
-  for (int i = 0; i < s.dispatcher.getNumManifolds(); ++i) {
+  auto rescaled = [&s](const btCollisionObject* o) {
+    return o->getUserIndex2() < 0 && o->getUserIndex() >= 0 && s.bodies[o->getUserIndex()].rescaled;
+  };
+  for (int i = 0, n = s.dispatcher.getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = s.dispatcher.getManifoldByIndexInternal(i);
     if (rescaled(m->getBody0()) || rescaled(m->getBody1())) m->clearManifold();
   }
+  for (int body : s.rescaled) s.bodies[body].rescaled = false;
   s.rescaled.clear();
 }
 
@@ -523,9 +541,10 @@ bool PhysicsWorld::rescale_in_place(int index, int collider, glm::vec3 worldScal
   if (b.compound || b.solids.size() != 1 || !positive || r.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
   r.shape->setLocalScaling(to_bt(worldScale / built));
   r.scaledTo = worldScale;
-  configure_body(index);  // mass properties of the new size
+  refresh_mass(index);
   if (b.inDynamicsWorld) s.world.updateSingleAabb(b.rigid.get());
-  s.rescaled.push_back(b.rigid.get());
+  if (!b.rescaled) s.rescaled.push_back(index);
+  b.rescaled = true;
   return true;
 }
 
