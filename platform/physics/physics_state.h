@@ -52,7 +52,7 @@ struct BodyRecord {
   glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
   uint32_t seenPoseVersion = 0;  // the object's pose version when Bullet last matched it (0: never)
   btVector3 preStepVelocity{0, 0, 0};
-  bool rescaled = false;  // its box was rescaled in this sync (listed in PhysicsState::rescaled)
+  bool rescaled = false;  // its box was rescaled since the last step (listed in PhysicsState::rescaled)
 };
 
 // Collision filter groups (Bullet's own bits: dynamic 1, static 2, sensor 32).
@@ -132,12 +132,48 @@ class ReservingDispatcher : public btCollisionDispatcher {
   static constexpr int kMinimumRoom = 1024;
 };
 
+// Cached contact points sit on a rescaled body's old surface and would keep
+// holding it there, so the manifolds of bodies whose box was rescaled since
+// the last step are cleared and the step finds their points anew (the pair
+// and its manifold stay, so a resting contact does not begin again). The
+// clearing is done pair by pair as the step reaches them, where the pair is
+// at hand anyway, instead of in a walk over every manifold beforehand.
+// (Moving the points with the surface instead keeps more of them, which
+// costs the solver more than finding them again.)
+class RescaleAwareDispatcher : public ReservingDispatcher {
+ public:
+  RescaleAwareDispatcher(btCollisionConfiguration* configuration, const std::vector<BodyRecord>& bodies)
+      : ReservingDispatcher(configuration), bodies_(bodies) {
+    pairManifolds_.reserve(kPairRoom);
+    setNearCallback(&RescaleAwareDispatcher::near_callback);
+  }
+
+ private:
+  bool rescaled(const btBroadphaseProxy* proxy) const {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex2() < 0 && o->getUserIndex() >= 0 && bodies_[o->getUserIndex()].rescaled;
+  }
+  static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto& self = static_cast<RescaleAwareDispatcher&>(dispatcher);
+    if (pair.m_algorithm && (self.rescaled(pair.m_pProxy0) || self.rescaled(pair.m_pProxy1))) {
+      self.pairManifolds_.resizeNoInitialize(0);
+      pair.m_algorithm->getAllContactManifolds(self.pairManifolds_);
+      for (int i = 0; i < self.pairManifolds_.size(); ++i) self.pairManifolds_[i]->clearManifold();
+    }
+    defaultNearCallback(pair, dispatcher, info);
+  }
+
+  static constexpr int kPairRoom = 16;  // a pair's manifolds: one, or one per child of a compound
+  const std::vector<BodyRecord>& bodies_;
+  btManifoldArray pairManifolds_;  // reused from pair to pair
+};
+
 struct PhysicsState {
   // For the benchmarks that copy a world into plain Bullet.
   static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
 
   btDefaultCollisionConfiguration configuration;
-  ReservingDispatcher dispatcher{&configuration};
+  RescaleAwareDispatcher dispatcher{&configuration, bodies};
   BalancedBroadphase broadphase;
   ReservingSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -145,7 +181,7 @@ struct PhysicsState {
   std::vector<ColliderRecord> colliders;
   std::vector<BodyRecord> bodies;
   std::vector<int> freeColliders, freeBodies;
-  std::vector<int> rescaled;  // bodies whose box was rescaled in this sync
+  std::vector<int> rescaled;  // bodies whose box was rescaled since the last step
   std::vector<int> members;   // scratch of remove_body
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;

@@ -453,6 +453,7 @@ void PhysicsWorld::fixed_step(double stepSeconds) {
   for (BodyRecord& b : s.bodies)
     if (b.body) b.preStepVelocity = b.rigid->getLinearVelocity();
   s.world.stepSimulation(btScalar(stepSeconds), 0, btScalar(stepSeconds));
+  forget_rescaled_marks();
   write_back();
   deliver_new_contacts();
 }
@@ -467,25 +468,12 @@ void PhysicsWorld::sync_from_objects(bool forQuery) {
     if (s.bodies[i].body) sync_body(int(i), forQuery);
   for (size_t i = 0; i < s.colliders.size(); ++i)
     if (s.colliders[i].standalone) sync_standalone(int(i));
-  forget_rescaled_contact_points();
 }
 
-// Cached contact points sit on a rescaled body's old surface and would keep
-// holding it there; the next step finds its points anew. The pair and its
-// manifold stay, so a resting contact does not begin again. (Moving the
-// points with the surface instead keeps more of them, which costs the
-// solver more than finding them again.) Rescaled bodies are marked in their
-// records, so each manifold is checked in constant time.
-void PhysicsWorld::forget_rescaled_contact_points() {
+// The step has cleared the manifolds of the bodies rescaled before it
+// (RescaleAwareDispatcher); their marks go.
+void PhysicsWorld::forget_rescaled_marks() {
   PhysicsState& s = *state_;
-  if (s.rescaled.empty()) return;
-  auto rescaled = [&s](const btCollisionObject* o) {
-    return o->getUserIndex2() < 0 && o->getUserIndex() >= 0 && s.bodies[o->getUserIndex()].rescaled;
-  };
-  for (int i = 0, n = s.dispatcher.getNumManifolds(); i < n; ++i) {
-    btPersistentManifold* m = s.dispatcher.getManifoldByIndexInternal(i);
-    if (rescaled(m->getBody0()) || rescaled(m->getBody1())) m->clearManifold();
-  }
   for (int body : s.rescaled) s.bodies[body].rescaled = false;
   s.rescaled.clear();
 }

@@ -107,7 +107,7 @@ class PhysicsWorld : public SceneSystem {
   void sync_from_objects(bool forQuery);
   void sync_body(int body, bool forQuery);
   bool rescale_in_place(int body, int collider, glm::vec3 worldScale);
-  void forget_rescaled_contact_points();
+  void forget_rescaled_marks();
   void refresh_mass(int body);
   void sync_standalone(int record);
   void write_back();
