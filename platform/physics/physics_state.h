@@ -9,6 +9,8 @@
 // that follows its object's transform. Shapes carry their collider record's
 // index as user index; collision objects carry the body record index (or -1)
 // as user index and their own collider record index (or -1) as user index 2.
+// A body's user index 3 is kRescaledMark while its box has been rescaled
+// since the last step.
 
 #include <algorithm>
 #include <cstdint>
@@ -52,7 +54,6 @@ struct BodyRecord {
   glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
   uint32_t seenPoseVersion = 0;  // the object's pose version when Bullet last matched it (0: never)
   btVector3 preStepVelocity{0, 0, 0};
-  bool rescaled = false;  // its box was rescaled since the last step (listed in PhysicsState::rescaled)
 };
 
 // Collision filter groups (Bullet's own bits: dynamic 1, static 2, sensor 32).
@@ -140,22 +141,22 @@ class ReservingDispatcher : public btCollisionDispatcher {
 // at hand anyway, instead of in a walk over every manifold beforehand.
 // (Moving the points with the surface instead keeps more of them, which
 // costs the solver more than finding them again.)
+constexpr int kRescaledMark = 1;
+
 class RescaleAwareDispatcher : public ReservingDispatcher {
  public:
-  RescaleAwareDispatcher(btCollisionConfiguration* configuration, const std::vector<BodyRecord>& bodies)
-      : ReservingDispatcher(configuration), bodies_(bodies) {
+  explicit RescaleAwareDispatcher(btCollisionConfiguration* configuration) : ReservingDispatcher(configuration) {
     pairManifolds_.reserve(kPairRoom);
     setNearCallback(&RescaleAwareDispatcher::near_callback);
   }
 
  private:
-  bool rescaled(const btBroadphaseProxy* proxy) const {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o->getUserIndex2() < 0 && o->getUserIndex() >= 0 && bodies_[o->getUserIndex()].rescaled;
+  static bool rescaled(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() == kRescaledMark;
   }
   static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& self = static_cast<RescaleAwareDispatcher&>(dispatcher);
-    if (pair.m_algorithm && (self.rescaled(pair.m_pProxy0) || self.rescaled(pair.m_pProxy1))) {
+    if (pair.m_algorithm && (rescaled(pair.m_pProxy0) || rescaled(pair.m_pProxy1))) {
       self.pairManifolds_.resizeNoInitialize(0);
       pair.m_algorithm->getAllContactManifolds(self.pairManifolds_);
       for (int i = 0; i < self.pairManifolds_.size(); ++i) self.pairManifolds_[i]->clearManifold();
@@ -164,7 +165,6 @@ class RescaleAwareDispatcher : public ReservingDispatcher {
   }
 
   static constexpr int kPairRoom = 16;  // a pair's manifolds: one, or one per child of a compound
-  const std::vector<BodyRecord>& bodies_;
   btManifoldArray pairManifolds_;  // reused from pair to pair
 };
 
@@ -173,7 +173,7 @@ struct PhysicsState {
   static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
 
   btDefaultCollisionConfiguration configuration;
-  RescaleAwareDispatcher dispatcher{&configuration, bodies};
+  RescaleAwareDispatcher dispatcher{&configuration};
   BalancedBroadphase broadphase;
   ReservingSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

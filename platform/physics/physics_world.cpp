@@ -474,7 +474,8 @@ void PhysicsWorld::sync_from_objects(bool forQuery) {
 // (RescaleAwareDispatcher); their marks go.
 void PhysicsWorld::forget_rescaled_marks() {
   PhysicsState& s = *state_;
-  for (int body : s.rescaled) s.bodies[body].rescaled = false;
+  for (int body : s.rescaled)
+    if (s.bodies[body].rigid) s.bodies[body].rigid->setUserIndex3(-1);
   s.rescaled.clear();
 }
 
@@ -531,8 +532,8 @@ bool PhysicsWorld::rescale_in_place(int index, int collider, glm::vec3 worldScal
   r.scaledTo = worldScale;
   refresh_mass(index);
   if (b.inDynamicsWorld) s.world.updateSingleAabb(b.rigid.get());
-  if (!b.rescaled) s.rescaled.push_back(index);
-  b.rescaled = true;
+  if (b.rigid->getUserIndex3() != kRescaledMark) s.rescaled.push_back(index);
+  b.rigid->setUserIndex3(kRescaledMark);
   return true;
 }
 
