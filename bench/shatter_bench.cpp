@@ -2,7 +2,10 @@
 // episode, from the hit through the pieces' flight and shrinking until the
 // last one is gone (5 s of fixed steps). Beside it, the same number of plain
 // boxes falling for as long, so the cost of pieces that change their scale
-// (their collider shapes follow) can be read off.
+// (their collider shapes follow) can be read off. An episode takes a few
+// hundred milliseconds, so each figure is the median of five runs of at
+// least a second each; pin the program to one core (taskset -c N) to keep
+// the figures steady.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,10 @@ std::unique_ptr<mb::Scene> make_scene() {
   ground.set_local_scale({80, 1, 80});
   ground.add<mb::BoxCollider>();
   return scene;
+}
+
+void episode_runs(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 // Times one episode per iteration on a scene `build` fills; building the
@@ -78,7 +85,7 @@ void BM_ShatterEpisode(benchmark::State& state) {
     ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
   });
 }
-BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
 
 void BM_PlainBoxesEpisode(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -91,7 +98,7 @@ void BM_PlainBoxesEpisode(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
 
 }  // namespace
 
