@@ -1,7 +1,7 @@
 // A block breaking into n x n x n shrinking cubes: one iteration is the whole
 // episode, from the hit through the pieces' flight and shrinking until the
-// last one is gone (5 s of fixed steps). Beside it, the same number of plain
-// boxes falling for as long, so the cost of pieces that change their scale
+// last one is gone (5 s of fixed steps). Beside it, the same break made of
+// plain boxes, for as long, so the cost of pieces that change their scale
 // (their collider shapes follow) can be read off. An episode takes a few
 // hundred milliseconds, so each figure is the median of five runs of at
 // least a second each; pin the program to one core (taskset -c N) to keep
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "game/effects/cube_break.h"
 #include "platform/physics/box_collider.h"
@@ -87,7 +88,37 @@ void BM_ShatterEpisode(benchmark::State& state) {
 }
 BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
 
+// The reference: the same break made of plain boxes. The block's cells as
+// unit boxes of the same mass, pushed by the same explosion from the block's
+// centre, with the same ball falling on them, but never shrinking. So the
+// ratio of the two is what shrinking (and the colliders following it) costs.
 void BM_PlainBoxesEpisode(benchmark::State& state) {
+  const int n = int(state.range(0));
+  time_episodes(state, 1, [n](mb::Scene& scene) {
+    const glm::vec3 centre(0, float(n) * 0.5f, 0);
+    std::vector<mb::Rigidbody*> boxes;
+    for (int i = 0; i < n * n * n; ++i) {
+      const glm::vec3 cell(float(i % n) + 0.5f, float(i / (n * n)) + 0.5f, float((i / n) % n) + 0.5f);
+      mb::GameObject& box = scene.create_object("Box");
+      box.set_position(centre + cell - glm::vec3(float(n)) * 0.5f);
+      box.add<mb::BoxCollider>();
+      boxes.push_back(box.add<mb::Rigidbody>());
+    }
+    for (mb::Rigidbody* box : boxes)
+      box->add_explosion_force(mb::CubeBreak::kExplosionForce, centre, float(n), 0.0f, mb::ForceMode::Force);
+    mb::GameObject& ball = scene.create_object("Ball");
+    ball.set_position({0, float(n) + 0.6f, 0});
+    ball.add<mb::SphereCollider>();
+    ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+  });
+}
+BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
+
+// The reference as it first was: boxes dropped from a spaced grid. They come
+// to rest and sleep after about 3.5 s, which a shrinking pile cannot (each
+// piece keeps moving as it shrinks), so beside it shattering looks about
+// twice as dear; kept for comparison with earlier figures.
+void BM_DroppedBoxesEpisode(benchmark::State& state) {
   const int n = int(state.range(0));
   time_episodes(state, 0, [n](mb::Scene& scene) {
     for (int i = 0; i < n * n * n; ++i) {
@@ -98,7 +129,7 @@ void BM_PlainBoxesEpisode(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
+BENCHMARK(BM_DroppedBoxesEpisode)->Arg(8)->Apply(episode_runs);
 
 }  // namespace
 
