@@ -69,8 +69,8 @@ void load_materials(Scene& scene, const json& section, LoadContext& ctx) {
     return;
   }
   RenderAssets& assets = scene.system<RenderSystem>().assets();
-  for (const auto& [name, spec] : section.items()) {
-    MaterialPtr material = read_material(AssetReader(spec, name, ctx), assets);
+  for (const auto& [name, desc] : section.items()) {
+    MaterialPtr material = read_material(AssetReader(desc, name, ctx), assets);
     if (material && !assets.add_material(name, material)) ctx.error(name + ": a material of this name already exists");
   }
 }

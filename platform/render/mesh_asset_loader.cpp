@@ -294,8 +294,8 @@ void load_meshes(Scene& scene, const json& section, LoadContext& ctx) {
     return;
   }
   RenderAssets& assets = scene.system<RenderSystem>().assets();
-  for (const auto& [name, spec] : section.items()) {
-    MeshPtr mesh = read_mesh_once(AssetReader(spec, name, ctx));
+  for (const auto& [name, desc] : section.items()) {
+    MeshPtr mesh = read_mesh_once(AssetReader(desc, name, ctx));
     if (mesh && !assets.add_mesh(name, mesh)) ctx.error(name + ": a mesh of this name already exists");
   }
 }

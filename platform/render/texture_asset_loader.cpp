@@ -100,8 +100,8 @@ void load_textures(Scene& scene, const json& section, LoadContext& ctx) {
     ctx.error("expected an object of textures by name");
     return;
   }
-  for (const auto& [name, spec] : section.items()) {
-    TexturePtr texture = read_texture(AssetReader(spec, name, ctx));
+  for (const auto& [name, desc] : section.items()) {
+    TexturePtr texture = read_texture(AssetReader(desc, name, ctx));
     if (texture && !assets.add_texture(name, texture)) ctx.error(name + ": a texture of this name already exists");
   }
 }

@@ -142,12 +142,12 @@ TEST(LevelSoundFiles, EverySoundTheSceneNamesDecodesCleanly) {
   for (const auto& file : files) {
     json doc = json::parse(std::ifstream(file));
     if (!doc.contains("assets") || !doc["assets"].contains("sounds")) continue;
-    for (const auto& [name, spec] : doc["assets"]["sounds"].items()) {
+    for (const auto& [name, desc] : doc["assets"]["sounds"].items()) {
       ++named;
       EXPECT_GT(audio.clip_seconds(name), 0.02) << file << ": " << name;
-      if (!spec.contains("file")) continue;
+      if (!desc.contains("file")) continue;
       std::string error;
-      std::vector<float> s = read_sound_file(scenes / spec["file"].get<std::string>(), error);
+      std::vector<float> s = read_sound_file(scenes / desc["file"].get<std::string>(), error);
       ASSERT_TRUE(error.empty()) << name << ": " << error;
       float peak = 0.0f;
       for (float v : s) peak = std::max(peak, std::abs(v));

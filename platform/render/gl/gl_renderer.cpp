@@ -498,18 +498,18 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
 static void bind_material(GlRenderer::State& s, const GpuProgram& p, ShaderKind kind, const Material& material) {
   const ShaderSource& source = shader_source(kind);
   for (size_t i = 0; i < source.properties.size(); ++i) {
-    const PropertySpec& spec = source.properties[i];
+    const PropertyDecl& prop = source.properties[i];
     GLint location = p.propertyLocations[i];
-    if (spec.kind == PropertyKind::Float) {
-      const float* value = material.find_float(spec.name);
-      if (location >= 0) glUniform1f(location, value ? *value : spec.defaults[0]);
-    } else if (spec.kind == PropertyKind::Color) {
-      const Color* value = material.find_color(spec.name);
-      Color c = value ? *value : Color(spec.defaults[0], spec.defaults[1], spec.defaults[2], spec.defaults[3]);
+    if (prop.kind == PropertyKind::Float) {
+      const float* value = material.find_float(prop.name);
+      if (location >= 0) glUniform1f(location, value ? *value : prop.defaults[0]);
+    } else if (prop.kind == PropertyKind::Color) {
+      const Color* value = material.find_color(prop.name);
+      Color c = value ? *value : Color(prop.defaults[0], prop.defaults[1], prop.defaults[2], prop.defaults[3]);
       if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
     } else {
-      const TexturePtr* value = material.find_texture(spec.name);
-      GLuint id = value && *value ? s.resources.texture(*value) : s.resources.builtin_texture(spec.defaultTexture);
+      const TexturePtr* value = material.find_texture(prop.name);
+      GLuint id = value && *value ? s.resources.texture(*value) : s.resources.builtin_texture(prop.defaultTexture);
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.textureUnits[i]));
       glBindTexture(GL_TEXTURE_2D, id);
     }

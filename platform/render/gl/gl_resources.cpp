@@ -74,10 +74,10 @@ GpuProgram build_program(ShaderKind kind) {
   glUseProgram(p.id);
   // Unit 0 is "_MainTex" of image passes; material textures take 1, 2, ...
   GLint unit = Shader(kind).image_pass() ? 1 : 0;
-  for (const PropertySpec& spec : source.properties) {
-    GLint location = at(spec.name);
+  for (const PropertyDecl& prop : source.properties) {
+    GLint location = at(prop.name);
     p.propertyLocations.push_back(location);
-    bool texture = spec.kind == PropertyKind::Texture;
+    bool texture = prop.kind == PropertyKind::Texture;
     p.textureUnits.push_back(texture ? unit : -1);
     if (texture) glUniform1i(location, unit++);
   }

@@ -251,7 +251,7 @@ void main() {
 
 #undef MB_COLOR_GLSL
 
-constexpr PropertySpec kStandardProperties[] = {
+constexpr PropertyDecl kStandardProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
     {"_MainTex", PropertyKind::Texture, {}, "White"},
     {"_EmissionColor", PropertyKind::Color, {0, 0, 0, 0}, nullptr},
@@ -259,19 +259,19 @@ constexpr PropertySpec kStandardProperties[] = {
     {"_Metallic", PropertyKind::Float, {0.0f}, nullptr},
     {"_Cutoff", PropertyKind::Float, {0.0f}, nullptr},
 };
-constexpr PropertySpec kUnlitProperties[] = {
+constexpr PropertyDecl kUnlitProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
     {"_MainTex", PropertyKind::Texture, {}, "White"},
 };
-constexpr PropertySpec kParticleProperties[] = {
+constexpr PropertyDecl kParticleProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
     {"_MainTex", PropertyKind::Texture, {}, "White"},
     {"_Additive", PropertyKind::Float, {0.0f}, nullptr},
 };
-constexpr PropertySpec kImageCopyProperties[] = {
+constexpr PropertyDecl kImageCopyProperties[] = {
     {"_Color", PropertyKind::Color, {1, 1, 1, 1}, nullptr},
 };
-constexpr PropertySpec kFrostProperties[] = {
+constexpr PropertyDecl kFrostProperties[] = {
     {"_BlendTex", PropertyKind::Texture, {}, "White"},
     {"_BumpMap", PropertyKind::Texture, {}, "Bump"},
     {"_BlendAmount", PropertyKind::Float, {0.0f}, nullptr},

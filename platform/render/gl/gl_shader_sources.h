@@ -12,7 +12,7 @@ namespace mb {
 
 enum class PropertyKind { Float, Color, Texture };
 
-struct PropertySpec {
+struct PropertyDecl {
   const char* name;
   PropertyKind kind;
   float defaults[4];           // a float uses [0]; a colour all four
@@ -22,7 +22,7 @@ struct PropertySpec {
 struct ShaderSource {
   const char* vertex;
   const char* fragment;
-  std::span<const PropertySpec> properties;
+  std::span<const PropertyDecl> properties;
 };
 
 const ShaderSource& shader_source(ShaderKind kind);
