@@ -183,6 +183,7 @@ struct PhysicsState {
   std::vector<int> freeColliders, freeBodies;
   std::vector<int> rescaled;  // bodies whose box was rescaled since the last step
   std::vector<int> members;   // scratch of remove_body
+  std::vector<Collider*> below;  // scratch of add_body
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/physics_state.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -87,7 +88,10 @@ bool going(const GameObject& o) {
 
 // ---------------------------------------------------------------- [SECTION] set-up
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), state_(std::make_unique<PhysicsState>()) {
+// Bullet's memory goes through the recycling pool before the world's first
+// allocation (installing is done at start-up already; this keeps it linked).
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene), state_((BulletMemory::install(), std::make_unique<PhysicsState>())) {
   state_->world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Room in the island finder for a level's worth of objects, so that it
   // does not grow each time a few more join.
@@ -244,13 +248,27 @@ void PhysicsWorld::make_standalone(int index) {
 
 // ---------------------------------------------------------------- [SECTION] bodies
 
+// Empties a body record; its collider lists keep their storage (room for a
+// few from the start), so a body taking a freed record allocates nothing.
+static void clear_record(BodyRecord& b) {
+  constexpr size_t kCollidersPerBody = 4;
+  std::vector<int> solids = std::move(b.solids), triggers = std::move(b.triggers);
+  b = BodyRecord{};
+  solids.clear();
+  triggers.clear();
+  solids.reserve(kCollidersPerBody);
+  triggers.reserve(kCollidersPerBody);
+  b.solids = std::move(solids);
+  b.triggers = std::move(triggers);
+}
+
 void PhysicsWorld::add_body(Rigidbody& body) {
   if (body.world_) return;
   PhysicsState& s = *state_;
   if (scene_.switching_on_load()) s.broadphase.hold_joins(true);
   int index = take_record(s.bodies, s.freeBodies);
   BodyRecord& b = s.bodies[index];
-  b = BodyRecord{};
+  clear_record(b);
   b.body = &body;
   b.placeholder = std::make_unique<btSphereShape>(0.05f);
   b.rigid = std::make_unique<btRigidBody>(body.massKg_, nullptr, b.placeholder.get());
@@ -265,7 +283,8 @@ void PhysicsWorld::add_body(Rigidbody& body) {
   s.liveBodies++;
 
   // Take over the colliders below that now belong to this body.
-  std::vector<Collider*> below;
+  std::vector<Collider*>& below = s.below;  // keeps its room from body to body
+  below.clear();
   body.object().get_all_in_children(below, false);
   for (Collider* c : below)
     if (c->world_ == this && find_owner(c->object()) == &body) {
@@ -299,7 +318,7 @@ void PhysicsWorld::remove_body(Rigidbody& body) {
   // Now that the body is gone they belong to an ancestor's body or are static.
   for (int m : members)
     if (!going(s.colliders[m].collider->object())) place_collider(m);
-  s.bodies[index] = BodyRecord{};
+  clear_record(s.bodies[index]);
   s.freeBodies.push_back(index);
   s.liveBodies--;
 }

@@ -34,7 +34,6 @@ class Component {
  public:
   Component() = default;
   Component(const Component&) = delete;
-  Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
   GameObject& object() const { return *object_; }
@@ -75,6 +74,12 @@ class Component {
   // Runs even while the component is disabled: notices are not gated.
   virtual void on_contact_begin(const Contact& contact) {}
   virtual void on_trigger_enter(Collider& other) {}
+
+ protected:
+  // A class's own assignment copies its fields and state; the base keeps
+  // its identity (object, slot, lifecycle flags). The scene uses it to
+  // reset a pooled copy from its template (see Scene::instantiate).
+  Component& operator=(const Component&) { return *this; }
 
  private:
   friend class Scene;

@@ -26,6 +26,15 @@ class Component;
 // value (each coordinate of a vector, each entry of an array).
 enum class Bound { Any, NonNegative, Positive };
 
+// Where a pooled copy's references to its original's subtree lead: the
+// counterpart in the copy (null when it has none); other objects map to
+// themselves.
+class CopyMap {
+ public:
+  virtual ~CopyMap() = default;
+  virtual GameObject* map(GameObject* object) const = 0;
+};
+
 struct FieldInfo {
   std::string name;
   // Asked when needed: the name of a referenced component class is only
@@ -36,6 +45,8 @@ struct FieldInfo {
   // True for the member pointer (given as its type and address) the field
   // was registered with: constraints name fields by member.
   std::function<bool(const std::type_info&, const void*)> isMember;
+  // Set for reference fields: points the field's references into a copy.
+  std::function<void(Component&, const CopyMap&)> remap;
   bool reference = false;  // an object or component reference (or an array of them)
   Bound bound = Bound::Any;
   size_t minEntries = 0;   // an array the component indexes up to this size
@@ -74,6 +85,11 @@ class ComponentClass {
   const std::string& name() const { return name_; }
   std::type_index type() const { return type_; }
   const Layout& layout() const { return layout_; }
+  // Assigns the class's own state of `from` to `to` (both of this class);
+  // null for classes that cannot be assigned (they hold a unique resource).
+  using Assign = void (*)(Component& to, const Component& from);
+  Assign assign() const { return assign_; }
+  void set_assign(Assign assign) { assign_ = assign; }
   // A free-standing instance (for defaults); scenes build theirs in place.
   std::unique_ptr<Component> create() const;
   const std::vector<FieldInfo>& fields() const { return fields_; }
@@ -101,6 +117,7 @@ class ComponentClass {
   std::string name_;
   std::type_index type_;
   Layout layout_;
+  Assign assign_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
   std::vector<ComponentCheck> checks_;

@@ -131,6 +131,8 @@ class GameObject {
   bool destroyed_ = false;
   bool template_ = false;
   bool sweepChildren_ = false;  // marks a parent already swept this frame
+  bool dormant_ = false;        // kept by the scene for its next copy of the same original
+  ObjectRef copyOf_;            // the template a copy's root was made from
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

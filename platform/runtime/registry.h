@@ -34,6 +34,7 @@
 #include "platform/runtime/component_class.h"
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/field_names.h"
+#include "platform/runtime/game_object.h"
 
 namespace mb {
 
@@ -50,6 +51,41 @@ template <class F>
 constexpr bool is_reference_field = std::is_same_v<F, ObjectRef> || std::is_base_of_v<ComponentRefBase, F>;
 template <class F>
 constexpr bool is_reference_field<std::vector<F>> = is_reference_field<F>;
+
+// Points a reference field into a copy by the rule loading a copy follows:
+// an object by its counterpart, a component by the first one of its class
+// on the counterpart.
+template <class F>
+struct CopyRemap;
+template <>
+struct CopyRemap<ObjectRef> {
+  static void apply(ObjectRef& ref, const CopyMap& map) {
+    if (GameObject* o = ref.get()) ref = ObjectRef(map.map(o));
+  }
+};
+template <class T>
+struct CopyRemap<ComponentRef<T>> {
+  static void apply(ComponentRef<T>& ref, const CopyMap& map) {
+    Component* c = ref.get();
+    if (!c) return;
+    GameObject* to = map.map(&c->object());
+    if (to == &c->object()) return;
+    ref = ComponentRef<T>();
+    if (!to) return;
+    for (Component* candidate : to->components())
+      if (candidate->class_name() == c->class_name())
+        if (T* typed = dynamic_cast<T*>(candidate)) {
+          ref = ComponentRef<T>(typed);
+          return;
+        }
+  }
+};
+template <class F>
+struct CopyRemap<std::vector<F>> {
+  static void apply(std::vector<F>& refs, const CopyMap& map) {
+    for (F& ref : refs) CopyRemap<F>::apply(ref, map);
+  }
+};
 
 template <class T>
 class ClassBuilder {
@@ -74,7 +110,7 @@ class ClassBuilder {
                     [own = static_cast<F T::*>(member)](const std::type_info& type, const void* other) {
                       return type == typeid(F T::*) && *static_cast<F T::* const*>(other) == own;
                     },
-                    is_reference_field<F>});
+                    remap_of(member), is_reference_field<F>});
     return *this;
   }
 
@@ -158,6 +194,14 @@ class ClassBuilder {
   }
 
  private:
+  template <class F, class B>
+  static std::function<void(Component&, const CopyMap&)> remap_of(F B::*member) {
+    if constexpr (is_reference_field<F>)
+      return [member](Component& c, const CopyMap& map) { CopyRemap<F>::apply(static_cast<T&>(c).*member, map); };
+    else
+      return {};
+  }
+
   // Members are compared as members of T: a field may be registered
   // through a base class or through T.
   template <class F, class B>
@@ -179,6 +223,9 @@ bool register_component(const char* name, void (*describe)(ClassBuilder<T>&)) {
   ComponentClass& cls = Registry::instance().add(
       name, typeid(T), {sizeof(T), alignof(T), [](void* memory) -> Component* { return new (memory) T(); }});
   cls.set_steps(overridden_steps<T>());
+  // Pooled copies are reset by plain assignment from their template.
+  if constexpr (std::is_copy_assignable_v<T>)
+    cls.set_assign([](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); });
   ClassBuilder<T> builder(cls);
   if (describe) describe(builder);
   return true;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/component_class.h"
 #include "platform/runtime/registry.h"
 #include "platform/storage/settings.h"
 
@@ -16,6 +17,8 @@ namespace mb {
 // ---------------------------------------------------------------- [SECTION] set-up
 
 static constexpr size_t kReservedClassSlots = 64;
+// More removed copies than a level has alive at its busiest are freed.
+static constexpr size_t kMaxDormantCopies = 1024;
 
 Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
@@ -24,6 +27,7 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
     if (tracing()) trace_event("setting", {{"key", key}, {"value", value}});
   });
   slots_.reserve(kReservedClassSlots);
+  dormantCopies_.reserve(kMaxDormantCopies);
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();
 }
@@ -247,9 +251,13 @@ void Scene::mark_destroyed(Component& c) {
 }
 
 void Scene::sweep() {
+  // Removed copies of templates that kept their shape stay, dormant.
+  for (size_t i = 0, n = doomedObjects_.size(); i < n; ++i)
+    if (doomedObjects_[i]->copyOf_.id().index != 0) keep_copy(*doomedObjects_[i]);
   // Freeing may not run user code, so the lists stay stable while we walk them.
   for (Component* c : doomedComponents_) {
     GameObject& o = *c->object_;
+    if (o.dormant_) continue;
     std::erase(o.components_, c);
     uint32_t index = c->slotIndex_;
     componentSlots_[index].owner.reset();
@@ -273,6 +281,10 @@ void Scene::sweep() {
     std::erase_if(templates_, gone);
   }
   for (GameObject* o : doomedObjects_) {
+    if (o->dormant_) {
+      if (o->parent_ && !o->parent_->dormant_) o->parent_ = nullptr;  // a dormant root has no parent
+      continue;
+    }
     uint32_t index = o->slot_.index;
     objectSlots_[index].owner.reset();
     freeObjectSlots_.push_back(index);
@@ -281,9 +293,13 @@ void Scene::sweep() {
 }
 
 void Scene::release_everything() {
+  keepCopies_ = false;
   for (GameObject* root : std::vector<GameObject*>(roots_)) mark_destroyed(*root);
   for (GameObject* t : std::vector<GameObject*>(templates_)) mark_destroyed(*t);
+  for (GameObject* d : dormantCopies_) free_dormant(*d);
+  dormantCopies_.clear();
   sweep();
+  keepCopies_ = true;
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
@@ -297,6 +313,124 @@ void Scene::release_everything() {
 }
 
 void Scene::clear() { release_everything(); }
+
+// ---------------------------------------------------------------- [SECTION] pooled copies
+
+// Whether `copy` still has the shape of `original`: the same classes of
+// components in the same order, the same number of children, all alike.
+static bool same_shape(const GameObject& original, const GameObject& copy) {
+  const auto& oc = original.components();
+  const auto& cc = copy.components();
+  if (original.destroyed() || oc.size() != cc.size() || original.children().size() != copy.children().size())
+    return false;
+  for (size_t i = 0; i < oc.size(); ++i)
+    if (&oc[i]->component_class() != &cc[i]->component_class() || !oc[i]->component_class().assign() ||
+        !ComponentRefBase(oc[i]).valid())
+      return false;
+  for (size_t i = 0; i < original.children().size(); ++i)
+    if (!same_shape(*original.children()[i], *copy.children()[i])) return false;
+  return true;
+}
+
+void Scene::keep_copy(GameObject& copy) {
+  const GameObject* original = copy.copyOf_.get();
+  if (!keepCopies_ || copy.dormant_ || !original || !original->is_template() ||
+      dormantCopies_.size() >= kMaxDormantCopies || !same_shape(*original, copy))
+    return;
+  set_dormant(copy);
+  dormantCopies_.push_back(&copy);
+}
+
+// A new generation again: handles taken after the removal (in the frame it
+// happened) read as gone too.
+void Scene::set_dormant(GameObject& o) {
+  o.dormant_ = true;
+  o.slot_.generation = ++objectSlots_[o.slot_.index].generation;
+  for (Component* c : o.components_) componentSlots_[c->slotIndex_].generation++;
+  for (GameObject* child : o.children_) set_dormant(*child);
+}
+
+// Hands a dormant copy to the sweep to be freed.
+void Scene::free_dormant(GameObject& o) {
+  o.dormant_ = false;
+  o.copyOf_ = ObjectRef();
+  for (Component* c : o.components_) doomedComponents_.push_back(c);
+  doomedObjects_.push_back(&o);
+  for (GameObject* child : o.children_) free_dormant(*child);
+}
+
+// The newest dormant copy of `original`, reset to what loading a copy of it
+// would make; null when there is none.
+GameObject* Scene::reuse_copy(const GameObject& original) {
+  if (!original.is_template()) return nullptr;
+  const ObjectRef key = original.ref();
+  for (size_t i = dormantCopies_.size(); i-- > 0;) {
+    GameObject* d = dormantCopies_[i];
+    if (!(d->copyOf_ == key)) continue;
+    dormantCopies_.erase(dormantCopies_.begin() + static_cast<long>(i));
+    if (!same_shape(original, *d)) {  // the template changed since
+      free_dormant(*d);
+      continue;
+    }
+    loading_ = true;
+    reset_copy(original, *d);
+    roots_.push_back(d);
+    orderDirty_ = true;
+    hierarchy_changed();
+    // References into the template's subtree lead into the copy, as a loaded
+    // copy resolves the paths that start with the template's.
+    struct Map : CopyMap {
+      const GameObject& from;
+      GameObject& to;
+      Map(const GameObject& f, GameObject& t) : from(f), to(t) {}
+      GameObject* map(GameObject* o) const override {
+        if (o == &from) return &to;
+        if (!o->is_descendant_of(from)) return o;
+        GameObject* parent = map(o->parent());
+        return parent ? parent->find_child(o->name()) : nullptr;
+      }
+    } map(original, *d);
+    auto remap = [&map](GameObject& o) {
+      for (Component* c : o.components_)
+        for (const FieldInfo& f : c->class_->fields())
+          if (f.remap) f.remap(*c, map);
+    };
+    visit_subtree(*d, remap);
+    run_loads(*d);
+    loading_ = false;
+    return d;
+  }
+  return nullptr;
+}
+
+void Scene::reset_copy(const GameObject& from, GameObject& to) {
+  to.slot_.generation = ++objectSlots_[to.slot_.index].generation;
+  to.dormant_ = to.destroyed_ = to.template_ = to.activeInHierarchy_ = false;
+  to.name_ = from.name_;
+  to.tag_ = from.tag_;
+  to.activeSelf_ = from.activeSelf_;
+  to.localPosition_ = from.localPosition_;
+  to.localScale_ = from.localScale_;
+  // Through Euler degrees, as the scene-file form gives a loaded copy.
+  to.localRotation_ = quat_from_euler_degrees(from.local_euler_angles());
+  to.worldDirty_ = true;
+  ++to.poseVersion_;
+  for (size_t i = 0; i < from.components_.size(); ++i) {
+    const Component& oc = *from.components_[i];
+    Component& c = *to.components_[i];
+    componentSlots_[c.slotIndex_].generation++;
+    oc.class_->assign()(c, oc);
+    c.enabled_ = oc.enabled_;
+    c.created_ = c.started_ = c.live_ = c.destroyed_ = false;
+  }
+  for (size_t i = 0; i < from.children_.size(); ++i) reset_copy(*from.children_[i], *to.children_[i]);
+}
+
+// on_load in the order loading calls it: objects depth first, components in order.
+void Scene::run_loads(GameObject& o) {
+  for (Component* c : o.components_) c->on_load();
+  for (GameObject* child : o.children_) run_loads(*child);
+}
 
 // ---------------------------------------------------------------- [SECTION] frame loop
 

@@ -142,7 +142,11 @@ class Scene {
   GameObject* find(std::string_view path) const;  // "/Root/Child"; "template:Name/Child" for templates
   GameObject* find_template(std::string_view name) const;
   // Copies a template (or any object) with its components and field values;
-  // references inside the copied tree point to the copy.
+  // references inside the copied tree point to the copy. A removed copy of a
+  // template is kept dormant (off, in no list, a new identity) and the next
+  // copy of that template is made from it by assignment instead of from the
+  // template's scene-file form: same fields, same on_load/on_create/on_enable
+  // order, and no heap memory once the level has warmed up.
   GameObject& instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                           GameObject* parent = nullptr);
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -216,6 +220,11 @@ class Scene {
   size_t running_routines() const;
   // Copies made by `instantiate` since the scene was made.
   uint64_t copies_made() const { return copiesMade_; }
+  // Copies built from the original's scene-file form: there was no removed
+  // copy to reuse (the copies alive reached a new peak, or the first copy).
+  uint64_t copies_built() const { return copiesBuilt_; }
+  // Removed copies kept for reuse.
+  size_t dormant_copies() const { return dormantCopies_.size(); }
 
   // Slot resolution for handles.
   GameObject* object_at(SlotId id) const;
@@ -261,6 +270,12 @@ class Scene {
   void sweep();
   void reload_now();
   void release_everything();
+  void keep_copy(GameObject& copy);
+  void set_dormant(GameObject& object);
+  void free_dormant(GameObject& object);
+  GameObject* reuse_copy(const GameObject& original);
+  void reset_copy(const GameObject& from, GameObject& to);
+  void run_loads(GameObject& object);
   void schedule_call(Component& c, const OperationInfo& op, double delaySeconds, double repeatSeconds);
   void run_call(Component& c, const OperationInfo& op, const nlohmann::json& argument);
   RoutineHandle start_routine(Component& owner, Routine routine);
@@ -289,8 +304,10 @@ class Scene {
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   uint64_t hierarchyVersion_ = 0;
-  uint64_t copiesMade_ = 0;
+  uint64_t copiesMade_ = 0, copiesBuilt_ = 0;
   uint64_t destroyedObjects_ = 0;
+  std::vector<GameObject*> dormantCopies_;  // roots, oldest first; room reserved
+  bool keepCopies_ = true;                  // off while the scene is released
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
   // A handful of classes: a list with room for all of them, so that a
   // component taking its slot in a frame allocates nothing.

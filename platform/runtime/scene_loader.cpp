@@ -455,13 +455,18 @@ LoadReport Scene::check_file(const std::filesystem::path& path) {
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                                GameObject* parent) {
   ++copiesMade_;
-  json spec = SceneLoader::describe(original);
-  spec["active"] = original.active_self();
-  loading_ = true;
-  SceneLoader loader(*this, sourceName_);
-  GameObject* copy = loader.build_copy(spec, nullptr, original.path());
-  loading_ = false;
-  for (const std::string& p : loader.errors()) log(p);
+  GameObject* copy = reuse_copy(original);
+  if (!copy) {
+    ++copiesBuilt_;
+    json spec = SceneLoader::describe(original);
+    spec["active"] = original.active_self();
+    loading_ = true;
+    SceneLoader loader(*this, sourceName_);
+    copy = loader.build_copy(spec, nullptr, original.path());
+    loading_ = false;
+    for (const std::string& p : loader.errors()) log(p);
+    copy->copyOf_ = original.ref();
+  }
   copy->set_position(position);
   copy->set_rotation(rotation);
   if (parent) copy->set_parent(parent, true);
