@@ -77,8 +77,8 @@ class Component {
 
  protected:
   // A class's own assignment copies its fields and state; the base keeps
-  // its identity (object, slot, lifecycle flags). The scene uses it to
-  // reset a pooled copy from its template (see Scene::instantiate).
+  // its identity (object, slot, lifecycle flags). The scene uses it to make
+  // a removed copy new again (see Scene::instantiate).
   Component& operator=(const Component&) { return *this; }
 
  private:

@@ -45,6 +45,8 @@ struct FieldInfo {
   // True for the member pointer (given as its type and address) the field
   // was registered with: constraints name fields by member.
   std::function<bool(const std::type_info&, const void*)> isMember;
+  // Assigns the field's value of `from` to `to` (both of the class).
+  std::function<void(Component& to, const Component& from)> copy;
   // Set for reference fields: points the field's references into a copy.
   std::function<void(Component&, const CopyMap&)> remap;
   bool reference = false;  // an object or component reference (or an array of them)
@@ -85,11 +87,12 @@ class ComponentClass {
   const std::string& name() const { return name_; }
   std::type_index type() const { return type_; }
   const Layout& layout() const { return layout_; }
-  // Assigns the class's own state of `from` to `to` (both of this class);
-  // null for classes that cannot be assigned (they hold a unique resource).
-  using Assign = void (*)(Component& to, const Component& from);
-  Assign assign() const { return assign_; }
-  void set_assign(Assign assign) { assign_ = assign; }
+  // Gives `c` (of this class) the state of a new instance by assignment from
+  // a default one, so its containers keep their storage; the Component base
+  // keeps its identity. Null for classes that cannot be assigned.
+  using Reset = void (*)(Component& c);
+  Reset reset() const { return reset_; }
+  void set_reset(Reset reset) { reset_ = reset; }
   // A free-standing instance (for defaults); scenes build theirs in place.
   std::unique_ptr<Component> create() const;
   const std::vector<FieldInfo>& fields() const { return fields_; }
@@ -117,7 +120,7 @@ class ComponentClass {
   std::string name_;
   std::type_index type_;
   Layout layout_;
-  Assign assign_ = nullptr;
+  Reset reset_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
   std::vector<ComponentCheck> checks_;

@@ -110,6 +110,9 @@ class ClassBuilder {
                     [own = static_cast<F T::*>(member)](const std::type_info& type, const void* other) {
                       return type == typeid(F T::*) && *static_cast<F T::* const*>(other) == own;
                     },
+                    [member](Component& to, const Component& from) {
+                      static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+                    },
                     remap_of(member), is_reference_field<F>});
     return *this;
   }
@@ -223,9 +226,12 @@ bool register_component(const char* name, void (*describe)(ClassBuilder<T>&)) {
   ComponentClass& cls = Registry::instance().add(
       name, typeid(T), {sizeof(T), alignof(T), [](void* memory) -> Component* { return new (memory) T(); }});
   cls.set_steps(overridden_steps<T>());
-  // Pooled copies are reset by plain assignment from their template.
+  // A removed copy is made new again by assignment from a default instance.
   if constexpr (std::is_copy_assignable_v<T>)
-    cls.set_assign([](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); });
+    cls.set_reset([](Component& c) {
+      static const T blank{};
+      static_cast<T&>(c) = blank;
+    });
   ClassBuilder<T> builder(cls);
   if (describe) describe(builder);
   return true;

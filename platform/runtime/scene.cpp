@@ -324,7 +324,7 @@ static bool same_shape(const GameObject& original, const GameObject& copy) {
   if (original.destroyed() || oc.size() != cc.size() || original.children().size() != copy.children().size())
     return false;
   for (size_t i = 0; i < oc.size(); ++i)
-    if (&oc[i]->component_class() != &cc[i]->component_class() || !oc[i]->component_class().assign() ||
+    if (&oc[i]->component_class() != &cc[i]->component_class() || !oc[i]->component_class().reset() ||
         !ComponentRefBase(oc[i]).valid())
       return false;
   for (size_t i = 0; i < original.children().size(); ++i)
@@ -419,7 +419,9 @@ void Scene::reset_copy(const GameObject& from, GameObject& to) {
     const Component& oc = *from.components_[i];
     Component& c = *to.components_[i];
     componentSlots_[c.slotIndex_].generation++;
-    oc.class_->assign()(c, oc);
+    // A new instance with the template's field values, as loading gives.
+    oc.class_->reset()(c);
+    for (const FieldInfo& f : oc.class_->fields()) f.copy(c, oc);
     c.enabled_ = oc.enabled_;
     c.created_ = c.started_ = c.live_ = c.destroyed_ = false;
   }

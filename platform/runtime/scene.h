@@ -145,8 +145,9 @@ class Scene {
   // references inside the copied tree point to the copy. A removed copy of a
   // template is kept dormant (off, in no list, a new identity) and the next
   // copy of that template is made from it by assignment instead of from the
-  // template's scene-file form: same fields, same on_load/on_create/on_enable
-  // order, and no heap memory once the level has warmed up.
+  // template's scene-file form: a default instance's state, the template's
+  // field values, the same on_load/on_create/on_enable order, and no heap
+  // memory once the level has warmed up.
   GameObject& instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                           GameObject* parent = nullptr);
   const std::vector<GameObject*>& roots() const { return roots_; }

@@ -130,7 +130,7 @@ TEST_F(CopyPoolTest, AReusedCopyStartsExactlyLikeAFreshOne) {
 
   expect_alike(reused, fresh);
   EXPECT_EQ(reused.position(), fresh.position());
-  EXPECT_EQ(reused.get<PoolProbe>()->loads(), 2) << "on_load runs for each copy made from it";
+  EXPECT_EQ(reused.get<PoolProbe>()->loads(), 1) << "private state starts anew, not from the template's";
   // References into the template lead into each copy; others stay.
   for (GameObject* c : {&reused, &fresh}) {
     auto* p = c->get<PoolProbe>();
