@@ -1,5 +1,7 @@
 // Frame-step dispatch through the runtime beside a plain loop of virtual
-// calls doing the same work, and the cost of named delayed calls.
+// calls doing the same work, the cost of named delayed calls, and copying
+// an object: a template (its removed copies are reused) beside a live
+// object (built from its scene-file form each time).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,8 @@
 
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -89,6 +93,32 @@ void BM_DelayedCalls(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_DelayedCalls)->Arg(10000);
+
+// A shot-sized tree: a root and three children, a component on each.
+constexpr const char* kCopyScene = R"({
+  "templates": [{"name": "Shot", "components": [{"type": "Counter"}],
+                 "children": [{"name": "A", "components": [{"type": "Counter"}]},
+                              {"name": "B", "components": [{"type": "Counter"}]},
+                              {"name": "C", "components": [{"type": "Counter"}]}]}],
+  "objects": [{"name": "Live", "components": [{"type": "Counter"}],
+               "children": [{"name": "A", "components": [{"type": "Counter"}]},
+                            {"name": "B", "components": [{"type": "Counter"}]},
+                            {"name": "C", "components": [{"type": "Counter"}]}]}]})";
+
+// One copy made and removed per iteration, with the frame that frees it.
+void copy_and_remove(benchmark::State& state, bool ofTemplate) {
+  mb::Scene scene(bench_options());
+  scene.load_json(nlohmann::json::parse(kCopyScene), "copy-bench.json");
+  const mb::GameObject& original = ofTemplate ? *scene.find_template("Shot") : *scene.find("/Live");
+  for (auto _ : state) {
+    scene.destroy(scene.instantiate(original, {0, 1, 0}, glm::quat(1, 0, 0, 0)));
+    scene.step(0.0);
+  }
+}
+void BM_CopyTemplate(benchmark::State& state) { copy_and_remove(state, true); }
+void BM_CopyLiveObject(benchmark::State& state) { copy_and_remove(state, false); }
+BENCHMARK(BM_CopyTemplate);
+BENCHMARK(BM_CopyLiveObject);
 
 }  // namespace
 
