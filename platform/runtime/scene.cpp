@@ -318,7 +318,7 @@ void Scene::clear() { release_everything(); }
 
 // Whether `copy` still has the shape of `original`: the same classes of
 // components in the same order, the same number of children, all alike.
-static bool same_shape(const GameObject& original, const GameObject& copy) {
+bool Scene::same_shape(const GameObject& original, const GameObject& copy) {
   const auto& oc = original.components();
   const auto& cc = copy.components();
   if (original.destroyed() || oc.size() != cc.size() || original.children().size() != copy.children().size())
@@ -327,8 +327,10 @@ static bool same_shape(const GameObject& original, const GameObject& copy) {
     if (&oc[i]->component_class() != &cc[i]->component_class() || !oc[i]->component_class().reset() ||
         !ComponentRefBase(oc[i]).valid())
       return false;
+  // A copy parented below is its own copy, not part of this one.
   for (size_t i = 0; i < original.children().size(); ++i)
-    if (!same_shape(*original.children()[i], *copy.children()[i])) return false;
+    if (copy.children()[i]->copyOf_.id().index != 0 || !same_shape(*original.children()[i], *copy.children()[i]))
+      return false;
   return true;
 }
 

@@ -271,6 +271,7 @@ class Scene {
   void sweep();
   void reload_now();
   void release_everything();
+  static bool same_shape(const GameObject& original, const GameObject& copy);
   void keep_copy(GameObject& copy);
   void set_dormant(GameObject& object);
   void free_dormant(GameObject& object);

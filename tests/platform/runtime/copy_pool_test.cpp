@@ -184,6 +184,16 @@ TEST_F(CopyPoolTest, ACopyThatChangedShapeOrIsACopyOfALiveObjectIsFreed) {
   remove(grown);
   EXPECT_EQ(f.scene.dormant_copies(), 0u);
 
+  // A copy put in place of another copy's child: each goes its own way.
+  GameObject& outer = copy();
+  GameObject& inner = copy();
+  f.scene.destroy(*outer.find_child("Kid"));
+  f.scene.step(0.02);
+  inner.set_parent(&outer);
+  remove(outer);
+  EXPECT_EQ(f.scene.dormant_copies(), 1u) << "the inner copy is kept, the outer one no longer fits";
+  EXPECT_EQ(&copy(), &inner);
+
   GameObject& ofLive = f.scene.instantiate(*f.scene.find("/World"), {}, glm::quat(1, 0, 0, 0));
   remove(ofLive);
   EXPECT_EQ(f.scene.dormant_copies(), 0u) << "only template copies are reset from their original";
