@@ -39,7 +39,7 @@ void SceneLoader::load_document(const json& document) {
       continue;
     }
     bool templates = std::string_view(section) == "templates";
-    for (const json& spec : list) build(spec, nullptr, templates, templates ? "template:" : "/");
+    for (const json& desc : list) build(desc, nullptr, templates, templates ? "template:" : "/");
   }
   read_fields([this](std::string_view path) { return scene_.find(path); });
 }
@@ -69,27 +69,27 @@ void SceneLoader::load_assets(const json& assets) {
   }
 }
 
-GameObject* SceneLoader::build(const json& spec, GameObject* parent, bool isTemplate, const std::string& where) {
+GameObject* SceneLoader::build(const json& desc, GameObject* parent, bool isTemplate, const std::string& where) {
   struct Pending {
-    const json* spec;
+    const json* desc;
     GameObject* parent;
     int depth;
   };
   GameObject* first = nullptr;
   // Pre-order, children in file order: the same order a recursive walk
   // would create objects and attach components in.
-  std::vector<Pending> stack{{&spec, parent, 1}};
+  std::vector<Pending> stack{{&desc, parent, 1}};
   while (!stack.empty()) {
     Pending p = stack.back();
     stack.pop_back();
     std::string at = p.parent ? p.parent->path() : where;
-    GameObject* o = build_one(*p.spec, p.parent, isTemplate, at);
+    GameObject* o = build_one(*p.desc, p.parent, isTemplate, at);
     if (!first) first = o;
     if (!o) continue;
     if (!paths_.insert(o->path()).second)
       problem(o->path(), "another object has the same path; object paths must be unique");
-    if (!p.spec->contains("children")) continue;
-    const json& children = (*p.spec)["children"];
+    if (!p.desc->contains("children")) continue;
+    const json& children = (*p.desc)["children"];
     if (!children.is_array()) {
       problem(o->path(), "\"children\" must be an array");
     } else if (!children.empty() && p.depth >= kMaxObjectDepth) {
@@ -101,37 +101,37 @@ GameObject* SceneLoader::build(const json& spec, GameObject* parent, bool isTemp
   return first;
 }
 
-GameObject* SceneLoader::build_one(const json& spec, GameObject* parent, bool isTemplate, const std::string& where) {
-  if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
+GameObject* SceneLoader::build_one(const json& desc, GameObject* parent, bool isTemplate, const std::string& where) {
+  if (!desc.is_object() || !desc.contains("name") || !desc["name"].is_string()) {
     problem(where, "an object needs a \"name\" string");
     return nullptr;
   }
-  std::string name = spec["name"].get<std::string>();
+  std::string name = desc["name"].get<std::string>();
   // A child made by an object key (a model's node) is extended, not doubled.
   GameObject* made = nullptr;
   if (parent)
     for (GameObject* child : parent->children())
       if (child->name() == name && madeByKey_.contains(child)) made = child;
   GameObject& o = made ? *made : scene_.new_object(name, parent, isTemplate);
-  if (made) madeByKey_.erase(made);  // a second spec of the same name makes its own object
+  if (made) madeByKey_.erase(made);  // a second entry of the same name makes its own object
   std::string path = o.path();
   const Registry& registry = Registry::instance();
-  for (const auto& [key, value] : spec.items())
+  for (const auto& [key, value] : desc.items())
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys) &&
         !registry.find_object_key(key))
       problem(path, "unknown key \"" + key + "\"");
-  if (spec.contains("tag")) {
-    if (spec["tag"].is_string()) o.set_tag(spec["tag"].get<std::string>());
+  if (desc.contains("tag")) {
+    if (desc["tag"].is_string()) o.set_tag(desc["tag"].get<std::string>());
     else problem(path, "\"tag\" must be a string");
   }
-  if (spec.contains("active")) {
-    if (spec["active"].is_boolean()) o.activeSelf_ = spec["active"].get<bool>();
+  if (desc.contains("active")) {
+    if (desc["active"].is_boolean()) o.activeSelf_ = desc["active"].get<bool>();
     else problem(path, "\"active\" must be true or false");
   }
-  read_transform(o, spec, path);
-  for (const auto& [key, value] : spec.items())
+  read_transform(o, desc, path);
+  for (const auto& [key, value] : desc.items())
     if (const ObjectKeyLoader* loader = registry.find_object_key(key)) run_object_key(o, key, *loader, value, isTemplate);
-  if (spec.contains("components")) add_components(o, spec["components"], path);
+  if (desc.contains("components")) add_components(o, desc["components"], path);
   return &o;
 }
 
@@ -152,32 +152,32 @@ void SceneLoader::run_object_key(GameObject& o, const std::string& key, const Ob
   for (size_t i = children; i < o.children().size(); ++i) mark(*o.children()[i]);
 }
 
-void SceneLoader::read_transform(GameObject& o, const json& spec, const std::string& where) {
+void SceneLoader::read_transform(GameObject& o, const json& desc, const std::string& where) {
   auto vec = [&](const char* key, glm::vec3 fallback) {
-    if (!spec.contains(key)) return fallback;
+    if (!desc.contains(key)) return fallback;
     glm::vec3 v = fallback;
     bool scale = std::string_view(key) == "scale";
     LoadContext ctx(&scene_, {}, [&](const std::string& m) { problem(where, std::string(key) + ": " + m); });
-    if (scale && spec[key].is_number()) {
-      if (!FieldCodec<float>::read(v.x, spec[key], ctx)) return fallback;
+    if (scale && desc[key].is_number()) {
+      if (!FieldCodec<float>::read(v.x, desc[key], ctx)) return fallback;
       v = glm::vec3(v.x);
-    } else if (!FieldCodec<glm::vec3>::read(v, spec[key], ctx)) {
+    } else if (!FieldCodec<glm::vec3>::read(v, desc[key], ctx)) {
       return fallback;
     }
     if (glm::any(glm::greaterThan(glm::abs(v), glm::vec3(kMaxCoordinate)))) {
-      ctx.error(fmt::format("{} is beyond {:g}", json_excerpt(spec[key]), kMaxCoordinate));
+      ctx.error(fmt::format("{} is beyond {:g}", json_excerpt(desc[key]), kMaxCoordinate));
       return fallback;
     }
     if (scale && glm::any(glm::equal(v, glm::vec3(0.0f)))) {
-      ctx.error(fmt::format("{} has an axis of 0; an object cannot be flattened to nothing", json_excerpt(spec[key])));
+      ctx.error(fmt::format("{} has an axis of 0; an object cannot be flattened to nothing", json_excerpt(desc[key])));
       return fallback;
     }
     return v;
   };
   // Keys left out keep the current values: defaults, or a model node's own.
-  if (spec.contains("position")) o.set_local_position(vec("position", o.local_position()));
-  if (spec.contains("rotation")) o.set_local_euler_angles(vec("rotation", glm::vec3(0.0f)));
-  if (spec.contains("scale")) o.set_local_scale(vec("scale", o.local_scale()));
+  if (desc.contains("position")) o.set_local_position(vec("position", o.local_position()));
+  if (desc.contains("rotation")) o.set_local_euler_angles(vec("rotation", glm::vec3(0.0f)));
+  if (desc.contains("scale")) o.set_local_scale(vec("scale", o.local_scale()));
 }
 
 void SceneLoader::add_components(GameObject& o, const json& list, const std::string& where) {
@@ -185,12 +185,12 @@ void SceneLoader::add_components(GameObject& o, const json& list, const std::str
     problem(where, "\"components\" must be an array");
     return;
   }
-  for (const json& spec : list) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+  for (const json& desc : list) {
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
       problem(where, "a component needs a \"type\" string");
       continue;
     }
-    std::string type = spec["type"].get<std::string>();
+    std::string type = desc["type"].get<std::string>();
     const ComponentClass* cls = Registry::instance().find(type);
     if (!cls) {
       problem(where, "unknown component type \"" + type + "\" (see `mixblast components`)");
@@ -202,7 +202,7 @@ void SceneLoader::add_components(GameObject& o, const json& list, const std::str
       if (&c->component_class() == cls && madeComponents_.contains(c)) made = c;
     if (made) madeComponents_.erase(made);
     Component& c = made ? *made : scene_.attach(o, *cls);
-    pending_.push_back({&c, &spec, where});
+    pending_.push_back({&c, &desc, where});
   }
 }
 
@@ -260,7 +260,7 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
   for (const PendingFields& p : pending_) {
     Component& c = *p.component;
     const ComponentClass& cls = c.component_class();
-    for (const auto& [key, value] : p.spec->items()) {
+    for (const auto& [key, value] : p.desc->items()) {
       const std::function<std::string()> where = [&, &key = key] { return fmt::format("{}: {}.{}", p.objectPath, cls.name(), key); };
       if (key == "type") continue;
       if (key == "enabled") {
@@ -277,7 +277,7 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
       if (field->read(c, value, ctx)) check_field(*field, &value, where);
     }
     for (const FieldInfo& field : cls.fields())
-      if (!p.spec->contains(field.name))
+      if (!p.desc->contains(field.name))
         check_field(field, nullptr, [&] { return fmt::format("{}: {}.{}", p.objectPath, cls.name(), field.name); });
   }
   // Class checks look across objects, so they run once every field is read.
@@ -293,8 +293,8 @@ void SceneLoader::read_fields(const std::function<GameObject*(std::string_view)>
   pending_.clear();
 }
 
-GameObject* SceneLoader::build_copy(const json& spec, GameObject* parent, const std::string& originalPath) {
-  GameObject* copy = build(spec, parent, false, "copy of " + originalPath);
+GameObject* SceneLoader::build_copy(const json& desc, GameObject* parent, const std::string& originalPath) {
+  GameObject* copy = build(desc, parent, false, "copy of " + originalPath);
   if (!copy) return nullptr;
   read_fields([&](std::string_view path) -> GameObject* {
     if (path == originalPath) return copy;
@@ -306,11 +306,11 @@ GameObject* SceneLoader::build_copy(const json& spec, GameObject* parent, const 
 }
 
 json SceneLoader::describe(const GameObject& o) {
-  json spec = {{"name", o.name()}, {"tag", o.tag()}, {"active", o.active_self()}};
+  json desc = {{"name", o.name()}, {"tag", o.tag()}, {"active", o.active_self()}};
   glm::vec3 p = o.local_position(), r = o.local_euler_angles(), s = o.local_scale();
-  spec["position"] = {p.x, p.y, p.z};
-  spec["rotation"] = {r.x, r.y, r.z};
-  spec["scale"] = {s.x, s.y, s.z};
+  desc["position"] = {p.x, p.y, p.z};
+  desc["rotation"] = {r.x, r.y, r.z};
+  desc["scale"] = {s.x, s.y, s.z};
   json comps = json::array();
   for (const Component* c : o.components()) {
     if (c->destroyed_) continue;
@@ -318,12 +318,12 @@ json SceneLoader::describe(const GameObject& o) {
     for (const FieldInfo& f : c->component_class().fields()) cj[f.name] = f.write(*c);
     comps.push_back(std::move(cj));
   }
-  spec["components"] = std::move(comps);
+  desc["components"] = std::move(comps);
   json kids = json::array();
   for (const GameObject* child : o.children())
     if (!child->destroyed()) kids.push_back(describe(*child));
-  spec["children"] = std::move(kids);
-  return spec;
+  desc["children"] = std::move(kids);
+  return desc;
 }
 
 // ---------------------------------------------------------------- Scene entry points
@@ -458,11 +458,11 @@ GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, g
   GameObject* copy = reuse_copy(original);
   if (!copy) {
     ++copiesBuilt_;
-    json spec = SceneLoader::describe(original);
-    spec["active"] = original.active_self();
+    json desc = SceneLoader::describe(original);
+    desc["active"] = original.active_self();
     loading_ = true;
     SceneLoader loader(*this, sourceName_);
-    copy = loader.build_copy(spec, nullptr, original.path());
+    copy = loader.build_copy(desc, nullptr, original.path());
     loading_ = false;
     for (const std::string& p : loader.errors()) log(p);
     copy->copyOf_ = original.ref();

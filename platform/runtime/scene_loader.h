@@ -35,9 +35,9 @@ class SceneLoader {
 
   // Loads a whole scene document into the (empty) scene.
   void load_document(const nlohmann::json& document);
-  // Builds a copy of `spec` (an object spec) under `parent`; paths that start
+  // Builds a copy of `desc` (an object entry) under `parent`; paths that start
   // with `originalPath` resolve inside the copy.
-  GameObject* build_copy(const nlohmann::json& spec, GameObject* parent, const std::string& originalPath);
+  GameObject* build_copy(const nlohmann::json& desc, GameObject* parent, const std::string& originalPath);
 
   const std::vector<std::string>& errors() const { return errors_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -49,15 +49,15 @@ class SceneLoader {
  private:
   struct PendingFields {
     Component* component;
-    const nlohmann::json* spec;
+    const nlohmann::json* desc;
     std::string objectPath;
   };
-  // Builds `spec` and its subtree (iteratively: the depth is the file's).
-  GameObject* build(const nlohmann::json& spec, GameObject* parent, bool isTemplate, const std::string& where);
-  GameObject* build_one(const nlohmann::json& spec, GameObject* parent, bool isTemplate, const std::string& where);
+  // Builds `desc` and its subtree (iteratively: the depth is the file's).
+  GameObject* build(const nlohmann::json& desc, GameObject* parent, bool isTemplate, const std::string& where);
+  GameObject* build_one(const nlohmann::json& desc, GameObject* parent, bool isTemplate, const std::string& where);
   void run_object_key(GameObject& o, const std::string& key, const ObjectKeyLoader& loader, const nlohmann::json& value,
                       bool isTemplate);
-  void read_transform(GameObject& o, const nlohmann::json& spec, const std::string& where);
+  void read_transform(GameObject& o, const nlohmann::json& desc, const std::string& where);
   void add_components(GameObject& o, const nlohmann::json& list, const std::string& where);
   void read_fields(const std::function<GameObject*(std::string_view)>& resolve);
   void check_field(const FieldInfo& field, const nlohmann::json* value, const std::function<std::string()>& where);
