@@ -42,6 +42,13 @@ std::unique_ptr<mb::Scene> make_scene() {
   return scene;
 }
 
+mb::Rigidbody* add_box(mb::Scene& scene, glm::vec3 position) {
+  mb::GameObject& box = scene.create_object("Box");
+  box.set_position(position);
+  box.add<mb::BoxCollider>();
+  return box.add<mb::Rigidbody>();
+}
+
 void episode_runs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 }
@@ -99,10 +106,7 @@ void BM_PlainBoxesEpisode(benchmark::State& state) {
     std::vector<mb::Rigidbody*> boxes;
     for (int i = 0; i < n * n * n; ++i) {
       const glm::vec3 cell(float(i % n) + 0.5f, float(i / (n * n)) + 0.5f, float((i / n) % n) + 0.5f);
-      mb::GameObject& box = scene.create_object("Box");
-      box.set_position(centre + cell - glm::vec3(float(n)) * 0.5f);
-      box.add<mb::BoxCollider>();
-      boxes.push_back(box.add<mb::Rigidbody>());
+      boxes.push_back(add_box(scene, centre + cell - glm::vec3(float(n)) * 0.5f));
     }
     for (mb::Rigidbody* box : boxes)
       box->add_explosion_force(mb::CubeBreak::kExplosionForce, centre, float(n), 0.0f, mb::ForceMode::Force);
@@ -121,12 +125,8 @@ BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
 void BM_DroppedBoxesEpisode(benchmark::State& state) {
   const int n = int(state.range(0));
   time_episodes(state, 0, [n](mb::Scene& scene) {
-    for (int i = 0; i < n * n * n; ++i) {
-      mb::GameObject& box = scene.create_object("Box");
-      box.set_position({float(i % n) * 1.5f, 0.5f + float(i / (n * n)) * 1.5f, float((i / n) % n) * 1.5f});
-      box.add<mb::BoxCollider>();
-      box.add<mb::Rigidbody>();
-    }
+    for (int i = 0; i < n * n * n; ++i)
+      add_box(scene, {float(i % n) * 1.5f, 0.5f + float(i / (n * n)) * 1.5f, float((i / n) % n) * 1.5f});
   });
 }
 BENCHMARK(BM_DroppedBoxesEpisode)->Arg(8)->Apply(episode_runs);

@@ -69,6 +69,14 @@ void set_entry_active(const Component& owner, const std::vector<ObjectRef>& fiel
   if (GameObject* o = entry(owner, field, index)) o->set_active(on);
 }
 
+bool any_shown(const std::vector<ObjectRef>& objects) {
+  for (const ObjectRef& ref : objects) {
+    const GameObject* o = ref.get();
+    if (o && o->active_in_hierarchy()) return true;
+  }
+  return false;
+}
+
 Component* component(const Component& owner, const ObjectRef& field, std::string_view className) {
   GameObject* o = object(owner, field);
   if (!o) return nullptr;

@@ -46,6 +46,9 @@ GameObject* entry(const Component& owner, const std::vector<ObjectRef>& field, s
 // Switches the referenced object on or off; a missing one is reported.
 void set_active(const Component& owner, const ObjectRef& field, bool on);
 void set_entry_active(const Component& owner, const std::vector<ObjectRef>& field, size_t index, bool on);
+// Whether any object of the list is shown (active in its hierarchy); gone
+// or unset entries count as not shown.
+bool any_shown(const std::vector<ObjectRef>& objects);
 
 // The first live component of class `className` on the referenced object,
 // found by its registered name so the caller needs none of its headers; null

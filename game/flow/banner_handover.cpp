@@ -7,10 +7,7 @@
 namespace mb {
 
 void BannerHandover::on_update() {
-  for (size_t i = 0; !handedOver && i < scenarioPanels.size(); ++i) {
-    const GameObject* p = scenarioPanels[i].get();
-    handedOver = p && p->active_in_hierarchy();
-  }
+  handedOver = handedOver || refs::any_shown(scenarioPanels);
   if (!handedOver) return;
   GameObject* b = refs::object(*this, banner);
   if (b && b->active_self()) b->set_active(false);

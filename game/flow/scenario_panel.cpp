@@ -1,16 +1,13 @@
 #include "game/flow/scenario_panel.h"
 
+#include "game/common/scene_refs.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 
 namespace mb {
 
 void ScenarioPanel::on_enable() {
-  stepBack = false;
-  for (const ObjectRef& rival : rivals) {
-    const GameObject* r = rival.get();
-    stepBack = stepBack || (r && r->active_in_hierarchy());
-  }
+  stepBack = refs::any_shown(rivals);
 }
 
 // Switched off in its own step rather than while it is being switched on.

@@ -2,7 +2,6 @@
 
 #include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
-#include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -21,17 +20,9 @@ void VerdictCheer::on_update() {
     refs::set_active(*this, note, true);
     return;
   }
-  if (scene().time() - shownAt < showSeconds && !given_way()) return;
+  if (scene().time() - shownAt < showSeconds && !refs::any_shown(givesWayTo)) return;
   refs::set_active(*this, note, false);
   set_enabled(false);
-}
-
-bool VerdictCheer::given_way() const {
-  for (const ObjectRef& label : givesWayTo) {
-    const GameObject* o = label.get();
-    if (o && o->active_in_hierarchy()) return true;
-  }
-  return false;
 }
 
 MB_REGISTER_COMPONENT(VerdictCheer, [](ClassBuilder<VerdictCheer>& c) {

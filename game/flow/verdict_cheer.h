@@ -23,8 +23,6 @@ class VerdictCheer : public Component {
   void on_update() override;
 
  private:
-  bool given_way() const;
-
   int startLevel = 0;
   double shownAt = -1.0;  // game time the note came up; < 0 before
 };
