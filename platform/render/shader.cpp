@@ -9,7 +9,7 @@ namespace mb {
 namespace {
 
 constexpr std::string_view kNames[kShaderKindCount] = {"Standard", "Unlit", "Particles", "ImageCopy",
-                                                        "FrostOverlay"};
+                                                        "FrostOverlay", "Sky"};
 
 }  // namespace
 

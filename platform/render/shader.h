@@ -5,6 +5,9 @@
 //   "Standard"      lit by the scene's lights and ambient light, with fog;
 //                   reads "_Color", "_MainTex", "_EmissionColor", "_Glossiness"
 //   "Unlit"         "_Color" x "_MainTex", with fog, no lighting
+//   "Sky"           "_Color" x "_MainTex", no fog, no lighting: a sky stands
+//                   for what is infinitely far, so it keeps its colours at any
+//                   distance and meets a camera's background colour seamlessly
 //   "Particles"     camera-facing particle quads: vertex colour x "_Color" x
 //                   "_MainTex"; "_Additive" > 0.5 adds instead of blending
 //   "ImageCopy"     a full-screen image pass: the image x "_Color"
@@ -23,8 +26,8 @@
 
 namespace mb {
 
-enum class ShaderKind { Standard, Unlit, Particles, ImageCopy, FrostOverlay };
-constexpr int kShaderKindCount = 5;
+enum class ShaderKind { Standard, Unlit, Particles, ImageCopy, FrostOverlay, Sky };
+constexpr int kShaderKindCount = 6;
 
 class Shader {
  public:
