@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ struct Road {
   const char* restMark;               // where the scenario's camera comes to rest
   std::vector<const char*> buttons;  // the reveal's buttons, in order
 };
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.script; }
 
 const Road kRoads[] = {
     {"level-full-fight.json", "/FightMarkers/CamFight", {"/FightTest/Panel/Spin", "/FightTest/Panel/TestIt"}},
