@@ -49,6 +49,15 @@ mb::Rigidbody* add_box(mb::Scene& scene, glm::vec3 position) {
   return box.add<mb::Rigidbody>();
 }
 
+// The ball that falls on the block (or its boxes) from just above a side of n.
+mb::GameObject& drop_ball(mb::Scene& scene, float n) {
+  mb::GameObject& ball = scene.create_object("Ball");
+  ball.set_position({0, n + 0.6f, 0});
+  ball.add<mb::SphereCollider>();
+  ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+  return ball;
+}
+
 void episode_runs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 }
@@ -86,11 +95,7 @@ void BM_ShatterEpisode(benchmark::State& state) {
     block.set_local_scale(glm::vec3(n));
     block.add<mb::BoxCollider>();
     block.add<mb::CubeBreak>()->customPieceSize = glm::vec3(1.0f);
-    mb::GameObject& ball = scene.create_object("Ball");
-    ball.set_tag("velmora");
-    ball.set_position({0, n + 0.6f, 0});
-    ball.add<mb::SphereCollider>();
-    ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+    drop_ball(scene, float(n)).set_tag("velmora");
   });
 }
 BENCHMARK(BM_ShatterEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);
@@ -110,10 +115,7 @@ void BM_PlainBoxesEpisode(benchmark::State& state) {
     }
     for (mb::Rigidbody* box : boxes)
       box->add_explosion_force(mb::CubeBreak::kExplosionForce, centre, float(n), 0.0f, mb::ForceMode::Force);
-    mb::GameObject& ball = scene.create_object("Ball");
-    ball.set_position({0, float(n) + 0.6f, 0});
-    ball.add<mb::SphereCollider>();
-    ball.add<mb::Rigidbody>()->set_velocity({0, -5, 0});
+    drop_ball(scene, float(n));
   });
 }
 BENCHMARK(BM_PlainBoxesEpisode)->Arg(6)->Arg(8)->Arg(10)->Apply(episode_runs);

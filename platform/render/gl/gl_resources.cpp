@@ -61,7 +61,9 @@ GpuProgram build_program(ShaderKind kind) {
   p.skyColor = at("uSkyColor");
   p.groundColor = at("uGroundColor");
   p.cameraPosition = at("uCameraPosition");
-  p.fog = at("uFog");
+  // A sky stands for what is infinitely far, so the scene's fog never reaches
+  // it: its program leaves the fog switch at its linked value, off.
+  p.fog = kind == ShaderKind::Sky ? -1 : at("uFog");
   p.fogColor = at("uFogColor");
   p.fogDensity = at("uFogDensity");
   p.directionalCount = at("uDirectionalCount");

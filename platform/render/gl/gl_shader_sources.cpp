@@ -149,19 +149,6 @@ void main() {
 }
 )glsl";
 
-// Unlit without fog.
-const char* kSkyFragment = R"glsl(
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-void main() {
-  vec4 c = _Color * texture(_MainTex, vUv) * vColor;
-  fragColor = vec4(clamp(c.rgb, 0.0, 1.0), c.a);
-}
-)glsl";
-
 // Depth only, for the sun's shadow map.
 const char* kDepthVertex = R"glsl(
 layout(location = 0) in vec3 aPosition;
@@ -299,7 +286,7 @@ const ShaderSource kSources[kShaderKindCount] = {
     {kParticleVertex, kParticleFragment, kParticleProperties},
     {kImageVertex, kImageCopyFragment, kImageCopyProperties},
     {kImageVertex, kFrostFragment, kFrostProperties},
-    {kMeshVertex, kSkyFragment, kUnlitProperties},
+    {kMeshVertex, kUnlitFragment, kUnlitProperties},  // Sky: its program never binds the fog switch
 };
 
 }  // namespace
