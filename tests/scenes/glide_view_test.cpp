@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,11 +92,13 @@ const Camera* drawn_camera(const Scene& scene) {
   return top;
 }
 
-// The colour a sky quad's texture ends in at its top edge (its top row,
-// times the material's colour).
-glm::vec3 top_colour(const Material& material) {
+// The colour a sky quad's texture ends in at its top edge: its top row,
+// times the material's colour. A repeating texture has no such edge colour
+// (its top edge blends into its bottom row), so it gives none.
+std::optional<glm::vec3> top_colour(const Material& material) {
   const Color tint = material.color();
   const TexturePtr texture = material.get_texture("_MainTex");
+  if (texture && texture->wrap == TextureWrap::Repeat) return std::nullopt;
   const Color top = texture ? texture->pixel(0, texture->height() - 1) : Color(1, 1, 1, 1);
   return glm::vec3(tint.r * top.r, tint.g * top.g, tint.b * top.b);
 }
@@ -114,8 +117,8 @@ bool rises_over_a_sky(const Scene& scene, const Camera& camera, const Ray& ray) 
         !renderer->shared_material())
       return;
     const Material& material = *renderer->shared_material();
-    if (material.shader().kind() != ShaderKind::Sky || glm::distance(top_colour(material), background) > 2.0f / 255.0f)
-      return;
+    const std::optional<glm::vec3> top = top_colour(material);
+    if (material.shader().kind() != ShaderKind::Sky || !top || glm::distance(*top, background) > 2.0f / 255.0f) return;
     const Bounds box = filter->shared_mesh()->bounds();
     const glm::mat4 toLocal = o.world_to_local();
     const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f));
