@@ -20,7 +20,7 @@ message(STATUS "${count} platform files, none includes game/")
 
 # Game folders form layers too: each may include only the folders listed
 # before it, so no two game folders ever include each other.
-set(game_layers common effects flow selection mixing scenarios weapons)
+set(game_layers common effects flow selection mixing scenarios weapons presentation)
 set(allowed "")
 foreach(layer ${game_layers})
   file(GLOB_RECURSE files ${ROOT}/game/${layer}/*.h ${ROOT}/game/${layer}/*.cpp)

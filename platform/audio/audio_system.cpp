@@ -14,6 +14,7 @@
 #include "platform/audio/sound_file.h"
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/registry.h"
+#include "platform/storage/preferences.h"
 
 namespace mb {
 
@@ -182,10 +183,21 @@ bool AudioSystem::voice_playing(int voice) const {
   return state_->locked([&](Mixer& m) { return m.playing(voice); });
 }
 
+bool AudioSystem::audible(SoundBus bus) const {
+  const Settings& settings = state_->scene.settings();
+  return preferences::on(settings, bus == SoundBus::Music ? preferences::kMusic : preferences::kSound);
+}
+
 void AudioSystem::update() {
   if (!state_->device) return;
   bool held = state_->scene.clock().timeScale == 0.0;
-  state_->locked([&](Mixer& m) { m.set_paused(SoundBus::Game, held); });
+  const bool sound = audible(SoundBus::Game), music = audible(SoundBus::Music);
+  state_->locked([&](Mixer& m) {
+    m.set_paused(SoundBus::Game, held);
+    m.set_muted(SoundBus::Game, !sound);
+    m.set_muted(SoundBus::Ui, !sound);
+    m.set_muted(SoundBus::Music, !music);
+  });
 }
 
 // Decoding a level's sounds is most of a scene load, and every reload asks

@@ -8,7 +8,9 @@
 //     "music": {"file": "...", "bus": "music"}                 bus: "game" (default), "ui" or "music"
 //   }
 // Game sounds are held while the time scale is 0; interface sounds and
-// music go on. A music sound loops and crossfades with the one before.
+// music go on. The player's "sound" setting mutes game and interface sounds,
+// "music" the music (platform/storage/preferences.h); muted voices play on
+// unheard. A music sound loops and crossfades with the one before.
 // The device is opened only when the SDL video subsystem is running (a
 // windowed run); headless runs stay silent and open nothing, and a window
 // without a device plays on silently, saying so once per run. Nothing here
@@ -43,6 +45,8 @@ class AudioSystem : public SceneSystem {
   void stop(int voice);  // with a short fade
   bool voice_playing(int voice) const;
   bool device_open() const;
+  // Whether the player's settings let the bus be heard (read every frame).
+  bool audible(SoundBus bus) const;
 
   void update() override;  // holds game sounds while the time scale is 0
 

@@ -68,6 +68,7 @@ bool Mixer::playing(int voice) const {
 }
 
 void Mixer::set_paused(SoundBus bus, bool paused) { paused_[int(bus)] = paused; }
+void Mixer::set_muted(SoundBus bus, bool muted) { muted_[int(bus)] = muted; }
 
 bool Mixer::finished(const Voice& v) const {
   return (v.target == 0.0f && v.gain <= 0.0f) || (!v.loop && v.position >= v.samples->size());
@@ -81,6 +82,7 @@ void Mixer::mix(float* out, size_t frames) {
       continue;
     }
     const std::vector<float>& s = *v.samples;
+    const float level = muted_[int(v.bus)] ? 0.0f : v.volume;
     for (size_t i = 0; i < frames; ++i) {
       if (v.position >= s.size()) {
         if (!v.loop) break;
@@ -90,7 +92,7 @@ void Mixer::mix(float* out, size_t frames) {
         v.gain = v.gain < v.target ? std::min(v.target, v.gain + v.step) : std::max(v.target, v.gain - v.step);
         if (v.gain <= 0.0f && v.target == 0.0f) break;
       }
-      out[i] += s[v.position++] * v.volume * v.gain;
+      out[i] += s[v.position++] * level * v.gain;
     }
   }
   for (size_t i = 0; i < frames; ++i) out[i] = soft_limit(out[i]);

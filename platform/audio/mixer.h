@@ -36,6 +36,9 @@ class Mixer {
   void stop_all();       // every voice, with the short stop fade
   bool playing(int voice) const;  // until its fade-out is over
   void set_paused(SoundBus bus, bool paused);
+  // A muted bus plays on unheard (the player switched it off), so switching
+  // it on again comes back where the music is, not at its start.
+  void set_muted(SoundBus bus, bool muted);
   size_t voice_count() const { return voices_.size(); }
 
   // Fills `out` with `frames` samples in -1..1.
@@ -59,6 +62,7 @@ class Mixer {
   std::vector<Voice> voices_;
   int nextId_ = 1;
   bool paused_[3] = {false, false, false};
+  bool muted_[3] = {false, false, false};
 };
 
 }  // namespace mb

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_system.h"
+#include "platform/haptics/haptics.h"
 
 namespace mb {
 
@@ -46,6 +47,7 @@ void SoundCues::trace(std::string_view action, std::string_view name, const std:
 }
 
 void SoundCues::cue(Component& from, std::string_view name) {
+  if (Haptics* haptics = scene_.find_system<Haptics>()) haptics->cue(from.object(), name);
   std::string& sound = cueSound_;
   if (!resolve_into(from.object(), name, sound)) return;
   AudioSystem& audio = scene_.system<AudioSystem>();

@@ -14,7 +14,8 @@
 // each ("Drones:hit", "Fires:hit"). A cue with no sound plays nothing (a
 // scene may leave a moment quiet). Every cue that plays is traced as a
 // `sound` event, also in headless runs, which are silent; a one-shot cued
-// several times in one frame is traced each time and heard once.
+// several times in one frame is traced each time and heard once. A cue also
+// plays the scene's haptic of that name, if any (platform/haptics).
 
 #include <optional>
 #include <string>

@@ -202,6 +202,7 @@ class Scene {
   Input& input() { return input_; }
   void set_input_source(InputSource* source) { inputSource_ = source; }
   Settings& settings() { return *settings_; }
+  const Settings& settings() const { return *settings_; }
   Random& random() { return random_; }
   Trace& trace() { return trace_; }
   // Writes a line to the diagnostic log (stderr) and the trace.

@@ -106,5 +106,21 @@ TEST(Mixer, WhenAllVoicesAreTakenTheOldestOneShotGivesWay) {
   EXPECT_TRUE(m.playing(newest));
 }
 
+// A bus the player switched off plays on unheard: switched on again, it is
+// where it would have been.
+TEST(Mixer, AMutedBusPlaysOnUnheard) {
+  Mixer m;
+  std::vector<float> ramp(Mixer::kSampleRate);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / float(ramp.size());
+  m.play(std::make_shared<const std::vector<float>>(ramp), 1.0f, false, SoundBus::Ui);
+  m.play(constant(0.2f, Mixer::kSampleRate), 1.0f, false, SoundBus::Music);
+  m.set_muted(SoundBus::Music, true);
+  m.set_muted(SoundBus::Ui, true);
+  const std::vector<float> muted = mix(m, 0.5);
+  EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](float s) { return s == 0.0f; }));
+  m.set_muted(SoundBus::Ui, false);
+  EXPECT_GT(mix(m, 0.01).back(), 0.45f) << "the sound went on while muted";
+}
+
 }  // namespace
 }  // namespace mb
