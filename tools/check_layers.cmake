@@ -1,5 +1,7 @@
 # Fails when a file under platform/ includes a game header (the engine must
-# build without the game), or a game folder includes one above its layer.
+# build without the game), when a platform or game folder includes one above
+# its layer, or when any source includes a path that climbs with "../"
+# (every include names its folder from the top of the tree).
 # Run by ctest: cmake -DROOT=<source dir> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE files ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp ${ROOT}/platform/*.inl)
@@ -17,6 +19,37 @@ if(bad)
 endif()
 list(LENGTH files count)
 message(STATUS "${count} platform files, none includes game/")
+
+# Platform folders form layers: each may include only the folders listed
+# before it (render/gl counts as render).
+set(platform_layers storage runtime input render anim model haptics audio tween ui joystick nav physics sdk)
+set(allowed "")
+foreach(layer ${platform_layers})
+  file(GLOB_RECURSE files ${ROOT}/platform/${layer}/*.h ${ROOT}/platform/${layer}/*.cpp ${ROOT}/platform/${layer}/*.inl)
+  foreach(f ${files})
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/")
+    foreach(hit ${hits})
+      string(REGEX REPLACE ".*\"platform/([a-z_]+)/.*" "\\1" used "${hit}")
+      if(NOT used STREQUAL layer AND NOT used IN_LIST allowed)
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        list(APPEND bad "${rel} (${layer}) includes platform/${used}")
+      endif()
+    endforeach()
+  endforeach()
+  list(APPEND allowed ${layer})
+endforeach()
+file(GLOB platform_dirs LIST_DIRECTORIES true ${ROOT}/platform/*)
+foreach(d ${platform_dirs})
+  get_filename_component(name ${d} NAME)
+  if(IS_DIRECTORY ${d} AND NOT name IN_LIST platform_layers)
+    list(APPEND bad "platform/${name} is in no layer of ${platform_layers}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "platform folder includes a folder above its layer:\n${text}")
+endif()
+message(STATUS "platform folders keep their layers: ${platform_layers}")
 
 # Game folders form layers too: each may include only the folders listed
 # before it, so no two game folders ever include each other.
@@ -41,3 +74,21 @@ if(bad)
   message(FATAL_ERROR "game folder includes a folder above its layer (${game_layers}):\n${text}")
 endif()
 message(STATUS "game folders keep their layers: ${game_layers}")
+
+# No include climbs out of its folder with "../".
+file(GLOB_RECURSE sources ${ROOT}/platform/* ${ROOT}/game/* ${ROOT}/app/* ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h
+     ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.cpp ${ROOT}/web/*.cpp)
+list(FILTER sources INCLUDE REGEX "\\.(h|cpp|inl)$")
+foreach(f ${sources})
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]*\\.\\./")
+  if(hits)
+    file(RELATIVE_PATH rel ${ROOT} ${f})
+    list(APPEND bad "${rel}: ${hits}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "includes that climb with ../:\n${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} sources, no include climbs with ../")
