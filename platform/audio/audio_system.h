@@ -8,7 +8,8 @@
 //     "music": {"file": "...", "bus": "music"}                 bus: "game" (default), "ui" or "music"
 //   }
 // Game sounds are held while the time scale is 0; interface sounds and
-// music go on. A music sound loops and crossfades with the one before.
+// music go on. While the scene is paused the whole device is (in the
+// browser the page's AudioContext is suspended too). A music sound loops and crossfades with the one before.
 // The device is opened only when the SDL video subsystem is running (a
 // windowed run); headless runs stay silent and open nothing, and a window
 // without a device plays on silently, saying so once per run. Nothing here
@@ -45,6 +46,7 @@ class AudioSystem : public SceneSystem {
   bool device_open() const;
 
   void update() override;  // holds game sounds while the time scale is 0
+  void pause_changed(bool paused) override;
 
  private:
   struct State;
