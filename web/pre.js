@@ -41,14 +41,39 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   };
 })();
 
-// Browsers start sound suspended until the user touches the page.
+// Browsers start sound suspended until the user touches the page. While the
+// game is paused (Module.mbHoldSound, called by the game) it stays suspended.
 (function () {
-  function unlock() {
+  var held = false;
+  function context() {
     var sdl = Module['SDL2'];
-    var context = sdl && sdl.audioContext;
-    if (context && context.state === 'suspended') context.resume();
+    return sdl && sdl.audioContext;
   }
+  function unlock() {
+    var c = context();
+    if (c && c.state === 'suspended' && !held) c.resume();
+  }
+  Module['mbHoldSound'] = function (hold) {
+    held = hold;
+    var c = context();
+    if (c && hold && c.state === 'running') c.suspend();
+    if (c && !hold && c.state === 'suspended') c.resume();
+  };
   ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
     window.addEventListener(name, unlock, true);
   });
+})();
+
+// The page hidden, left or out of focus pauses the game at once (a hidden
+// page gets no animation frames to notice it in); back in front it shows
+// PAUSED until a tap.
+(function () {
+  function tell(hidden) {
+    if (Module['_mb_app_hidden']) Module['_mb_app_hidden'](hidden ? 1 : 0);
+  }
+  document.addEventListener('visibilitychange', function () { tell(document.hidden); });
+  window.addEventListener('pagehide', function () { tell(true); });
+  window.addEventListener('blur', function () { tell(true); });
+  window.addEventListener('focus', function () { tell(document.hidden); });
+  window.addEventListener('pageshow', function () { tell(document.hidden); });
 })();

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -128,7 +131,7 @@ bool AudioSystem::State::open() {
     report_silence("no audio device");
     return false;
   }
-  SDL_PauseAudioDevice(device, 0);
+  SDL_PauseAudioDevice(device, scene.paused() ? 1 : 0);
   return true;
 }
 
@@ -198,6 +201,13 @@ void AudioSystem::update() {
     m.set_muted(SoundBus::Ui, !sound);
     m.set_muted(SoundBus::Music, !music);
   });
+}
+
+void AudioSystem::pause_changed(bool paused) {
+  if (state_->device) SDL_PauseAudioDevice(state_->device, paused ? 1 : 0);
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.mbHoldSound) Module.mbHoldSound(!!$0); }, paused);
+#endif
 }
 
 // Decoding a level's sounds is most of a scene load, and every reload asks

@@ -8,9 +8,11 @@
 //     "music": {"file": "...", "bus": "music"}                 bus: "game" (default), "ui" or "music"
 //   }
 // Game sounds are held while the time scale is 0; interface sounds and
-// music go on. The player's "sound" setting mutes game and interface sounds,
-// "music" the music (platform/storage/preferences.h); muted voices play on
-// unheard. A music sound loops and crossfades with the one before.
+// music go on. While the scene is paused the whole device is (in the
+// browser the page's AudioContext is suspended too). The player's "sound"
+// setting mutes game and interface sounds, "music" the music
+// (platform/storage/preferences.h); muted voices play on unheard. A music
+// sound loops and crossfades with the one before.
 // The device is opened only when the SDL video subsystem is running (a
 // windowed run); headless runs stay silent and open nothing, and a window
 // without a device plays on silently, saying so once per run. Nothing here
@@ -49,6 +51,7 @@ class AudioSystem : public SceneSystem {
   bool audible(SoundBus bus) const;
 
   void update() override;  // holds game sounds while the time scale is 0
+  void pause_changed(bool paused) override;
 
  private:
   struct State;

@@ -21,7 +21,7 @@ constexpr double kMaxFrame = 1e8;
 constexpr double kMaxSeconds = 1e6;
 
 const char* const kClockKeys[] = {"frame", "time", "unscaled"};
-const char* const kActionKeys[] = {"pointer", "axis", "button"};
+const char* const kActionKeys[] = {"pointer", "axis", "button", "app"};
 const char* const kKnownAxes[] = {"Horizontal", "Vertical"};
 
 // One step's problems, each line naming the file and the step.
@@ -89,7 +89,7 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
     return s;
   }
   static const char* const kKnown[] = {"frame", "time",  "unscaled", "pointer", "at",    "object",
-                                       "frames", "seconds", "axis", "value", "button"};
+                                       "frames", "seconds", "axis", "value", "button", "app"};
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
     if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) == std::end(kKnown))
@@ -108,7 +108,7 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
   int actions = 0;
   for (const char* key : kActionKeys) actions += j.contains(key) ? 1 : 0;
   if (actions != 1) {
-    problems.add("give exactly one action: \"pointer\", \"axis\" or \"button\"");
+    problems.add("give exactly one action: \"pointer\", \"axis\", \"button\" or \"app\"");
     return s;
   }
   auto only_for = [&](std::initializer_list<const char*> keys, const char* action) {
@@ -164,6 +164,12 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
     if (!j.contains("value") || !j["value"].is_number() || !std::isfinite(j["value"].get<double>()))
       problems.add("an axis step needs a \"value\" number");
     else s.value = static_cast<float>(std::clamp(j["value"].get<double>(), -1.0, 1.0));
+  } else if (j.contains("app")) {
+    only_for({"at", "object", "frames", "seconds", "value"}, "an app step");
+    std::string what = j["app"].is_string() ? j["app"].get<std::string>() : "";
+    if (what == "background") s.action = Action::Background;
+    else if (what == "foreground") s.action = Action::Foreground;
+    else problems.add(fmt::format("\"app\" is \"background\" or \"foreground\", got {}", json_excerpt(j["app"])));
   } else {
     s.action = Action::Button;
     only_for({"at", "object", "frames", "seconds", "value"}, "a button step");
@@ -231,6 +237,8 @@ void InputScript::apply(Scene& scene, Input& input, const Step& step) {
       else releases_.push_back({Clock::Unscaled, scene.unscaled_time() + step.holdSeconds, at});
       break;
     case Action::Axis: input.set_axis(step.axis, step.value); break;
+    case Action::Background: scene.set_in_background(true); break;
+    case Action::Foreground: scene.set_in_background(false); break;
     case Action::Button: {
       GameObject* o = scene.find(step.object);
       if (!o || !presser_ || !presser_(scene, *o))

@@ -6,7 +6,8 @@
 //   [{"frame": 10, "pointer": "down", "at": [270, 480]},
 //    {"time": 1.5, "pointer": "hold", "object": "/Shelf/Item2", "seconds": 0.1},
 //    {"unscaled": 4.0, "axis": "Horizontal", "value": -1},
-//    {"time": 6.0, "button": "/Canvas/Next"}]
+//    {"time": 6.0, "button": "/Canvas/Next"},
+//    {"frame": 400, "app": "background"}, {"frame": 450, "app": "foreground"}]
 
 #include <filesystem>
 #include <functional>
@@ -40,7 +41,7 @@ class InputScript : public InputSource {
 
  private:
   enum class Clock { Frame, Time, Unscaled };
-  enum class Action { Down, Up, Move, Hold, Axis, Button };
+  enum class Action { Down, Up, Move, Hold, Axis, Button, Background, Foreground };
   struct Step {
     Clock clock;
     double at;          // frame number or seconds

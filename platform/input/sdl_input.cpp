@@ -53,6 +53,11 @@ void SdlInput::handle_event(const SDL_Event& e) {
   }
 }
 
+void SdlInput::let_go() {
+  fingerDown_ = mouseDown_ = false;
+  pending_.clear();
+}
+
 void SdlInput::poll(Scene& scene, Input& input) {
   read_sizes();
   input.set_screen_size(drawableSize_);

@@ -30,6 +30,9 @@ class SdlInput : public InputSource {
 
   void handle_event(const SDL_Event& event);
   void poll(Scene& scene, Input& input) override;
+  // Forgets a finger or button that is down: the app went to the background,
+  // where its release may never come.
+  void let_go();
 
  private:
   enum class Kind { Press, Move, Release };

@@ -34,6 +34,12 @@ class Input {
   void set_axis(const std::string& name, float value);
   void set_screen_size(glm::vec2 size) { screenSize_ = size; }
   void reset();
+  // Going on after a pause: the pointer is up, and released this frame when
+  // it was held as the pause came (whatever it did meanwhile).
+  void let_go_after_pause(bool heldAtPause) {
+    down_ = held_ = false;
+    up_ = fedSinceFrame_ = heldAtPause;
+  }
 
  private:
   bool down_ = false, held_ = false, up_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -496,10 +497,11 @@ void Scene::step(double unscaledDeltaSeconds) {
   inFrame_ = true;
   double unscaled = std::clamp(unscaledDeltaSeconds, 0.0, kMaxFrameSeconds);
   if (!(unscaled >= 0.0)) unscaled = 0.0;  // NaN
-  clock_.timeScale = pendingTimeScale_;
   clock_.unscaledDeltaSeconds = unscaled;
-  clock_.deltaSeconds = unscaled * clock_.timeScale;
   clock_.unscaledTimeSeconds += unscaled;
+  if (paused_) return step_paused();
+  clock_.timeScale = pendingTimeScale_;
+  clock_.deltaSeconds = unscaled * clock_.timeScale;
   clock_.timeSeconds += clock_.deltaSeconds;
 
   input_.begin_frame();
@@ -523,6 +525,67 @@ void Scene::step(double unscaledDeltaSeconds) {
   clock_.frame++;
   inFrame_ = false;
   if (reloadRequested_) reload_now();
+  apply_pause_requests();
+}
+
+// ---------------------------------------------------------------- [SECTION] pause
+
+// Input and drawing only; the tap that goes on is looked for here.
+void Scene::step_paused() {
+  clock_.deltaSeconds = 0.0;
+  input_.begin_frame();
+  if (inputSource_) inputSource_->poll(*this, input_);
+  if (!background_) {
+    if (input_.pointer_down()) tapPressed_ = true;
+    if (input_.pointer_up() && tapPressed_) resume();
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->render();
+  input_.end_frame();
+  clock_.frame++;
+  inFrame_ = false;
+  apply_pause_requests();
+}
+
+void Scene::pause(std::string_view reason) {
+  pauseRequest_ = PauseRequest::Pause;
+  pauseReason_.assign(reason);
+  if (!inFrame_) apply_pause_requests();
+}
+
+void Scene::resume() {
+  if (background_) return;
+  pauseRequest_ = PauseRequest::Resume;
+  if (!inFrame_) apply_pause_requests();
+}
+
+void Scene::set_in_background(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  tapPressed_ = false;
+  if (background) pause("background");
+}
+
+void Scene::apply_pause_requests() {
+  PauseRequest request = std::exchange(pauseRequest_, PauseRequest::None);
+  if (request != PauseRequest::None) set_paused(request == PauseRequest::Pause, pauseReason_);
+}
+
+// The game's view of the pointer is kept aside for the pause: the pause
+// starts with the pointer up, and going on lets go of a hold.
+void Scene::set_paused(bool paused, std::string_view reason) {
+  if (paused == paused_ || (!paused && background_)) return;
+  paused_ = paused;
+  tapPressed_ = false;
+  if (paused) {
+    heldAtPause_ = input_.pointer_held();
+    input_.let_go_after_pause(false);
+    trace_event("pause", {{"reason", reason}});
+    settings_->flush();
+  } else {
+    input_.let_go_after_pause(heldAtPause_);
+    trace_event("resume", nlohmann::json::object());
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->pause_changed(paused);
 }
 
 // ---------------------------------------------------------------- [SECTION] delayed calls

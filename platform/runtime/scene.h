@@ -38,6 +38,17 @@
 //     it gets no more steps or notices. The memory is released in the sweep,
 //     so raw pointers stay usable until the end of the current frame.
 //   - Delays are in game time; at time scale 0 nothing waits out.
+//
+// The pause (the app in the background, or a pause asked for) is outside the
+// game's time. A paused frame advances the frame count and the unscaled run
+// time, polls input and renders (phases 1 and 7), and nothing of the game
+// runs: no start, fixed, frame or late steps, no delayed calls, routines or
+// tweens; game time and the time scale hold. Pausing flushes the stored
+// settings, and systems hear of it (sound is held). In front, a tap (a press
+// and its release, both while paused) goes on. Going on hands the game a
+// release of the pointer when it was held as the pause came, so a hold is
+// never taken as still held. Asked for during a frame, pause and resume
+// take effect at its end (after the sweep).
 
 #include <filesystem>
 #include <memory>
@@ -102,6 +113,7 @@ class SceneSystem {
   virtual void update() {}  // timer phase, after delayed calls and routines
   virtual void render() {}
   virtual void loaded() {}  // a load's objects are all switched on: finish work gathered while they joined
+  virtual void pause_changed(bool paused) {}  // the scene was paused or goes on
 };
 
 // Pulls input from a device or a script into the scene's Input at phase 1.
@@ -213,6 +225,16 @@ class Scene {
   template <class T> T& system();
   template <class T> T* find_system() const;
 
+  // The pause (see the frame order above). `reason` goes to the trace's
+  // "pause" event. Resuming has no effect while in the background.
+  void pause(std::string_view reason);
+  void resume();
+  // The app went to the background (pauses, reason "background") or came
+  // back in front (the pause stays until a tap or resume()).
+  void set_in_background(bool background);
+  bool paused() const { return paused_; }
+  bool in_background() const { return background_; }
+
   // Runs one frame of `unscaledDeltaSeconds`.
   void step(double unscaledDeltaSeconds);
   bool frame_in_progress() const { return inFrame_; }
@@ -271,6 +293,9 @@ class Scene {
   void run_routines();
   void sweep();
   void reload_now();
+  void step_paused();
+  void apply_pause_requests();
+  void set_paused(bool paused, std::string_view reason);
   void release_everything();
   static bool same_shape(const GameObject& original, const GameObject& copy);
   void keep_copy(GameObject& copy);
@@ -293,6 +318,12 @@ class Scene {
   std::unique_ptr<nlohmann::json> document_;  // kept for reloads
   std::vector<std::string> loadWarnings_;
   bool reloadRequested_ = false;
+  bool paused_ = false, background_ = false;
+  bool heldAtPause_ = false;  // the game's pointer was held as the pause came
+  bool tapPressed_ = false;   // a press began in front while paused
+  enum class PauseRequest { None, Pause, Resume };
+  PauseRequest pauseRequest_ = PauseRequest::None;
+  std::string pauseReason_;
   bool loading_ = false;  // objects stay off until the whole file is read
   bool switchingOnLoad_ = false;
 

@@ -54,6 +54,11 @@ void DebugOverlay::set_visible(bool visible) { state_->visible = visible; }
 
 bool DebugOverlay::process_event(const SDL_Event& event) {
   if (!state_->context) return false;
+  if (event.type == SDL_RENDER_DEVICE_RESET) {  // its GL objects are built again on the next frame
+    ImGui::SetCurrentContext(state_->context);
+    ImGui_ImplOpenGL3_DestroyDeviceObjects();
+    return false;
+  }
   if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1 && !event.key.repeat) {
     state_->visible = !state_->visible;
     return true;

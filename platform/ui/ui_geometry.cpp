@@ -111,6 +111,25 @@ void UiGeometry::add_text(const Text& text, const UiRect& r, float canvasScale, 
   }
 }
 
+void UiGeometry::add_pause_screen(glm::vec2 window, const FontAtlas* font) {
+  constexpr float kReferenceHeight = 960.0f;  // text sizes are for a screen this high
+  Image shade;
+  shade.set_color(Color(0.05f, 0.05f, 0.1f, 0.6f));
+  add_image(shade, UiRect{{0.0f, 0.0f}, window});
+  const float scale = std::min(window.y, window.x * 16.0f / 9.0f) / kReferenceHeight;
+  const float middle = window.y * 0.5f;
+  Text title;
+  title.set_text("PAUSED");
+  title.set_size(96.0f);
+  title.set_color(Color(1.0f, 1.0f, 1.0f, 1.0f));
+  add_text(title, UiRect{{0.0f, middle}, {window.x, middle + 140.0f * scale}}, scale, font);
+  Text hint;
+  hint.set_text("Tap to go on");
+  hint.set_size(44.0f);
+  hint.set_color(Color(1.0f, 1.0f, 1.0f, 0.85f));
+  add_text(hint, UiRect{{0.0f, middle - 90.0f * scale}, {window.x, middle}}, scale, font);
+}
+
 void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* font, UiGeometry& out) {
   out.clear();
   UiSystem& ui = scene.system<UiSystem>();
@@ -126,6 +145,7 @@ void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* fo
       if (Text* text = o->get<Text>(); text && text->enabled()) out.add_text(*text, r, scale, font);
     }
   }
+  if (scene.paused()) out.add_pause_screen(windowPixels, font);
 }
 
 }  // namespace mb

@@ -40,6 +40,9 @@ struct UiGeometry {
   void add_image(const Image& image, const UiRect& screenRect);
   // `font` may be null or unloaded: no text is added.
   void add_text(const Text& text, const UiRect& screenRect, float canvasScale, const FontAtlas* font);
+  // Over everything while the scene is paused: the frozen picture dimmed,
+  // "PAUSED" and how to go on.
+  void add_pause_screen(glm::vec2 windowPixels, const FontAtlas* font);
 
  private:
   void begin(UiBatchKind kind, const std::string& picture);
@@ -48,7 +51,8 @@ struct UiGeometry {
   void add_radial(const UiRect& r, float fill, glm::vec4 color);
 };
 
-// Everything drawn this frame, canvases in draw order, back to front.
+// Everything drawn this frame, canvases in draw order, back to front, and
+// the pause screen on top while the scene is paused.
 void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* font, UiGeometry& out);
 
 }  // namespace mb

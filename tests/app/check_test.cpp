@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"SecondsWithoutHold", R"({"frame": 1, "pointer": "down", "at": [1, 1], "seconds": 1})",
                                  {"\"seconds\" does not belong"}},
                       ScriptCase{"TwoActions", R"({"frame": 1, "button": "/B", "axis": "Vertical", "value": 1})", {"exactly one action"}},
-                      ScriptCase{"HugeAt", R"({"frame": 1, "pointer": "down", "at": [1e300, 1]})", {"\"at\" must be [x, y]"}}),
+                      ScriptCase{"HugeAt", R"({"frame": 1, "pointer": "down", "at": [1e300, 1]})", {"\"at\" must be [x, y]"}},
+                      ScriptCase{"UnknownAppState", R"({"frame": 1, "app": "asleep"})",
+                                 {"\"app\" is \"background\" or \"foreground\"", "asleep"}},
+                      ScriptCase{"AppStepWithAPlace", R"({"frame": 1, "app": "background", "at": [1, 1]})",
+                                 {"\"at\" does not belong to an app step"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptCheck, EveryStepIsReportedAndADeepOrMissingScriptIsNamed) {

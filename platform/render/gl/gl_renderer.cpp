@@ -508,9 +508,11 @@ static void bind_material(GlRenderer::State& s, const GpuProgram& p, ShaderKind 
       Color c = value ? *value : Color(prop.defaults[0], prop.defaults[1], prop.defaults[2], prop.defaults[3]);
       if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
     } else {
+      // The unit first: a texture uploaded on first use is bound to the
+      // active unit, which must not be one bound for this draw already.
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.textureUnits[i]));
       const TexturePtr* value = material.find_texture(prop.name);
       GLuint id = value && *value ? s.resources.texture(*value) : s.resources.builtin_texture(prop.defaultTexture);
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.textureUnits[i]));
       glBindTexture(GL_TEXTURE_2D, id);
     }
   }

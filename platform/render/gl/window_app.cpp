@@ -10,6 +10,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <fmt/format.h>
@@ -50,19 +51,34 @@ bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, 
   return false;
 }
 
-// Pumps SDL events; false when the window was closed.
-bool pump_events(Scene& scene, const WindowOptions& options, SdlInput* input) {
-  SDL_Event event;
-  bool open = true;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) open = false;
-    // The system may end a backgrounded app without another word.
-    if (event.type == SDL_APP_WILLENTERBACKGROUND) scene.settings().flush();
-    if (options.onEvent && options.onEvent(event)) continue;
-    if (input) input->handle_event(event);
+// The app's comings and goings: +1 it went to the background (the window
+// hidden, minimised or out of focus), -1 it is back in front, 0 neither. The
+// browser's page reports these itself as they happen (web/pre.js), since a
+// hidden page runs no frames to pump SDL's queue.
+int lifecycle_change(const SDL_Event& event) {
+#ifdef __EMSCRIPTEN__
+  return 0;
+#else
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: return 1;
+    case SDL_APP_DIDENTERFOREGROUND: return -1;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: return 1;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: return -1;
+        default: return 0;
+      }
+    default: return 0;
   }
-  return open;
+#endif
 }
+
+constexpr Uint32 kBackgroundFrameMs = 50;  // a frame in the background idles this long
 
 void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond) {
   if (framesPerSecond <= 0) return;
@@ -131,7 +147,8 @@ class WindowRun {
 
   // One frame: events, step and draw, screenshot, swap. False when the run is over.
   bool frame() {
-    if (!pump_events(scene_, options_, input_.get())) return false;
+    if (!pump_events()) return false;
+    if (rebuildRenderer_ && !rebuild_renderer()) return false;
     if (fixedSeconds_ && options_.realTime && !screenshot() && !pacer_.wait()) return true;
     auto frameStart = std::chrono::steady_clock::now();
     double seconds = fixedSeconds_ ? fixed_frame_seconds() : std::chrono::duration<double>(frameStart - last_).count();
@@ -144,13 +161,14 @@ class WindowRun {
     // A screenshot run steps the frames before the shot without drawing them
     // (the same game work as a headless run); it draws the last two, so the
     // figures of the kept one are those of a warm frame.
-    const bool draw = !screenshot() || scene_.unscaled_time() + 2.0 * seconds >= options_.screenshotAtSeconds - 1e-9;
+    const bool draw = !contextLost_ &&
+                      (!screenshot() || scene_.unscaled_time() + 2.0 * seconds >= options_.screenshotAtSeconds - 1e-9);
     render.set_backend(draw ? renderer_.get() : nullptr);
     if (options_.beforeStep) options_.beforeStep(frame);
     auto stepStart = std::chrono::steady_clock::now();
     scene_.step(seconds);
     render.set_frame_ms(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
-    if (options_.afterDraw) options_.afterDraw(frame);
+    if (options_.afterDraw && !contextLost_) options_.afterDraw(frame);
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
       if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||
@@ -162,9 +180,28 @@ class WindowRun {
     }
     if (draw) SDL_GL_SwapWindow(window_.window());
     if (!vsync_ && !fixedSeconds_) pace(frameStart, scene_.target_frame_rate());
+#ifndef __EMSCRIPTEN__
+    if (scene_.in_background()) SDL_Delay(kBackgroundFrameMs);
+#endif
     if (options_.finished && options_.finished(scene_)) return false;
     return !frame.quit;
   }
+
+  // A person playing pauses with the app; a scripted run or a screenshot
+  // pauses only where its script says so.
+  bool follows_lifecycle() const { return options_.deviceInput && !screenshot(); }
+  void set_in_background(bool background) {
+    if (background && input_) input_->let_go();
+    scene_.set_in_background(background);
+  }
+  // Lost: nothing is drawn (the game goes on); back: every GL object is built again.
+  void set_context_lost(bool lost) {
+    contextLost_ = lost;
+    if (!lost) rebuildRenderer_ = true;
+  }
+#ifdef __EMSCRIPTEN__
+  static inline WindowRun* browserRun_ = nullptr;  // the page's one run, for its lifecycle events
+#endif
 
   // Stops the hooks and lets go of the scene; returns the run's status.
   int stop() {
@@ -177,17 +214,57 @@ class WindowRun {
 
  private:
   bool screenshot() const { return !options_.screenshotPath.empty(); }
+
+  // Pumps SDL events; false when the window was closed.
+  bool pump_events() {
+    SDL_Event event;
+    bool open = true;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) open = false;
+      // The system may end a backgrounded app without another word.
+      if (event.type == SDL_APP_WILLENTERBACKGROUND) scene_.settings().flush();
+      if (event.type == SDL_RENDER_DEVICE_RESET) rebuildRenderer_ = true;
+      if (int change = lifecycle_change(event); change != 0 && follows_lifecycle()) set_in_background(change > 0);
+      if (options_.onEvent && options_.onEvent(event)) continue;
+      if (input_) input_->handle_event(event);
+    }
+    return open;
+  }
+
+  // Every GL object belongs to the renderer: after a device reset or a lost
+  // context a new renderer builds its programs, targets and shadow map, and
+  // uploads every mesh and texture (the UI's font atlas too) again from the
+  // CPU side as it draws them. The old one goes first, because a new context
+  // may hand out its names again.
+  bool rebuild_renderer() {
+    rebuildRenderer_ = false;
+    renderer_.reset();
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    try {
+      renderer_ = std::make_unique<GlRenderer>();
+    } catch (const std::exception& e) {
+      std::cerr << "mixblast: the GL context came back but " << e.what() << "\n";
+      status_ = 1;
+      return false;
+    }
+    frame_ = std::make_unique<WindowFrame>(
+        WindowFrame{scene_, window_.window(), window_.context(), *renderer_, window_.drawable_size()});
+    scene_.log("render: the GL device was reset; every GPU object is built again");
+    return true;
+  }
   double fixed_frame_seconds() const {
     if (options_.frameSeconds > 0) return options_.frameSeconds;
     return 1.0 / std::max(scene_.target_frame_rate() > 0 ? scene_.target_frame_rate() : 60, 1);
   }
-
   Scene& scene_;
   WindowOptions options_;
   GlWindow window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<WindowFrame> frame_;
+  bool contextLost_ = false;      // nothing can be drawn until it is back
+  bool rebuildRenderer_ = false;  // build every GL object again before the next frame
   bool fixedSeconds_ = false;
   bool vsync_ = false;
   int status_ = 0;
@@ -196,6 +273,13 @@ class WindowRun {
 };
 
 #ifdef __EMSCRIPTEN__
+// The page's canvas tells of a lost WebGL context (kept restorable by
+// answering true, which prevents the default) and of its return.
+EM_BOOL context_event(int eventType, const void*, void* run) {
+  static_cast<WindowRun*>(run)->set_context_lost(eventType == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST);
+  return EM_TRUE;
+}
+
 // The browser's animation frame drives the loop; a failure inside a frame
 // ends the run with its message, as the desktop's report does.
 void browser_frame(void* arg) {
@@ -208,6 +292,9 @@ void browser_frame(void* arg) {
   }
   if (going) return;
   emscripten_cancel_main_loop();
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  WindowRun::browserRun_ = nullptr;
   run->stop();
   delete run;
 }
@@ -219,6 +306,9 @@ int run_windowed(Scene& scene, const WindowOptions& options) {
   auto run = std::make_unique<WindowRun>(scene, options);
   if (!run->start()) return 1;
 #ifdef __EMSCRIPTEN__
+  emscripten_set_webglcontextlost_callback("#canvas", run.get(), EM_TRUE, context_event);
+  emscripten_set_webglcontextrestored_callback("#canvas", run.get(), EM_TRUE, context_event);
+  WindowRun::browserRun_ = run.get();
   emscripten_set_main_loop_arg(browser_frame, run.release(), 0, false);
   return 0;
 #else
@@ -229,3 +319,12 @@ int run_windowed(Scene& scene, const WindowOptions& options) {
 }
 
 }  // namespace mb
+
+#ifdef __EMSCRIPTEN__
+// The page hidden, left or out of focus (1), or back in front (0): called by
+// the page's own listeners (web/pre.js) the moment it happens.
+extern "C" EMSCRIPTEN_KEEPALIVE void mb_app_hidden(int hidden) {
+  mb::WindowRun* run = mb::WindowRun::browserRun_;
+  if (run && run->follows_lifecycle()) run->set_in_background(hidden != 0);
+}
+#endif

@@ -3,6 +3,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_geometry.h"
 #include "platform/ui/ui_rect.h"
+#include "tests/support/scene_fixture.h"
 
 namespace mb {
 namespace {
@@ -34,6 +35,19 @@ TEST(UiGeometry, FilledImageCoversItsFillOfTheRectangle) {
     EXPECT_NEAR(covered_area(g), row.area, 0.5f) << int(row.method) << " fill " << row.fill;
     for (const UiVertex& v : g.vertices) EXPECT_TRUE(row.rect.contains(v.position));
   }
+}
+
+TEST(UiGeometry, APausedSceneIsShadedOverTheWholeWindow) {
+  test::SceneFixture f(R"({"objects": [{"name": "Empty"}]})");
+  const glm::vec2 window(540, 960);
+  UiGeometry g;
+  build_ui_geometry(f.scene, window, nullptr, g);
+  EXPECT_TRUE(g.vertices.empty());
+  f.scene.pause("test");
+  build_ui_geometry(f.scene, window, nullptr, g);
+  EXPECT_NEAR(covered_area(g), window.x * window.y, 0.5f);
+  ASSERT_FALSE(g.vertices.empty());
+  EXPECT_GT(g.vertices[0].color.a, 0.3f) << "the frozen picture shows dimmed";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real renderer under Xvfb: small scenes are drawn in a window and their
 // screenshots checked pixel by pixel (background, a box where the camera puts
-// it, lighting, fog on a far object, the frost pass).
+// it, lighting, fog on a far object, the frost pass), and a frame drawn after
+// a GL device reset against the same frame without one.
 //
 // The screenshots come from `mixblast play --screenshot` (MIXBLAST_BIN) when
 // that works, else from this test binary re-run under xvfb-run with the
@@ -16,7 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/window_app.h"
+#include "platform/ui/ui_draw.h"
 #include "tests/support/scene_fixture.h"
 
 #define STB_IMAGE_STATIC
@@ -103,7 +106,40 @@ nlohmann::json shadow_scene() {
   })");
 }
 
+// The shadow scene under frost, with a UI text and a picture: every kind of
+// GPU object the renderer holds (programs, meshes, textures, targets, the
+// shadow map, the font atlas) shows in its picture.
+nlohmann::json everything_scene() {
+  nlohmann::json scene = shadow_scene();
+  scene["assets"]["textures"] = {{"Ice", {{"type", "solid"}, {"color", {0.8, 0.9, 1.0, 1}}}},
+                                 {"Check", {{"type", "checker"}, {"size", 64}, {"cells", 4}}}};
+  scene["assets"]["materials"]["Frost"] = {{"shader", "FrostOverlay"}, {"_BlendTex", "Ice"}, {"_BumpMap", "Bump"},
+                                           {"_BlendAmount", 0.4},       {"_EdgeSharpness", 10}, {"_SeeThroughness", 0},
+                                           {"_Distortion", 0}};
+  scene["objects"][0]["components"].push_back({{"type", "ImagePass"}, {"material", "Frost"}});
+  scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Label", "components": [{"type": "RectTransform", "anchoredPosition": [0, 300], "size": [520, 160]},
+                                       {"type": "Text", "text": "RESET", "size": 120, "color": [1, 1, 0, 1]}]},
+      {"name": "Picture", "components": [{"type": "RectTransform", "anchoredPosition": [0, -300], "size": [200, 200]},
+                                         {"type": "Image", "picture": "Check"}]}]})"));
+  return scene;
+}
+
 // ------------------------------------------------------------------ driver
+
+// With "@reset" after the picture's name, SDL_RENDER_DEVICE_RESET arrives
+// between the two frames drawn for the shot: the first uploads everything,
+// the second is drawn by the rebuilt renderer.
+void push_reset_before_last_frame(WindowOptions& options) {
+  options.beforeStep = [at = options.screenshotAtSeconds, pushed = false](WindowFrame& frame) mutable {
+    const double frameSeconds = 1.0 / 60.0;
+    if (pushed || frame.scene.unscaled_time() + 2.0 * frameSeconds < at - 1e-9) return;
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    pushed = true;
+  };
+}
 
 // Not a test by itself: RenderScreenshotTest runs it under xvfb-run.
 TEST(RenderScreenshotDriver, DISABLED_WriteShots) {
@@ -122,6 +158,11 @@ TEST(RenderScreenshotDriver, DISABLED_WriteShots) {
     options.resizable = false;
     options.screenshotPath = pair.substr(eq + 1);
     options.screenshotAtSeconds = 0.5;
+    if (options.screenshotPath.ends_with("@reset")) {
+      options.screenshotPath.resize(options.screenshotPath.size() - 6);
+      push_reset_before_last_frame(options);
+    }
+    options.afterDraw = [](WindowFrame& frame) { draw_ui(frame.scene, frame.renderer, frame.drawableSize); };
     ASSERT_EQ(run_windowed(fx.scene, options), 0) << pair;
   }
 }
@@ -189,6 +230,19 @@ class RenderScreenshotTest : public ::testing::Test {
     std::map<std::string, Image> images;
     for (const auto& [name, json] : scenes) images[name] = read_png(dir_.path() / (name + ".png"));
     return images;
+  }
+
+  // The scene drawn as usual and drawn again after a device reset.
+  std::pair<Image, Image> shoot_with_reset(const nlohmann::json& scene) {
+    std::ofstream(dir_.path() / "steady.json") << scene.dump(2);
+    std::ofstream(dir_.path() / "reset.json") << scene.dump(2);
+    shoot_with_driver(pair("steady") + ";" + pair("reset") + "@reset");
+    return {read_png(dir_.path() / "steady.png"), read_png(dir_.path() / "reset.png")};
+  }
+
+  std::string driver_log() const {
+    std::ifstream in(dir_.path() / "driver.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
   std::string pair(const std::string& name) const {
@@ -286,6 +340,29 @@ TEST_F(RenderScreenshotTest, SunCastsAShadowAndEdgesAreSmoothed) {
       if (r > 0.15f && r < 0.85f) ++between;
     }
   EXPECT_GE(between, 20) << "no anti-aliased pixels along the card's edge";
+}
+
+TEST_F(RenderScreenshotTest, AfterADeviceResetEveryGpuObjectIsBuiltAgain) {
+  auto [steady, reset] = shoot_with_reset(everything_scene());
+  ASSERT_EQ(steady.width, kWidth);
+  ASSERT_EQ(reset.width, kWidth);
+  EXPECT_NE(driver_log().find("render: the GL device was reset"), std::string::npos) << driver_log();
+  int differing = 0;
+  float worst = 0.0f;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      float d = glm::distance(steady.at({x, y}), reset.at({x, y}));
+      worst = std::max(worst, d);
+      differing += d > 0.02f;
+    }
+  EXPECT_EQ(differing, 0) << "pixels that differ after the reset; worst difference " << worst;
+  int yellow = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      glm::vec3 c = reset.at({x, y});
+      yellow += c.r > 0.8f && c.g > 0.8f && c.b < 0.3f;
+    }
+  EXPECT_GT(yellow, 200) << "the yellow text is drawn (the font atlas matters)";
 }
 
 }  // namespace
