@@ -68,7 +68,7 @@ int run_headless(const RunOptions& options) {
     load_scene(scene, options);
     std::vector<Watch> watches(options.watches.begin(), options.watches.end());
     for (Watch& w : watches) w.check(scene);
-    for (long i = 0, n = frame_count(options); i < n && !(input.autoplay && input.finished()); ++i) {
+    for (long i = 0, n = frame_count(options); i < n && !(input.autoplay && input.finished()) && !scene.quit_requested(); ++i) {
       scene.step(options.frameSeconds);
       for (Watch& w : watches) w.check(scene);
     }

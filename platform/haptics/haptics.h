@@ -39,10 +39,11 @@ class Haptics : public SceneSystem {
   // The haptic a cue from `at` plays, if any; plays it unless switched off.
   void cue(const GameObject& at, std::string_view name);
   bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
-  // The pause holds vibrations: a pattern under way stops.
-  void stop() { motor_.stop(); }
-
   void update() override;
+  // The pause holds vibrations: a pattern under way stops.
+  void pause_changed(bool paused) override {
+    if (paused) motor_.stop();
+  }
 
  private:
   struct Entry {

@@ -21,7 +21,7 @@ constexpr double kMaxFrame = 1e8;
 constexpr double kMaxSeconds = 1e6;
 
 const char* const kClockKeys[] = {"frame", "time", "unscaled"};
-const char* const kActionKeys[] = {"pointer", "axis", "button", "app"};
+const char* const kActionKeys[] = {"pointer", "axis", "button", "app", "key"};
 const char* const kKnownAxes[] = {"Horizontal", "Vertical"};
 
 // One step's problems, each line naming the file and the step.
@@ -89,7 +89,7 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
     return s;
   }
   static const char* const kKnown[] = {"frame", "time",  "unscaled", "pointer", "at",    "object",
-                                       "frames", "seconds", "axis", "value", "button", "app"};
+                                       "frames", "seconds", "axis", "value", "button", "app", "key"};
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
     if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) == std::end(kKnown))
@@ -108,7 +108,7 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
   int actions = 0;
   for (const char* key : kActionKeys) actions += j.contains(key) ? 1 : 0;
   if (actions != 1) {
-    problems.add("give exactly one action: \"pointer\", \"axis\", \"button\" or \"app\"");
+    problems.add("give exactly one action: \"pointer\", \"axis\", \"button\", \"app\" or \"key\"");
     return s;
   }
   auto only_for = [&](std::initializer_list<const char*> keys, const char* action) {
@@ -170,6 +170,11 @@ InputScript::Step InputScript::parse_step(const json& j, size_t index, const std
     if (what == "background") s.action = Action::Background;
     else if (what == "foreground") s.action = Action::Foreground;
     else problems.add(fmt::format("\"app\" is \"background\" or \"foreground\", got {}", json_excerpt(j["app"])));
+  } else if (j.contains("key")) {
+    only_for({"at", "object", "frames", "seconds", "value"}, "a key step");
+    s.action = Action::Back;
+    if (!j["key"].is_string() || j["key"].get<std::string>() != "Back")
+      problems.add(fmt::format("\"key\" is \"Back\", got {}", json_excerpt(j["key"])));
   } else {
     s.action = Action::Button;
     only_for({"at", "object", "frames", "seconds", "value"}, "a button step");
@@ -239,6 +244,7 @@ void InputScript::apply(Scene& scene, Input& input, const Step& step) {
     case Action::Axis: input.set_axis(step.axis, step.value); break;
     case Action::Background: scene.set_in_background(true); break;
     case Action::Foreground: scene.set_in_background(false); break;
+    case Action::Back: input.press_back(); break;
     case Action::Button: {
       GameObject* o = scene.find(step.object);
       if (!o || !presser_ || !presser_(scene, *o))

@@ -41,7 +41,7 @@ class InputScript : public InputSource {
 
  private:
   enum class Clock { Frame, Time, Unscaled };
-  enum class Action { Down, Up, Move, Hold, Axis, Button, Background, Foreground };
+  enum class Action { Down, Up, Move, Hold, Axis, Button, Background, Foreground, Back };
   struct Step {
     Clock clock;
     double at;          // frame number or seconds

@@ -48,6 +48,10 @@ void SdlInput::handle_event(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) fingerDown_ = false;
       push(e.type == SDL_FINGERUP ? Kind::Release : Kind::Move, from_touch(e.tfinger.x, e.tfinger.y));
       break;
+    case SDL_KEYDOWN:
+      // Escape on a keyboard is the phone's back button.
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) push(Kind::Back, {});
+      break;
     default:
       break;
   }
@@ -64,6 +68,7 @@ void SdlInput::poll(Scene& scene, Input& input) {
   for (const PointerEvent& e : pending_) {
     if (e.kind == Kind::Press) input.press(e.position);
     else if (e.kind == Kind::Release) input.release(e.position);
+    else if (e.kind == Kind::Back) input.press_back();
     else input.move(e.position);
   }
   pending_.clear();

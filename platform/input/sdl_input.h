@@ -35,7 +35,7 @@ class SdlInput : public InputSource {
   void let_go();
 
  private:
-  enum class Kind { Press, Move, Release };
+  enum class Kind { Press, Move, Release, Back };
   struct PointerEvent {
     Kind kind;
     glm::vec2 position;

@@ -19,19 +19,22 @@ class Input {
   glm::vec2 pointer_position() const { return position_; }
   float axis(std::string_view name) const;         // "Horizontal", "Vertical": -1..1
   glm::vec2 screen_size() const { return screenSize_; }
+  // The Back key (a phone's back button, Escape) was pressed this frame.
+  bool back_pressed() const { return back_; }
 
   // Feeding side. The scene calls begin_frame before polling its source and
   // end_frame after the frame: edges of the last frame are cleared then, but
   // edges fed between frames (tests, tools) belong to the coming frame.
   // After a frame its edges stay readable until the next one begins.
   void begin_frame() {
-    if (!fedSinceFrame_) down_ = up_ = false;
+    if (!fedSinceFrame_) down_ = up_ = back_ = false;
   }
   void end_frame() { fedSinceFrame_ = false; }
   void press(glm::vec2 position);
   void move(glm::vec2 position) { position_ = position; }
   void release(glm::vec2 position);
   void set_axis(const std::string& name, float value);
+  void press_back() { back_ = fedSinceFrame_ = true; }
   void set_screen_size(glm::vec2 size) { screenSize_ = size; }
   void reset();
   // Going on after a pause: the pointer is up, and released this frame when
@@ -42,7 +45,7 @@ class Input {
   }
 
  private:
-  bool down_ = false, held_ = false, up_ = false;
+  bool down_ = false, held_ = false, up_ = false, back_ = false;
   bool fedSinceFrame_ = false;  // an edge arrived after the last frame ended
   glm::vec2 position_{0.0f};
   glm::vec2 screenSize_{540.0f, 960.0f};

@@ -536,13 +536,17 @@ void Scene::step_paused() {
   input_.begin_frame();
   if (inputSource_) inputSource_->poll(*this, input_);
   if (!background_) {
-    if (input_.pointer_down()) tapPressed_ = true;
-    if (input_.pointer_up() && tapPressed_) resume();
+    // A pause menu takes the input; without one a tap goes on.
+    bool taken = false;
+    for (size_t i = 0; i < systems_.size(); ++i) taken = systems_[i].second->paused_update() || taken;
+    if (!taken && input_.pointer_down()) tapPressed_ = true;
+    if (!taken && input_.pointer_up() && tapPressed_) resume();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->render();
   input_.end_frame();
   clock_.frame++;
   inFrame_ = false;
+  if (reloadRequested_) reload_now();  // the menu's restart: the level starts again paused, then goes on
   apply_pause_requests();
 }
 
@@ -763,6 +767,13 @@ void RoutineHandle::stop() {
 // ---------------------------------------------------------------- [SECTION] reload
 
 void Scene::request_reload() { reloadRequested_ = true; }
+
+void Scene::request_quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  trace_event("quit", nlohmann::json::object());
+  settings_->flush();
+}
 
 void Scene::reload_now() {
   reloadRequested_ = false;

@@ -114,6 +114,9 @@ class SceneSystem {
   virtual void render() {}
   virtual void loaded() {}  // a load's objects are all switched on: finish work gathered while they joined
   virtual void pause_changed(bool paused) {}  // the scene was paused or goes on
+  // A paused frame in front: true when the system took its input (a pause
+  // menu), so a tap does not go on by itself.
+  virtual bool paused_update() { return false; }
 };
 
 // Pulls input from a device or a script into the scene's Input at phase 1.
@@ -146,6 +149,10 @@ class Scene {
   // Reloads the active scene at the end of this frame. Stored settings and
   // the time scale survive; everything else starts again.
   void request_reload();
+  // Asks the run to end after this frame (the player chose to leave); traced
+  // as a "quit" event.
+  void request_quit();
+  bool quit_requested() const { return quitRequested_; }
   void clear();
   const std::string& source_name() const { return sourceName_; }
 
@@ -318,6 +325,7 @@ class Scene {
   std::unique_ptr<nlohmann::json> document_;  // kept for reloads
   std::vector<std::string> loadWarnings_;
   bool reloadRequested_ = false;
+  bool quitRequested_ = false;
   bool paused_ = false, background_ = false;
   bool heldAtPause_ = false;  // the game's pointer was held as the pause came
   bool tapPressed_ = false;   // a press began in front while paused

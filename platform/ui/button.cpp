@@ -59,6 +59,7 @@ MB_REGISTER_COMPONENT(Button, [](ClassBuilder<Button>& c) {
   c.field("operation", &Button::operation);
   c.field("argument", &Button::argument);
   c.field("interactable", &Button::interactable);
+  c.field("back", &Button::back);
   c.check(&check_binding);
 });
 

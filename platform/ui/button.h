@@ -8,6 +8,9 @@
 //
 // A missing target, class or operation is logged with the button's path and
 // nothing is called. The game still sees the pointer as usual.
+//
+// A `back` button is also pressed by the Back key (a phone's back button,
+// Escape) while it is shown and could be pressed: the topmost such button.
 
 #include <string>
 
@@ -41,6 +44,7 @@ class Button : public Component, public PointerTarget {
   std::string operation;  // operation name, e.g. "LoadNextLevel"
   ButtonArgument argument;
   bool interactable = true;
+  bool back = false;  // the Back key presses it
 
   // Calls the bound operation now; false (and a log line) when it cannot.
   bool press();

@@ -29,6 +29,7 @@ MB_REGISTER_COMPONENT(Canvas, [](ClassBuilder<Canvas>& c) {
   c.field("referenceResolution", &Canvas::referenceResolution);
   c.field("match", &Canvas::match);
   c.field("sortOrder", &Canvas::sortOrder);
+  c.field("whilePaused", &Canvas::whilePaused);
 });
 
 }  // namespace mb

@@ -6,7 +6,8 @@
 // logarithmically (so a wider or taller window keeps the layout's balance).
 //
 // Canvases draw in increasing `sortOrder`; later ones are on top and are hit
-// first by the pointer.
+// first by the pointer. A canvas `whilePaused` is the pause's menu: drawn and
+// pressed only while the scene is paused, when the others are only drawn.
 
 #include <glm/glm.hpp>
 
@@ -20,6 +21,7 @@ class Canvas : public Component {
   glm::vec2 referenceResolution{1080.0f, 1920.0f};
   float match = 0.5f;  // 0 = width, 1 = height
   int sortOrder = 0;
+  bool whilePaused = false;
 
   // Canvas units to window pixels.
   float scale_factor(glm::vec2 windowPixels) const;

@@ -133,7 +133,10 @@ void UiGeometry::add_pause_screen(glm::vec2 window, const FontAtlas* font) {
 void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* font, UiGeometry& out) {
   out.clear();
   UiSystem& ui = scene.system<UiSystem>();
+  bool menu = false;
   for (Canvas* canvas : ui.canvases_in_draw_order()) {
+    if (canvas->whilePaused && !scene.paused()) continue;
+    menu = menu || canvas->whilePaused;
     float scale = canvas->scale_factor(windowPixels);
     std::vector<GameObject*> drawn;
     UiSystem::collect_drawn(canvas->object(), drawn);
@@ -145,7 +148,7 @@ void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* fo
       if (Text* text = o->get<Text>(); text && text->enabled()) out.add_text(*text, r, scale, font);
     }
   }
-  if (scene.paused()) out.add_pause_screen(windowPixels, font);
+  if (scene.paused() && !menu) out.add_pause_screen(windowPixels, font);  // a scene without a pause menu
 }
 
 }  // namespace mb

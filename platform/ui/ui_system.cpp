@@ -68,8 +68,19 @@ void UiSystem::canvases_in_draw_order(std::vector<Canvas*>& out) const {
     for (size_t k = i; k > 0 && out[k]->sortOrder < out[k - 1]->sortOrder; --k) std::swap(out[k], out[k - 1]);
 }
 
-GameObject* UiSystem::hit_test(glm::vec2 windowPoint) const {
+void UiSystem::live_canvases(std::vector<Canvas*>& out) const {
+  canvases_in_draw_order(out);
+  const bool paused = scene_.paused();
+  std::erase_if(out, [paused](const Canvas* c) { return c->whilePaused != paused; });
+}
+
+bool UiSystem::has_pause_menu() const {
   canvases_in_draw_order(canvases_);
+  return std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->whilePaused; });
+}
+
+GameObject* UiSystem::hit_test(glm::vec2 windowPoint) const {
+  live_canvases(canvases_);
   glm::vec2 window = scene_.input().screen_size();
   for (auto c = canvases_.rbegin(); c != canvases_.rend(); ++c) {
     std::vector<GameObject*>& drawn = drawn_;
@@ -83,18 +94,48 @@ GameObject* UiSystem::hit_test(glm::vec2 windowPoint) const {
   return nullptr;
 }
 
+GameObject* UiSystem::back_button() const {
+  live_canvases(canvases_);
+  for (auto c = canvases_.rbegin(); c != canvases_.rend(); ++c) {
+    drawn_.clear();
+    collect_drawn((*c)->object(), drawn_);
+    for (auto o = drawn_.rbegin(); o != drawn_.rend(); ++o)
+      for (Component* comp : (*o)->components())
+        if (auto* b = dynamic_cast<Button*>(comp); b && b->back && b->enabled() && b->interactable) return *o;
+  }
+  return nullptr;
+}
+
 void UiSystem::update() {
+  handle_pointer();
+  if (!scene_.input().back_pressed()) return;
+  if (GameObject* b = back_button()) click(*b);
+  else scene_.pause("back");
+}
+
+bool UiSystem::paused_update() {
+  if (!has_pause_menu()) return false;
+  handle_pointer();
+  if (scene_.input().back_pressed())
+    if (GameObject* b = back_button()) click(*b);
+  return true;
+}
+
+void UiSystem::handle_pointer() {
   Input& input = scene_.input();
   if (input.pointer_down()) pressedButton_ = button_object(hit_test(input.pointer_position()));
   if (!input.pointer_up()) return;
   GameObject* released = button_object(hit_test(input.pointer_position()));
   GameObject* pressed = pressedButton_.get();
   pressedButton_ = ObjectRef();
-  if (!released || released != pressed) return;
+  if (released && released == pressed) click(*released);
+}
+
+void UiSystem::click(GameObject& object) {
   // Handles, since an earlier binding may destroy a later one.
   std::vector<ComponentRef<Button>>& refs = pressed_;
   refs.clear();
-  for (Component* c : released->components())
+  for (Component* c : object.components())
     if (auto* b = dynamic_cast<Button*>(c); b && b->enabled() && b->interactable) refs.emplace_back(b);
   for (auto& ref : refs)
     if (ref.valid() && ref->active_and_enabled()) ref->press();

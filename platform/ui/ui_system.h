@@ -10,7 +10,12 @@
 //
 // Each frame's timer phase: a pointer press remembers the button under it; a
 // release over that same button clicks it (every Button component on the
-// object, in order).
+// object, in order). The Back key presses the topmost `back` button shown,
+// or, when none is, pauses the scene.
+//
+// While the scene is paused only canvases `whilePaused` (the pause's menu)
+// are hit, in the paused frames' input phase; with none on, the scene's own
+// tap-to-go-on applies.
 
 #include <vector>
 
@@ -30,9 +35,14 @@ class UiSystem : public SceneSystem {
   explicit UiSystem(Scene& scene);
 
   void update() override;
+  bool paused_update() override;
+  // Whether a canvas `whilePaused` is on: the pause has a menu.
+  bool has_pause_menu() const;
 
   // Topmost pointer-catching UI object under `windowPoint` (null: none).
   GameObject* hit_test(glm::vec2 windowPoint) const;
+  // The topmost `back` button that could be pressed now (null: none).
+  GameObject* back_button() const;
   // Canvases on objects that are on, in draw order (lowest sortOrder first).
   std::vector<Canvas*> canvases_in_draw_order() const;
   // The same into `out` (cleared first), so a caller can reuse its storage.
@@ -41,6 +51,11 @@ class UiSystem : public SceneSystem {
   static void collect_drawn(const GameObject& canvasObject, std::vector<GameObject*>& out);
 
  private:
+  void handle_pointer();
+  void click(GameObject& object);
+  // Canvases the pointer can reach now, in draw order.
+  void live_canvases(std::vector<Canvas*>& out) const;
+
   Scene& scene_;
   ObjectRef pressedButton_;
   // Reused by hit_test, so that pointer frames allocate nothing.

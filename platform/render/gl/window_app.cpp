@@ -184,6 +184,7 @@ class WindowRun {
     if (scene_.in_background()) SDL_Delay(kBackgroundFrameMs);
 #endif
     if (options_.finished && options_.finished(scene_)) return false;
+    if (scene_.quit_requested() && !left_) return leave();
     return !frame.quit;
   }
 
@@ -214,6 +215,19 @@ class WindowRun {
 
  private:
   bool screenshot() const { return !options_.screenshotPath.empty(); }
+
+  // The player chose to leave: a window closes; a page cannot close itself,
+  // so it goes back to where the player came from and stays paused.
+  bool leave() {
+    left_ = true;
+#ifdef __EMSCRIPTEN__
+    EM_ASM(history.back());
+    return true;
+#else
+    return false;
+#endif
+  }  bool left_ = false;
+
 
   // Pumps SDL events; false when the window was closed.
   bool pump_events() {
