@@ -78,7 +78,9 @@ int lifecycle_change(const SDL_Event& event) {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 constexpr Uint32 kBackgroundFrameMs = 50;  // a frame in the background idles this long
+#endif
 
 void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond) {
   if (framesPerSecond <= 0) return;
