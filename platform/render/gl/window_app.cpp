@@ -259,6 +259,7 @@ class WindowRun {
     if (options_.frameSeconds > 0) return options_.frameSeconds;
     return 1.0 / std::max(scene_.target_frame_rate() > 0 ? scene_.target_frame_rate() : 60, 1);
   }
+
   Scene& scene_;
   WindowOptions options_;
   GlWindow window_;
