@@ -44,6 +44,7 @@ class AudioSystem : public SceneSystem {
   void stop(int voice);  // with a short fade
   bool voice_playing(int voice) const;
   bool device_open() const;
+  bool device_paused() const;  // held by the scene's pause (false without a device)
 
   void update() override;  // holds game sounds while the time scale is 0
   void pause_changed(bool paused) override;
