@@ -69,7 +69,7 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
 // PAUSED until a tap.
 (function () {
   function tell(hidden) {
-    if (Module['_mb_app_hidden']) Module['_mb_app_hidden'](hidden ? 1 : 0);
+    if (Module['calledRun'] && Module['_mb_app_hidden']) Module['_mb_app_hidden'](hidden ? 1 : 0);
   }
   document.addEventListener('visibilitychange', function () { tell(document.hidden); });
   window.addEventListener('pagehide', function () { tell(true); });

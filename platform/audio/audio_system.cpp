@@ -167,6 +167,10 @@ SoundBus AudioSystem::clip_bus(const std::string& name) const {
 
 bool AudioSystem::device_open() const { return state_->device != 0; }
 
+bool AudioSystem::device_paused() const {
+  return state_->device && SDL_GetAudioDeviceStatus(state_->device) == SDL_AUDIO_PAUSED;
+}
+
 int AudioSystem::play(const std::string& name, float volume, bool loop) {
   auto it = state_->clips.find(name);
   if (it == state_->clips.end() || !state_->open()) return -1;

@@ -47,6 +47,7 @@ class AudioSystem : public SceneSystem {
   void stop(int voice);  // with a short fade
   bool voice_playing(int voice) const;
   bool device_open() const;
+  bool device_paused() const;  // held by the scene's pause (false without a device)
   // Whether the player's settings let the bus be heard (read every frame).
   bool audible(SoundBus bus) const;
 

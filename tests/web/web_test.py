@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The browser build in headless Chromium: the level scene renders, a whole
-road played with touch events reaches the verdict, stores the next level
-index and unlocks the sound, the stored index survives a reload of the page,
-and a corrupt store starts the first level with one warning.
+"""The browser build in headless Chromium: the level scene renders, a hidden
+page holds game time and sound and shows PAUSED back in front until a tap, a
+whole road played with touch events reaches the verdict (drawn again after a
+lost WebGL context comes back), stores the next level index and unlocks the
+sound, the stored index survives a reload of the page, and a corrupt store
+starts the first level with one warning.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
 
@@ -139,13 +141,15 @@ def check_scene_renders(page):
     print(f"ok: the level renders ({width} x {height} canvas)")
 
 
-def play_road(page):
+def play_road(page, during=None):
     """The page's autoplay decides each finger action; each is delivered here as
     a touch event at its point, and the held game goes on. Returns the road's
-    lines once it has ended."""
+    lines once it has ended. `during(page)` is called between deliveries."""
     deadline = time.time() + 600
     kinds = {"press": "touchStart", "move": "touchMove", "release": "touchEnd"}
     while time.time() < deadline:
+        if during:
+            during(page)
         actions = page.browser.evaluate("Module.mbTouches ? Module.mbTouches.splice(0) : []")
         for action in actions:
             point = None if action["kind"] == "release" else (action["x"], action["y"])
@@ -162,6 +166,92 @@ def play_road(page):
         if not actions:
             time.sleep(0.002)
     raise Failure("the road did not end in time")
+
+
+def sound_state(page):
+    return page.browser.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+
+
+def set_hidden(page, hidden):
+    """The page hidden or shown as a phone does when another app comes in front."""
+    page.browser.evaluate(
+        f"Object.defineProperty(document, 'hidden', {{value: {json.dumps(hidden)}, configurable: true}});"
+        f"Object.defineProperty(document, 'visibilityState', {{value: '{'hidden' if hidden else 'visible'}',"
+        " configurable: true}); document.dispatchEvent(new Event('visibilitychange'))")
+
+
+def mean_brightness(rows):
+    pixels = [p for row in rows[::4] for p in row[::4]]
+    return sum(sum(p) for p in pixels) / (3 * len(pixels))
+
+
+def check_hidden_pauses(page):
+    """Hidden: game time and the sound stop at once; shown again: PAUSED over
+    the frozen picture, until a tap goes on."""
+    c = page.canvas()
+    sky = (20, c["h"] * 0.8)
+    page.touch("touchStart", sky)
+    page.touch("touchEnd")
+    page.wait(lambda: sound_state(page) == "running", 30, f"the touch did not start the sound ({sound_state(page)})")
+    page.wait_clock("time", page.query("clock")["time"] + 0.5)
+    _, _, before = page.screenshot()
+
+    set_hidden(page, True)
+    held = page.query("clock")
+    page.wait(lambda: sound_state(page) == "suspended", 5, f"hidden, the sound is {sound_state(page)}")
+    page.wait_clock("unscaled", held["unscaled"] + 0.5)
+    check(page.query("clock")["time"] == held["time"], "hidden, the game's time ran on")
+    pauses = [e for e in page.trace if e.get("event") == "pause"]
+    check(len(pauses) == 1 and pauses[0]["reason"] == "background", f"hidden, the trace shows {pauses}")
+
+    set_hidden(page, False)
+    page.wait_clock("unscaled", page.query("clock")["unscaled"] + 0.3)
+    _, _, paused = page.screenshot()
+    check(mean_brightness(paused) < 0.85 * mean_brightness(before),
+          f"back in front the picture is not dimmed for PAUSED ({mean_brightness(paused):.0f} vs "
+          f"{mean_brightness(before):.0f})")
+    check(page.query("clock")["time"] == held["time"] and sound_state(page) == "suspended",
+          "back in front, before a tap, the game went on")
+
+    page.touch("touchStart", sky)
+    page.touch("touchEnd")
+    page.wait_clock("time", held["time"] + 0.5, 30)
+    page.wait(lambda: sound_state(page) == "running", 5, f"after the tap the sound is {sound_state(page)}")
+    check(any(e.get("event") == "resume" for e in page.trace), "no resume in the trace")
+    _, _, going = page.screenshot()
+    check(mean_brightness(going) > 0.9 * mean_brightness(before), "after the tap PAUSED is still shown")
+
+
+class ContextLoss:
+    """Loses the page's WebGL context a while into the road and restores it:
+    the level is drawn again in its colours and the road goes on."""
+
+    def __init__(self):
+        self.stage = "waiting"
+        self.shares = None
+        self.at = 0
+
+    def __call__(self, page):
+        if self.stage == "waiting" and page.query("clock")["time"] >= 3.0:
+            _, _, rows = page.screenshot()
+            self.shares = {name: share_near(rows, colour) for name, colour in SCENE_COLOURS.items()}
+            page.browser.evaluate("window.mbLoseContext = Module.ctx.getExtension('WEBGL_lose_context');"
+                                  " window.mbLoseContext.loseContext()")
+            self.stage, self.at = "lost", time.time()
+        elif self.stage == "lost" and time.time() > self.at + 0.5:
+            check(page.browser.evaluate("Module.ctx.isContextLost()"), "the context was not lost")
+            page.browser.evaluate("window.mbLoseContext.restoreContext()")
+            self.stage, self.at = "restored", time.time()
+        elif self.stage == "restored" and time.time() > self.at + 1.0:
+            check(not page.browser.evaluate("Module.ctx.isContextLost()"), "the context never came back")
+            _, _, rows = page.screenshot()
+            for name, colour in SCENE_COLOURS.items():
+                share = share_near(rows, colour)
+                check(share > 0.5 * self.shares[name],
+                      f"after the context came back the {name}'s colour covers {share:.1%}, before {self.shares[name]:.1%}")
+            logs = [e["text"] for e in page.trace if e.get("event") == "log"]
+            check(any("GL device was reset" in text for text in logs), "the renderer was not built again")
+            self.stage = "checked"
 
 
 def check_sound_unlocked(page):
@@ -202,13 +292,18 @@ def main():
         page = Page(browser, base)
         page.open()
         check_scene_renders(page)
+        check_hidden_pauses(page)
+        print("ok: hidden, time and sound stop; back in front PAUSED waits for a tap")
 
         # The road on a small canvas: software WebGL draws it several times faster.
         browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
         page.url = f"{base}&autoplay={ROAD}"
         page.open()
-        road = play_road(page)
+        context_loss = ContextLoss()
+        road = play_road(page, context_loss)
+        check(context_loss.stage == "checked", f"the road ended with the context {context_loss.stage}")
         print(f"ok: the autoplay road {ROAD} played by touch events ({len(road)} milestones)")
+        print("ok: a lost WebGL context comes back and the level is drawn again")
         page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
                   "the road ended without a verdict storing the next level")
         check(stored_level(page) == 1, f"the verdict stored level {stored_level(page)}, not 1")

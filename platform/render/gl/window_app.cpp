@@ -78,7 +78,9 @@ int lifecycle_change(const SDL_Event& event) {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 constexpr Uint32 kBackgroundFrameMs = 50;  // a frame in the background idles this long
+#endif
 
 void pace(std::chrono::steady_clock::time_point frameStart, int framesPerSecond) {
   if (framesPerSecond <= 0) return;
@@ -271,6 +273,7 @@ class WindowRun {
     if (options_.frameSeconds > 0) return options_.frameSeconds;
     return 1.0 / std::max(scene_.target_frame_rate() > 0 ? scene_.target_frame_rate() : 60, 1);
   }
+
   Scene& scene_;
   WindowOptions options_;
   GlWindow window_;

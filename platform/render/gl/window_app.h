@@ -15,6 +15,18 @@
 // `screenshotAtSeconds` the window's image (overlays included) is written
 // as a PNG and the run ends.
 //
+// The app's lifecycle: with device input and no screenshot (a person
+// playing), the window losing focus, minimised or hidden and the app going
+// to the background put the scene in the background (it pauses); coming
+// back puts it in front again (PAUSED until a tap). In the browser the page
+// reports these itself (web/pre.js calls mb_app_hidden).
+//
+// GL device: every GL object belongs to the renderer. SDL_RENDER_DEVICE_RESET,
+// or a lost WebGL context coming back, replaces the renderer with a new one,
+// which uploads everything again as it draws; the hooks must take the
+// renderer from each WindowFrame, not keep it. While the context is lost
+// nothing is drawn and `afterDraw` is not called; the game steps on.
+//
 // In the browser the same frame runs from the page's animation frames:
 // `run_windowed` returns once the loop is set up, so the scene and the hooks'
 // captures must outlive it.

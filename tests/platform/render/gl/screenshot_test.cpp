@@ -1,7 +1,8 @@
 // The real renderer under Xvfb: small scenes are drawn in a window and their
 // screenshots checked pixel by pixel (background, a box where the camera puts
 // it, lighting, fog on a far object, the frost pass), and a frame drawn after
-// a GL device reset against the same frame without one.
+// a GL device reset against the same frame without one; and a played window
+// that loses its focus pauses until a click.
 //
 // The screenshots come from `mixblast play --screenshot` (MIXBLAST_BIN) when
 // that works, else from this test binary re-run under xvfb-run with the
@@ -127,6 +128,40 @@ nlohmann::json everything_scene() {
 
 // ------------------------------------------------------------------ driver
 
+// "@lifecycle" after the output file's name: no shot, a played window (device
+// input) that loses its focus at frame 10, gets it back at frame 20 and is
+// clicked at frame 30; the run's "pause" and "resume" events go to the file.
+void run_lifecycle(test::SceneFixture& fx, const std::string& outPath) {
+  WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.resizable = false;
+  options.frameSeconds = 1.0 / 60.0;
+  int frame = 0;
+  options.beforeStep = [&frame](WindowFrame& w) {
+    SDL_Event e{};
+    if (frame == 10 || frame == 20) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(w.window);
+      e.window.event = frame == 10 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      SDL_PushEvent(&e);
+    }
+    if (frame == 30 || frame == 31) {
+      e.type = frame == 30 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = SDL_GetWindowID(w.window);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = e.button.y = 20;
+      SDL_PushEvent(&e);
+    }
+    ++frame;
+  };
+  options.finished = [&frame](Scene&) { return frame >= 40; };
+  ASSERT_EQ(run_windowed(fx.scene, options), 0);
+  std::ofstream out(outPath);
+  for (const nlohmann::json& e : fx.events)
+    if (e["event"] == "pause" || e["event"] == "resume") out << e.dump() << "\n";
+}
+
 // With "@reset" after the picture's name, SDL_RENDER_DEVICE_RESET arrives
 // between the two frames drawn for the shot: the first uploads everything,
 // the second is drawn by the rebuilt renderer.
@@ -152,6 +187,10 @@ TEST(RenderScreenshotDriver, DISABLED_WriteShots) {
     ASSERT_NE(eq, std::string::npos) << pair;
     test::SceneFixture fx;
     fx.scene.load_file(pair.substr(0, eq));
+    if (pair.ends_with("@lifecycle")) {
+      run_lifecycle(fx, pair.substr(eq + 1, pair.size() - eq - 1 - 10));
+      continue;
+    }
     WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
@@ -340,6 +379,21 @@ TEST_F(RenderScreenshotTest, SunCastsAShadowAndEdgesAreSmoothed) {
       if (r > 0.15f && r < 0.85f) ++between;
     }
   EXPECT_GE(between, 20) << "no anti-aliased pixels along the card's edge";
+}
+
+TEST_F(RenderScreenshotTest, AWindowOutOfFocusPausesUntilAClickBackInFront) {
+  std::ofstream(dir_.path() / "played.json") << base_scene().dump();
+  const std::filesystem::path out = dir_.path() / "played.events";
+  shoot_with_driver((dir_.path() / "played.json").string() + "=" + out.string() + "@lifecycle");
+  std::ifstream in(out);
+  std::vector<nlohmann::json> events;
+  for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(events.size(), 2u) << driver_log();
+  EXPECT_EQ(events[0]["event"], "pause");
+  EXPECT_EQ(events[0]["reason"], "background");
+  EXPECT_EQ(events[1]["event"], "resume");
+  EXPECT_GT(events[1]["frame"].get<int>(), 30) << "the click back in front goes on, not the focus";
+  EXPECT_EQ(events[1]["time"], events[0]["time"]) << "game time held";
 }
 
 TEST_F(RenderScreenshotTest, AfterADeviceResetEveryGpuObjectIsBuiltAgain) {
