@@ -22,6 +22,12 @@ void PauseMenu::restart() {
 
 void PauseMenu::leave_game() { scene().request_quit(); }
 
+void PauseMenu::tap_outside() {
+  GameObject* m = menu.get();
+  if (m && !m->active_self()) show(menu);
+  else go_on();
+}
+
 void PauseMenu::on_update() {
   GameObject* button = refs::object(*this, pauseButton);
   if (!button) return;
@@ -48,6 +54,7 @@ MB_REGISTER_COMPONENT(PauseMenu, [](ClassBuilder<PauseMenu>& c) {
   c.operation("ask_leave", &PauseMenu::ask_leave);
   c.operation("back_to_menu", &PauseMenu::back_to_menu);
   c.operation("leave_game", &PauseMenu::leave_game);
+  c.operation("tap_outside", &PauseMenu::tap_outside);
 });
 
 }  // namespace mb

@@ -7,7 +7,8 @@
 // `back` button (Button.back): the pause button pauses, PAUSED asks before
 // leaving, the settings and the question go back to PAUSED. The pause itself
 // is the scene's (game time, sound and haptics hold); this only asks for it
-// and shows the panels, one at a time.
+// and shows the panels, one at a time. The menu's shade is a button too: a
+// tap beside the buttons steps back (tap_outside).
 
 #include <vector>
 
@@ -31,6 +32,9 @@ class PauseMenu : public Component {
   void ask_leave() { show(leave); }
   void back_to_menu() { show(menu); }
   void leave_game();
+  // A tap beside the buttons: back to PAUSED, and from PAUSED go on (as a
+  // tap goes on where the pause has no menu).
+  void tap_outside();
 
   void on_update() override;
 

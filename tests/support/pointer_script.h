@@ -25,6 +25,9 @@ class PointerScript : public InputSource {
     release();
   }
   void idle();  // a frame without a change
+  void back() {  // the Back key in one frame
+    then([](Input& in) { in.press_back(); });
+  }
   size_t queued() const { return frames_.size(); }
   void poll(Scene& scene, Input& input) override;
 
