@@ -28,12 +28,13 @@ struct ClockCase {
   const char* firstText;
 };
 
-// The fight's robots walk in from the arena's gate while the camera still
-// glides behind the gun, so only the nearest ones are in view at first.
+// The fight's robots walk from the moment the fight comes on, when its clock
+// starts (nothing in the fight's staging comes on later); the camera then
+// still glides in behind the gun, with the nearest robots in view.
 const ClockCase kClocks[] = {
-    {"level-full-fight.json", "/FightCanvas/Countdown", "/FightCanvas/Countdown/Digits", "/Fight/robot", 1, 90.0f, "01:29"},
+    {"level-full-fight.json", "/FightCanvas/Countdown", "/FightCanvas/Countdown/Digits", "/Fight/robot", 2, 90.0f, "01:29"},
     {"level-full-freeze.json", "/FreezeCanvas/Timer", "/FreezeCanvas/Timer/Digits", "/FreezeCity/People", 6, 20.0f, "00:19"},
-    {"level-full-fire.json", "/FireCanvas/Countdown", "/FireCanvas/Countdown/Time", "/FireCity/Fires", 3, 30.0f, "00:29"},
+    {"level-full-fire.json", "/FireCanvas/Countdown", "/FireCanvas/Countdown/Time", "/FireCity/Fires", 5, 30.0f, "00:29"},
     {"level-full-monkeys.json", "/MonkeysCanvas/Timer", "/MonkeysCanvas/Timer/Time", "/Monkeys/Arena/monkey", 5, 30.0f,
      "00:29"},
 };
@@ -52,6 +53,7 @@ size_t in_view(const Camera& camera, const GameObject& group) {
   size_t seen = 0;
   const glm::vec2 screen = camera.screen_size();
   for (const GameObject* target : group.children()) {
+    if (target->name() == "Gate") continue;  // the robots' group also holds their gate
     const glm::vec3 p = camera.world_to_screen(target->position());
     seen += p.z > 0.0f && p.x > 0.0f && p.x < screen.x && p.y > 0.0f && p.y < screen.y;
   }
