@@ -18,15 +18,6 @@ static constexpr float kMaxShownSeconds = 1.0e9f;
 
 CountdownTimer* CountdownTimer::velmora(Scene& scene) { return scene.slot<CountdownTimer>(); }
 
-void CountdownTimer::camera_arrived(Scene& scene) {
-  if (CountdownTimer* clock = velmora(scene)) clock->CameraArrived();
-}
-
-void CountdownTimer::CameraArrived() {
-  cameraArrived_ = true;
-  holding_ = false;
-}
-
 std::string CountdownTimer::format_time(float remainingSeconds) {
   const float shown = std::clamp(remainingSeconds, 0.0f, kMaxShownSeconds);
   const int minutes = static_cast<int>(std::floor(shown / 60.0f));
@@ -38,7 +29,6 @@ void CountdownTimer::on_create() { scene().set_slot<CountdownTimer>(this); }
 
 void CountdownTimer::on_start() {
   currentTime = startingTime;
-  holding_ = waitsForCamera && !cameraArrived_;
   // A negative or non-numeric starting time cannot be counted down: the
   // countdown starts out of time instead of showing nonsense.
   if (!(currentTime >= 0.0f) || std::isinf(currentTime)) {
@@ -49,9 +39,7 @@ void CountdownTimer::on_start() {
 
 void CountdownTimer::on_update() {
   const float dt = static_cast<float>(scene().delta_time());
-  if (holding_) {
-    fail = false;
-  } else if (currentTime > 0.0f) {
+  if (currentTime > 0.0f) {
     fail = false;
     currentTime = std::max(0.0f, currentTime - dt);
   } else {
@@ -79,8 +67,6 @@ MB_REGISTER_COMPONENT(CountdownTimer, [](ClassBuilder<CountdownTimer>& c) {
   MB_FIELD(c, timerText);
   MB_FIELD(c, fail);
   MB_FIELD(c, fail_penal);
-  MB_FIELD(c, waitsForCamera);
-  c.operation("CameraArrived", &CountdownTimer::CameraArrived);
   c.non_negative(&CountdownTimer::startingTime);
 });
 

@@ -8,12 +8,9 @@
 // countdown's next frame step) or clear it. Switching the countdown's object
 // off stops it with its last time and flag.
 //
-// A scenario whose countdown is switched on while its camera still glides
-// into place sets `waitsForCamera`: the clock then holds its starting time
-// (and clears `fail`) until the staging's last camera step reports arrival
-// through `camera_arrived`, whatever that glide's durations are. Clocks
-// switched on after their staging's camera has arrived (the freeze's and
-// the fire's) run at once.
+// The clock runs from its first frame: a scene that wants the targets in
+// view before the time runs switches the countdown's object on (or the
+// watcher that does) once its staging shows them.
 
 #include <string>
 
@@ -27,20 +24,14 @@ class CountdownTimer : public Component {
  public:
   // The live countdown of the scene (filled on creation).
   static CountdownTimer* velmora(Scene& scene);
-  // The staging's camera is in place: the live countdown, if any, starts.
-  static void camera_arrived(Scene& scene);
   // "mm:ss" of a remaining time, each part at least two digits.
   static std::string format_time(float remainingSeconds);
 
   float startingTime = 60.0f;  // seconds; copied into currentTime before the first frame
   float currentTime = 0.0f;    // seconds left; never below 0
-  bool waitsForCamera = false;  // hold the starting time until CameraArrived
   ComponentRef<Text> timerText;
   bool fail = false;
   ObjectRef fail_penal;  // switched on every frame once the time is out
-
-  // Starts a clock that waits for its camera; otherwise nothing.
-  void CameraArrived();
 
   void on_create() override;
   void on_start() override;
@@ -48,9 +39,6 @@ class CountdownTimer : public Component {
 
  private:
   void refresh_display();
-
-  bool cameraArrived_ = false;  // also before the start step, which must not hold it again
-  bool holding_ = false;
 };
 
 }  // namespace mb

@@ -21,8 +21,15 @@ void LevelWatcher::on_update() {
   CountdownTimer* c = countdown();
   if (!c) return;
   before_checks(*c);
-  if (c->fail) show_outcome(fail_penal, 0.0, "scenario_fail");
+  // A fail after the win (the bomb, an enemy already in the fail zone) comes
+  // up under the win panel, which the scene draws over it: no fail sting then.
+  if (c->fail) show_outcome(fail_penal, 0.0, shown(win_penal) ? "" : "scenario_fail");
   if (won()) show_outcome(win_penal, 1.0, "scenario_win");
+}
+
+bool LevelWatcher::shown(const ObjectRef& panel) {
+  const GameObject* p = panel.get();
+  return p && p->active_self();
 }
 
 CountdownTimer* LevelWatcher::countdown() {
@@ -42,7 +49,7 @@ bool LevelWatcher::child_count_at_most(const ObjectRef& ref, size_t maxChildren)
 
 void LevelWatcher::show_outcome(const ObjectRef& panel, double timeScale, std::string_view cue) {
   // The checks run every frame: the sting sounds when the panel comes on.
-  if (GameObject* p = panel.get(); p && !p->active_self()) sound::cue(*this, cue);
+  if (!cue.empty() && !shown(panel)) sound::cue(*this, cue);
   refs::set_active(*this, panel, true);
   refs::set_active(*this, timer, false);
   scene().set_time_scale(timeScale);

@@ -4,7 +4,9 @@
 // frame they turn the countdown's fail flag into their fail panel (freezing
 // game time) and their win condition into their win panel (releasing it).
 // Neither outcome ends the watcher: both checks run every frame, so a late
-// fail after a win shows both panels and sets the time scale 0, then 1.
+// fail after a win shows both panels and sets the time scale 0, then 1. The
+// scene puts the two panels in one place with the win drawn over the fail,
+// so the win stays what the player sees; the late fail makes no sound.
 //
 // Place the watcher above the countdown's object in the scene. Frame steps run
 // in scene order and the countdown clears `fail` in every frame with time
@@ -42,6 +44,8 @@ class LevelWatcher : public Component {
   bool child_count_at_most(const ObjectRef& ref, size_t maxChildren);
 
  private:
+  static bool shown(const ObjectRef& panel);
+  // `cue` sounds when the panel comes on ("" for none).
   void show_outcome(const ObjectRef& panel, double timeScale, std::string_view cue);
 };
 

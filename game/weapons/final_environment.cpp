@@ -1,22 +1,16 @@
 #include "game/weapons/final_environment.h"
 
 #include "game/common/staged_move.h"
-#include "game/flow/countdown_timer.h"
 #include "platform/runtime/registry.h"
 
 namespace mb {
 
 void final_environment::on_start() {
-  pendingGlides_ = 4;
   for (size_t i = 0; i < 2; ++i) {
     const StagedMove place = StagedMove::entry(*this, final_object, final_object_1st_destination, i);
-    place.move(final_object_moving_duraion, *this, &final_environment::glide_done);
-    place.rotate(final_object_rotating_duration, *this, &final_environment::glide_done);
+    place.move(final_object_moving_duraion);
+    place.rotate(final_object_rotating_duration);
   }
-}
-
-void final_environment::glide_done() {
-  if (--pendingGlides_ == 0) CountdownTimer::camera_arrived(scene());
 }
 
 MB_REGISTER_COMPONENT(final_environment, [](ClassBuilder<final_environment>& c) {

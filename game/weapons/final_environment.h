@@ -1,8 +1,7 @@
 #pragma once
 // Glides two objects of the final set into their places, moving and turning
-// both at once. The test handler of after_mixing enables it (the scene keeps
-// it disabled until then). When the last of the four glides has ended, the
-// view is in place: a scenario clock waiting for its camera starts.
+// both at once; nothing follows. The test handler of after_mixing enables it
+// (the scene keeps it disabled until then).
 
 #include <vector>
 
@@ -19,11 +18,6 @@ class final_environment : public Component {
   float final_object_rotating_duration = 0.0f;
 
   void on_start() override;
-
- private:
-  void glide_done();
-
-  int pendingGlides_ = 0;
 };
 
 }  // namespace mb

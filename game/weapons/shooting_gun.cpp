@@ -3,7 +3,6 @@
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
 #include "game/effects/rotate_continueously.h"
-#include "game/flow/countdown_timer.h"
 #include "game/mixing/list_off.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
@@ -60,9 +59,7 @@ void shooting_gun::gun_cam_final_movement() {
   cam.rotate(cam_final_movemennnt_rotatingDuration, *this, &shooting_gun::second_stage_done);
 }
 
-// The camera is in the arena: the fight's clock starts now.
 void shooting_gun::second_stage_done() {
-  CountdownTimer::camera_arrived(scene());
   RenderSettings& look = scene().system<RenderSystem>().settings();
   look.fog = true;
   look.fogDensity = kFogDensity;

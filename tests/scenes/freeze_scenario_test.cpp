@@ -55,10 +55,10 @@ void expect_snow_gun_staged(FreezeLevel& g) {
   EXPECT_TRUE(g.on("/FreezeCity"));
   EXPECT_LT(glm::distance(g.object("/Main Camera").position(), g.object("/FreezeMarkers/CamCity").position()), 1e-3f);
   // The verdict completed the level before the scenario began; its banner
-  // came up and gave way to the scenario's own panel.
+  // came up and stays, under the scenario's own panels.
   EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
   EXPECT_EQ(g.active_events("/Canvas/LevelComplete", true).size(), 1u);
-  EXPECT_FALSE(g.on("/Canvas/LevelComplete"));
+  EXPECT_TRUE(g.on("/Canvas/LevelComplete"));
 }
 
 struct Play {

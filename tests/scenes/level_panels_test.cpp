@@ -1,7 +1,7 @@
-// The level's panels as a player reads them: a scenario's panels take over
-// from the completion banner and its outcome panels play on with a button,
-// rival outcomes never stand side by side, and every text is readable
-// against the panel it sits on.
+// The level's panels as a player reads them: the completion banner stays
+// under the scenario's panels, a scenario's win covers its fail, every
+// outcome panel plays on with a button, and every text is readable against
+// the panel it sits on.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -19,63 +22,128 @@
 namespace mb::test {
 namespace {
 
-// ------------------------------------------------------------ hand-over and rivals
+// ------------------------------------------------------------ a late fail after a win
 
-const char* kPanels = R"({"objects": [
-  {"name": "Banner", "active": false},
-  {"name": "Handover", "components": [{"type": "BannerHandover", "banner": "/Banner", "scenarioPanels": ["/Reveal", "/Win", "/Fail"]}]},
-  {"name": "Reveal", "active": false},
-  {"name": "Win", "active": false, "components": [{"type": "ScenarioPanel", "rivals": ["/Fail"]}]},
-  {"name": "Fail", "active": false, "components": [{"type": "ScenarioPanel", "rivals": ["/Win"]}]}]})";
-
-// Once the scenario has shown a panel the banner stays hidden, also when it
-// comes up only after that panel has gone again.
-TEST(BannerHandover, TheBannerStaysHiddenFromTheScenariosFirstPanelOn) {
-  for (bool bannerFirst : {true, false}) {
-    SCOPED_TRACE(bannerFirst ? "banner first" : "panel first");
-    SceneFixture s(kPanels);
-    GameObject& banner = s.object("/Banner");
-    if (bannerFirst) banner.set_active(true);
-    s.run_frames(1);
-    EXPECT_EQ(banner.active_self(), bannerFirst) << "shown until the scenario takes over";
-    s.object("/Reveal").set_active(true);
-    s.run_frames(1);
-    s.object("/Reveal").set_active(false);
-    banner.set_active(true);  // the banner's delayed call falls after the reveal
-    s.run_frames(1);
-    EXPECT_FALSE(banner.active_self());
-  }
+// A won fight in small: the watcher and its countdown, a group of two robots,
+// one of them an enemy whose late `fail` comes 1.3 s after the win, and the
+// two outcome panels on a canvas, the fail listed (and drawn) first.
+// `watcherFirst` puts the watcher and the countdown above the rest of the
+// scene or below it, so they update before or after everything else.
+std::string late_fail_scene(bool watcherFirst) {
+  const std::string watcher = R"(
+    {"name": "Watcher", "components": [{"type": "level1_timer", "timer": "/Timer", "robot": "/Robot",
+      "fail_penal": "/Canvas/Fail", "win_penal": "/Canvas/Win"}]},
+    {"name": "Timer", "active": false, "components": [{"type": "Text"},
+      {"type": "CountdownTimer", "timerText": "/Timer#Text", "fail_penal": "/Canvas/Fail"}]})";
+  const std::string rest = R"(
+    {"name": "Robot", "children": [{"name": "R1"}, {"name": "R2", "components": [{"type": "enemy_move", "speed": 0}]}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Fail", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+      {"name": "Win", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]})";
+  return R"({"assets": {"sounds": {"scenario_win": {"tone": 660}, "scenario_fail": {"tone": 220}}}, "objects": [)" +
+         (watcherFirst ? watcher + "," + rest : rest + "," + watcher) + "]}";
 }
 
-TEST(ScenarioPanel, ALateRivalStepsBackBeforeTheOutcomeShown) {
-  SceneFixture s(kPanels);
-  s.object("/Win").set_active(true);
-  s.run_frames(1);
-  s.object("/Fail").set_active(true);  // a late fail after the win
-  s.run_frames(2);
-  EXPECT_TRUE(s.object("/Win").active_self());
-  EXPECT_FALSE(s.object("/Fail").active_self());
+// Both panels come on once and stay on, as the watcher's checks say; the win
+// is drawn over the fail and only the win sounds, whichever updates first.
+TEST(LevelPanels, ALateFailAfterAWinStaysUnderTheWinWithoutASound) {
+  for (bool watcherFirst : {true, false}) {
+    SCOPED_TRACE(watcherFirst ? "watcher first" : "watcher last");
+    SceneFixture s(late_fail_scene(watcherFirst));
+    s.run_frames(2);
+    s.scene.destroy(s.object("/Robot/R1"));
+    s.run_frames(2);
+    ASSERT_TRUE(s.object("/Canvas/Win").active_self());
+    s.object("/Robot/R2").get_by_class("enemy_move")->invoke("fail", 1.3);
+    s.run_seconds(2.0);
+
+    for (const char* panel : {"/Canvas/Win", "/Canvas/Fail"}) {
+      SCOPED_TRACE(panel);
+      EXPECT_TRUE(s.object(panel).active_self());
+      EXPECT_EQ(s.active_events(panel, true).size(), 1u);
+      EXPECT_EQ(s.active_events(panel, false).size(), 0u) << "never switched off: no flicker";
+    }
+    std::vector<GameObject*> drawn;
+    UiSystem::collect_drawn(s.object("/Canvas"), drawn);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn.back()->path(), "/Canvas/Win") << "drawn last, over the fail";
+    size_t winStings = 0, failStings = 0;
+    for (const auto& e : s.events_of("sound")) {
+      winStings += e["cue"] == "scenario_win";
+      failStings += e["cue"] == "scenario_fail";
+    }
+    EXPECT_EQ(winStings, 1u);
+    EXPECT_EQ(failStings, 0u);
+    EXPECT_DOUBLE_EQ(s.scene.time_scale(), 1.0) << "the win's check comes last in every frame";
+  }
 }
 
 // ------------------------------------------------------------ the level scene
 
-// Every scenario's outcome panels, each with a button that plays on.
-const char* const kOutcomePanels[] = {
-    "/FightCanvas/WinPanel",  "/FightCanvas/FailPanel", "/FreezeCanvas/WinPanel", "/FreezeCanvas/FailPanel",
-    "/FireCanvas/Win",        "/FireCanvas/Fail",       "/MonkeysCanvas/Win",     "/MonkeysCanvas/Fail",
+struct OutcomePanels {
+  const char* fail;
+  const char* win;
+};
+const OutcomePanels kOutcomePanels[] = {
+    {"/FightCanvas/FailPanel", "/FightCanvas/WinPanel"},
+    {"/FreezeCanvas/FailPanel", "/FreezeCanvas/WinPanel"},
+    {"/FireCanvas/Fail", "/FireCanvas/Win"},
+    {"/MonkeysCanvas/Fail", "/MonkeysCanvas/Win"},
 };
 
-TEST(LevelPanels, EveryOutcomePanelHandsOverStandsAloneAndCarriesAButtonThatPlaysOn) {
+size_t sibling_index(const GameObject& o) {
+  const auto& siblings = o.parent()->children();
+  return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &o) - siblings.begin());
+}
+
+int sort_order_of(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->get<Canvas>()) return c->sortOrder;
+  return -1;
+}
+
+// Each scenario's win and fail panel stand in one place, the win drawn over
+// the fail and hiding it, both over the completion banner, and each carries
+// a button that plays on.
+TEST(LevelPanels, EachWinCoversItsFailAboveTheBannerAndEveryOutcomePlaysOn) {
   LevelRun g;
   g.load();
-  for (const char* path : kOutcomePanels) {
-    SCOPED_TRACE(path);
-    const GameObject& panel = g.object(path);
-    EXPECT_NE(panel.get_by_class("ScenarioPanel"), nullptr);
-    const auto& handed = g.object("/GuideCanvas/BannerHandover").get_by_class("BannerHandover");
-    const auto listed = handed->component_class().find_field("scenarioPanels")->write(*handed);
-    EXPECT_NE(std::find(listed.begin(), listed.end(), path), listed.end());
-    EXPECT_NE(panel.get_in_children<Button>(true), nullptr);
+  const int bannerOrder = sort_order_of(g.object("/Canvas/LevelComplete"));
+  for (const OutcomePanels& p : kOutcomePanels) {
+    SCOPED_TRACE(p.win);
+    const GameObject& fail = g.object(p.fail);
+    const GameObject& win = g.object(p.win);
+    ASSERT_EQ(fail.parent(), win.parent());
+    EXPECT_LT(sibling_index(fail), sibling_index(win));
+    const RectTransform& f = *fail.get<RectTransform>();
+    const RectTransform& w = *win.get<RectTransform>();
+    EXPECT_EQ(f.anchorMin, w.anchorMin);
+    EXPECT_EQ(f.anchorMax, w.anchorMax);
+    EXPECT_EQ(f.pivot, w.pivot);
+    EXPECT_EQ(f.anchoredPosition, w.anchoredPosition);
+    EXPECT_EQ(f.size, w.size);
+    EXPECT_EQ(win.get<Image>()->color().a, 1.0f) << "nothing of the fail shows through";
+    EXPECT_GT(sort_order_of(win), bannerOrder);
+    for (const GameObject* panel : {&fail, &win}) EXPECT_NE(panel->get_in_children<Button>(true), nullptr);
+  }
+}
+
+// On every completing road the banner comes up 5 s of game time after the
+// verdict (the stored index's write) and stays up to the end of the level.
+TEST(LevelPanels, TheBannerComesUpFiveSecondsAfterTheVerdictAndStays) {
+  for (const char* script : {"level-full-fight.json", "level-full-freeze.json", "level-full-fire-lose.json",
+                             "level-full-monkeys.json"}) {
+    SCOPED_TRACE(script);
+    LevelRun g(-1, script);
+    g.load();
+    g.run_until([&] { return g.scene.unscaled_time() > 75.0; });
+    const auto stored = g.events_of("setting");
+    ASSERT_EQ(stored.size(), 1u);
+    const auto shown = g.active_events("/Canvas/LevelComplete", true);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0]["time"].get<double>() - stored[0]["time"].get<double>(), 5.0, 0.03);
+    EXPECT_EQ(g.active_events("/Canvas/LevelComplete", false).size(), 0u);
+    EXPECT_TRUE(g.on("/Canvas/LevelComplete"));
   }
 }
 

@@ -202,10 +202,10 @@ TEST(LevelScene, TheScriptedShowReachesTheVerdictWhichEndsTheLevel) {
     if (run.completes) EXPECT_EQ(g.scene.settings().get_int("currentlevel", -1), 1);
     else EXPECT_FALSE(g.scene.settings().has_key("currentlevel"));
     g.run_to_game_time(g.scene.time() + 5.1);
-    // A completion's banner comes up and gives way at once to the weapon's
-    // reveal, which is on screen by then; its scenario plays on from there.
+    // A completion's banner comes up 5 s after the verdict and stays, below
+    // the weapon's reveal and the scenario's panels.
     EXPECT_EQ(g.active_events("/Canvas/LevelComplete", true).size(), run.completes ? 1u : 0u);
-    EXPECT_FALSE(g.on("/Canvas/LevelComplete"));
+    EXPECT_EQ(g.on("/Canvas/LevelComplete"), run.completes);
     if (run.completes) continue;
     EXPECT_TRUE(g.press("/Canvas/LevelFail/Retry"));
     g.run_to_game_time(g.scene.time() + 0.1);

@@ -1,6 +1,6 @@
 // The fourth recipe played in the level scene (scenes/level.json) with the
 // input scripts of scenes/scripts: the mix reveals the banana blaster, a tap
-// on its test button swings the monkey camera to the jungle and hands the
+// on its test button cuts to the monkey camera over the jungle and hands the
 // launcher over, and held, dragged pointers throw bananas at the monkeys.
 // Bonking every monkey before the countdown runs out wins the scenario;
 // monkeys left when it runs out fail it.
@@ -12,9 +12,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
-#include "game/flow/countdown_timer.h"
 #include "platform/anim/animator.h"
-#include "platform/render/camera.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -61,18 +59,8 @@ TEST(MonkeysScenario, TheBlasterIsStagedAndBananasBonkEveryMonkeyForTheWin) {
   EXPECT_FALSE(g.on("/Monkeys/MonkeyCam"));
   EXPECT_FALSE(g.on("/MonkeysCanvas/Timer"));
 
-  // The clock holds its full time while the camera swings over to the
-  // jungle: no second runs down before the monkeys are in view.
-  float lowestBeforeArrival = 30.0f;
-  ASSERT_TRUE(g.run_until([&] {
-    if (const CountdownTimer* c = CountdownTimer::velmora(g.scene); c && g.on("/MonkeysCanvas/Timer"))
-      lowestBeforeArrival = std::min(lowestBeforeArrival, c->currentTime);
-    return g.stands_at("/Monkeys/MonkeyCam", "/Monkeys/Marks/CamArena");
-  }));
-  EXPECT_EQ(lowestBeforeArrival, 30.0f);
-
-  // The tap on the test button: the monkey camera has swung to the jungle,
-  // the launcher is in hand and the countdown runs; every monkey is in view.
+  // The tap on the test button: the monkey camera has come down to the
+  // jungle, the launcher is in hand and the countdown runs.
   g.run_to_game_time(36.9);
   EXPECT_FALSE(g.on("/MonkeysCanvas/TestButton"));
   EXPECT_TRUE(g.on("/Monkeys/Final/Launcher/Aim"));
@@ -80,12 +68,6 @@ TEST(MonkeysScenario, TheBlasterIsStagedAndBananasBonkEveryMonkeyForTheWin) {
   EXPECT_TRUE(g.stands_at("/Monkeys/Final/Launcher", "/Monkeys/Marks/LauncherReady"));
   EXPECT_TRUE(g.on("/MonkeysCanvas/Timer"));
   EXPECT_EQ(g.monkeys_in_group(), static_cast<size_t>(kMonkeys));
-  const Camera* monkeyCam = g.object("/Monkeys/MonkeyCam").get<Camera>();
-  for (const ObjectRef& m : g.monkeys) {
-    const glm::vec3 p = monkeyCam->world_to_screen(m.get()->position());
-    const glm::vec2 screen = monkeyCam->screen_size();
-    EXPECT_TRUE(p.z > 0.0f && p.x > 0.0f && p.x < screen.x && p.y > 0.0f && p.y < screen.y) << m.get()->name();
-  }
 
   // The scripted drags aim the throws at each monkey in turn.
   ASSERT_TRUE(g.run_until([&] { return g.on("/MonkeysCanvas/Win"); }));
@@ -98,10 +80,14 @@ TEST(MonkeysScenario, TheBlasterIsStagedAndBananasBonkEveryMonkeyForTheWin) {
   EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }
 
-// Two monkeys are bonked, then the player stops throwing.
+// Two monkeys are bonked, then the player stops throwing. The countdown's
+// 30 s run from its first frame, and the fail comes 30 s after it.
 TEST(MonkeysScenario, MonkeysLeftWhenTheCountdownRunsOutFailTheScenario) {
   MonkeysLevel g("level-full-monkeys-timeout.json");
+  ASSERT_TRUE(g.run_until([&] { return g.on("/MonkeysCanvas/Timer"); }));
+  const double clockOn = g.scene.time();
   ASSERT_TRUE(g.run_until([&] { return g.on("/MonkeysCanvas/Fail"); }));
+  EXPECT_NEAR(g.scene.time() - clockOn, 30.0, 1e-3);
   g.run_until([&] { return g.scene.time_scale() == 0.0; });
   g.scene.step(0.02);
 

@@ -1,18 +1,18 @@
-// Every scenario's countdown starts only once its targets are in view: while
-// the staging's camera still glides into place the clock shows its full
-// time, and from the camera's arrival on it runs. The fight's and the
-// monkeys' clocks are switched on before their camera glides, and wait for
-// the staging's last camera step; the freeze's and the fire's are switched on
-// after it.
+// Every scenario's countdown counts from its first frame, on the full-level
+// road: the frame its object comes on already takes that frame's time off
+// (90 s reads 01:29), and a second of play takes a second off. The scenes
+// switch each clock on when the scenario's targets are in view of the camera
+// drawn last.
 
-#include <algorithm>
 #include <string>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 #include "game/flow/countdown_timer.h"
+#include "platform/render/camera.h"
 #include "platform/runtime/scene.h"
+#include "platform/ui/text.h"
 #include "tests/support/level_run.h"
 
 namespace mb::test {
@@ -20,47 +20,64 @@ namespace {
 
 struct ClockCase {
   const char* script;
-  const char* timer;        // the object switched on with the scenario's countdown
-  const char* camera;       // the camera the staging glides last
-  const char* cameraMark;   // where that glide ends
+  const char* timer;    // the object switched on with the scenario's countdown
+  const char* digits;   // the countdown's text
+  const char* targets;  // the group whose children the scenario is played against
+  size_t inViewAtLeast;  // of those, in view from the clock's first frame
   float startingTime;
+  const char* firstText;
 };
 
+// The fight's robots walk from the moment the fight comes on, when its clock
+// starts (nothing in the fight's staging comes on later); the camera then
+// still glides in behind the gun, with the nearest robots in view.
 const ClockCase kClocks[] = {
-    {"level-full-fight.json", "/FightCanvas/Countdown", "/Main Camera", "/FightMarkers/CamFight", 90.0f},
-    {"level-full-freeze.json", "/FreezeCanvas/Timer", "/Main Camera", "/FreezeMarkers/CamCity", 20.0f},
-    {"level-full-fire.json", "/FireCanvas/Countdown", "/Main Camera", "/FireMarkers/CamAim", 30.0f},
-    {"level-full-monkeys.json", "/MonkeysCanvas/Timer", "/Monkeys/MonkeyCam", "/Monkeys/Marks/CamArena", 30.0f},
+    {"level-full-fight.json", "/FightCanvas/Countdown", "/FightCanvas/Countdown/Digits", "/Fight/robot", 2, 90.0f, "01:29"},
+    {"level-full-freeze.json", "/FreezeCanvas/Timer", "/FreezeCanvas/Timer/Digits", "/FreezeCity/People", 6, 20.0f, "00:19"},
+    {"level-full-fire.json", "/FireCanvas/Countdown", "/FireCanvas/Countdown/Time", "/FireCity/Fires", 5, 30.0f, "00:29"},
+    {"level-full-monkeys.json", "/MonkeysCanvas/Timer", "/MonkeysCanvas/Timer/Time", "/Monkeys/Arena/monkey", 5, 30.0f,
+     "00:29"},
 };
 
-TEST(ScenarioClock, HoldsItsFullTimeUntilTheCameraHasArrivedThenRuns) {
+// The camera whose picture is on top: the highest depth among those on.
+const Camera* drawn_camera(const Scene& scene) {
+  const Camera* top = nullptr;
+  scene.for_each_object([&](const GameObject& o) {
+    const Camera* camera = o.active_in_hierarchy() ? o.get<Camera>() : nullptr;
+    if (camera && camera->enabled() && (!top || camera->depth >= top->depth)) top = camera;
+  });
+  return top;
+}
+
+size_t in_view(const Camera& camera, const GameObject& group) {
+  size_t seen = 0;
+  const glm::vec2 screen = camera.screen_size();
+  for (const GameObject* target : group.children()) {
+    if (target->name() == "Gate") continue;  // the robots' group also holds their gate
+    const glm::vec3 p = camera.world_to_screen(target->position());
+    seen += p.z > 0.0f && p.x > 0.0f && p.x < screen.x && p.y > 0.0f && p.y < screen.y;
+  }
+  return seen;
+}
+
+TEST(ScenarioClock, CountsFromItsFirstFrameWithItsTargetsInView) {
   for (const ClockCase& c : kClocks) {
     SCOPED_TRACE(c.script);
     LevelRun g(-1, c.script);
     g.load();
-    auto clock = [&]() -> const CountdownTimer* {
-      const CountdownTimer* timer = CountdownTimer::velmora(g.scene);
-      const bool ours = timer && timer->object().path().rfind(c.timer, 0) == 0;  // on the object or below it
-      return ours && timer->object().active_in_hierarchy() ? timer : nullptr;
-    };
-    // Each of these glides moves and turns over one duration.
-    auto arrived = [&] {
-      return glm::distance(g.object(c.camera).position(), g.object(c.cameraMark).position()) < 1e-3f;
-    };
-    float lowestBeforeArrival = c.startingTime;
-    ASSERT_TRUE(g.run_until([&] {
-      if (const CountdownTimer* timer = clock()) lowestBeforeArrival = std::min(lowestBeforeArrival, timer->currentTime);
-      return arrived();
-    }));
-    EXPECT_EQ(lowestBeforeArrival, c.startingTime);
+    ASSERT_TRUE(g.run_until([&] { return g.on(c.timer); }));
+    const CountdownTimer* clock = CountdownTimer::velmora(g.scene);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_NEAR(clock->currentTime, c.startingTime - LevelRun::kFrameSeconds, 1e-4f);
+    EXPECT_EQ(g.object(c.digits).get<Text>()->text(), c.firstText);
+    const Camera* camera = drawn_camera(g.scene);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GE(in_view(*camera, g.object(c.targets)), c.inViewAtLeast) << camera->object().path();
 
-    // From the arrival (or, for a clock switched on later, from its
-    // switch-on) a second of play takes a second off the clock.
-    ASSERT_TRUE(g.run_until([&] { return clock() != nullptr; }));
     const double runningFrom = g.scene.time();
     g.run_to_game_time(runningFrom + 1.0);
-    ASSERT_NE(clock(), nullptr);
-    EXPECT_NEAR(clock()->currentTime, c.startingTime - 1.0f, 0.05f);
+    ASSERT_TRUE(g.on(c.timer));
+    EXPECT_NEAR(clock->currentTime, c.startingTime - LevelRun::kFrameSeconds - 1.0f, 1e-3f);
   }
 }
 

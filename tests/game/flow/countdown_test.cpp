@@ -81,34 +81,6 @@ TEST(CountdownTimer, WatcherStartsItAtItsOwnTimeAndTheFirstFrameAlreadyCounts) {
   }
 }
 
-// A clock switched on while its camera still glides holds its full time
-// until the staging reports the camera's arrival, then counts from there.
-TEST(CountdownTimer, AClockWaitingForItsCameraHoldsUntilTheArrival) {
-  const struct {
-    bool waits;
-    double arrivalSeconds;  // after the countdown's first frame; negative: never
-    float countedSeconds;   // of the next second
-  } cases[] = {{false, -1.0, 1.0f}, {true, -1.0, 0.0f}, {true, 0.4, 0.6f}, {false, 0.4, 1.0f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "waits " << c.waits << ", arrival " << c.arrivalSeconds);
-    std::string json = level4(1);
-    if (c.waits) json.replace(json.find(R"("type": "CountdownTimer",)"), 25, R"("type": "CountdownTimer", "waitsForCamera": true,)");
-    Watched f(json);
-    f.run_frames(1);
-    const float first = f.countdown().currentTime;
-    EXPECT_EQ(first == 30.0f, c.waits);
-    if (c.arrivalSeconds >= 0.0) {
-      f.run_seconds(c.arrivalSeconds);
-      CountdownTimer::camera_arrived(f.scene);
-      f.run_seconds(1.0 - c.arrivalSeconds);
-    } else {
-      f.run_seconds(1.0);
-    }
-    EXPECT_NEAR(f.countdown().currentTime, first - c.countedSeconds, 0.03f);
-    EXPECT_FALSE(f.countdown().fail);
-  }
-}
-
 TEST(CountdownTimer, TimeOutLandsOnZeroAndFailsFromTheNextFrame) {
   Watched f(level1(2));
   f.run_frames(1);
