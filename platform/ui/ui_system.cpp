@@ -83,6 +83,10 @@ GameObject* UiSystem::hit_test(glm::vec2 windowPoint) const {
   return nullptr;
 }
 
+void UiSystem::pause_changed(bool paused) {
+  if (paused) pressedButton_ = ObjectRef();
+}
+
 void UiSystem::update() {
   Input& input = scene_.input();
   if (input.pointer_down()) pressedButton_ = button_object(hit_test(input.pointer_position()));

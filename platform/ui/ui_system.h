@@ -10,7 +10,8 @@
 //
 // Each frame's timer phase: a pointer press remembers the button under it; a
 // release over that same button clicks it (every Button component on the
-// object, in order).
+// object, in order). A pause forgets the press: the release that going on
+// hands the game clicks nothing.
 
 #include <vector>
 
@@ -30,6 +31,7 @@ class UiSystem : public SceneSystem {
   explicit UiSystem(Scene& scene);
 
   void update() override;
+  void pause_changed(bool paused) override;
 
   // Topmost pointer-catching UI object under `windowPoint` (null: none).
   GameObject* hit_test(glm::vec2 windowPoint) const;
