@@ -56,8 +56,13 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   Module['mbHoldSound'] = function (hold) {
     held = hold;
     var c = context();
-    if (c && hold && c.state === 'running') c.suspend();
-    if (c && !hold && c.state === 'suspended') c.resume();
+    if (!c) return;
+    if (!c.mbHeldWatch) {  // other first-touch unlockers must not start it while held
+      c.mbHeldWatch = true;
+      c.addEventListener('statechange', function () { if (held && c.state === 'running') c.suspend(); });
+    }
+    if (hold && c.state === 'running') c.suspend();
+    if (!hold && c.state === 'suspended') c.resume();
   };
   ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
     window.addEventListener(name, unlock, true);

@@ -106,6 +106,8 @@ GameObject* UiSystem::back_button() const {
   return nullptr;
 }
 
+void UiSystem::pause_changed(bool) { pressedButton_ = ObjectRef(); }
+
 void UiSystem::update() {
   handle_pointer();
   if (!scene_.input().back_pressed()) return;

@@ -10,8 +10,9 @@
 //
 // Each frame's timer phase: a pointer press remembers the button under it; a
 // release over that same button clicks it (every Button component on the
-// object, in order). The Back key presses the topmost `back` button shown,
-// or, when none is, pauses the scene.
+// object, in order). A pause, and going on, forget the press: the release
+// that going on hands the game clicks nothing. The Back key presses the
+// topmost `back` button shown, or, when none is, pauses the scene.
 //
 // While the scene is paused only canvases `whilePaused` (the pause's menu)
 // are hit, in the paused frames' input phase; with none on, the scene's own
@@ -36,6 +37,7 @@ class UiSystem : public SceneSystem {
 
   void update() override;
   bool paused_update() override;
+  void pause_changed(bool paused) override;
   // Whether a canvas `whilePaused` is on: the pause has a menu.
   bool has_pause_menu() const;
 

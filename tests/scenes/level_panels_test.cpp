@@ -137,7 +137,8 @@ TEST(LevelPanels, TheBannerComesUpFiveSecondsAfterTheVerdictAndStays) {
     LevelRun g(-1, script);
     g.load();
     g.run_until([&] { return g.scene.unscaled_time() > 75.0; });
-    const auto stored = g.events_of("setting");
+    auto stored = g.events_of("setting");
+    std::erase_if(stored, [](const auto& e) { return e["key"] != "currentlevel"; });  // the level number follows it
     ASSERT_EQ(stored.size(), 1u);
     const auto shown = g.active_events("/Canvas/LevelComplete", true);
     ASSERT_EQ(shown.size(), 1u);

@@ -104,5 +104,21 @@ TEST(Button, MissingTargetIsReportedNotCalled) {
   EXPECT_FALSE(hit->press());
 }
 
+// A press on the button, the app sent away and brought back, and the tap
+// that goes on made on the button too: the release going on hands the game
+// does not click it.
+TEST(Button, APressBeforeAPauseNeverClicksAfterIt) {
+  SceneFixture t(button_scene(false));
+  const glm::vec2 onButton(270, 480);
+  t.pointer.press_at(onButton);
+  t.run_pointer();
+  t.scene.set_in_background(true);
+  t.scene.set_in_background(false);
+  click(t, onButton, onButton);
+  ASSERT_FALSE(t.scene.paused());
+  t.run_frames(2);
+  EXPECT_EQ(t.object("/Probe").get<ButtonProbe>()->hits, 0);
+}
+
 }  // namespace
 }  // namespace mb
