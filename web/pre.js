@@ -82,3 +82,25 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   window.addEventListener('focus', function () { tell(document.hidden); });
   window.addEventListener('pageshow', function () { tell(document.hidden); });
 })();
+
+// A phone's back button goes back in the page's history: one entry of our
+// own stands before the game, so "back" comes here first and becomes the
+// game's Back key (SDL reads it as Escape), which pauses, steps back
+// through the menu, or asks before leaving.
+// Leaving the game (its menu's YES) goes back past that entry.
+(function () {
+  if (!window.history || !history.pushState) return;
+  var leaving = false;
+  Module['mbLeave'] = function () {
+    leaving = true;
+    history.go(-2);
+  };
+  history.pushState({mixblast: true}, '');
+  window.addEventListener('popstate', function () {
+    if (leaving) return;
+    history.pushState({mixblast: true}, '');
+    var key = {key: 'Escape', code: 'Escape', keyCode: 27, which: 27, bubbles: true};
+    window.dispatchEvent(new KeyboardEvent('keydown', key));
+    window.dispatchEvent(new KeyboardEvent('keyup', key));
+  });
+})();

@@ -223,7 +223,7 @@ class WindowRun {
   bool leave() {
     left_ = true;
 #ifdef __EMSCRIPTEN__
-    EM_ASM(history.back());
+    EM_ASM(if (Module['mbLeave']) Module['mbLeave'](); else history.back(););
     return true;
 #else
     return false;
