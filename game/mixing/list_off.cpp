@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
 #include "game/common/tags.h"
@@ -111,8 +112,7 @@ void list_off::take_second_shelf_item(animation_controller* presenter) {
 
 // The hand-over to the staging happens once: a basket drops several pieces
 // of the third group in the same moment, and each would otherwise start the
-// whole mixing show again; the bottle's item lands after the bottle has
-// started it.
+// whole mixing show again.
 void list_off::take_third_shelf_item(animation_controller* presenter) {
   switch_shelves_off();
   set_prompt(presenter, 2, false);
@@ -128,7 +128,7 @@ void list_off::take_third_shelf_item(animation_controller* presenter) {
 // fail panel and can replay instead of being left without an outcome.
 void list_off::majic() {
   Scene& s = scene();
-  std::array<int, 4> counts = {0, 0, 0, 0};
+  std::array<int, recipes::kCount> counts{};
   if (main_controller* tally = main_controller::velmora(s))
     counts = {tally->video_1_index, tally->video_2_index, tally->video_3_index, tally->video_4_index};
   else
@@ -140,21 +140,26 @@ void list_off::majic() {
     sound::cue(*this, "music_scenario");
     if (controller) controller->LevelComplete();
   };
-  if (counts[0] == 3) {
-    gun_and_camera_moving_up();
-    complete();
-  } else if (counts[1] == 3) {
-    enable_level2();
-    complete();
-  } else if (counts[2] == 3) {
-    complete();
-    refs::set_active(*this, level3, true);
-  } else if (counts[3] == 3) {
-    complete();
-    refs::set_active(*this, level4, true);
-  } else {
-    sound::cue(*this, "fizzle");
-    if (controller) controller->LevelFail();
+  switch (recipes::first_complete(counts)) {
+    case 1:
+      gun_and_camera_moving_up();
+      complete();
+      break;
+    case 2:
+      enable_level2();
+      complete();
+      break;
+    case 3:
+      complete();
+      refs::set_active(*this, level3, true);
+      break;
+    case 4:
+      complete();
+      refs::set_active(*this, level4, true);
+      break;
+    default:
+      sound::cue(*this, "fizzle");
+      if (controller) controller->LevelFail();
   }
 }
 
@@ -177,9 +182,8 @@ void list_off::move_camera_to(size_t viewIndex) {
   swing.rotate(cam_rotating_duration);
 }
 
-// The laser stage runs once. The bottle starts it itself and its emptied
-// shelf item drops into the vessel afterwards; the intake's hand-over and a
-// second direct call then find it running and leave it be.
+// The laser stage runs once: a second call (the bottle after the intake has
+// handed over, or a second third-group item) finds it running.
 void list_off::laser_guns_on() {
   if (_lasersOn) return;
   _lasersOn = true;

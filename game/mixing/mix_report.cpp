@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
 #include "game/selection/shelf_flag_record.h"
 #include "platform/runtime/game_object.h"
@@ -36,17 +37,17 @@ void MixReport::on_update() {
 void MixReport::write_texts() {
   const ShelfFlagRecord& record = scene().system<ShelfFlagRecord>();
   std::string picks = "YOUR MIX: ";
-  std::array<int, 4> counts{};  // picks of each recipe
-  for (int shelf = 0; shelf < ShelfFlagRecord::kShelfCount; ++shelf) {
+  std::array<int, recipes::kCount> counts{};  // picks of each recipe
+  for (int shelf = 0; shelf < recipes::kShelfCount; ++shelf) {
     const RecipeFlags flags = record.kept(shelf);
     int picked = -1;
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < recipes::kCount; ++r)
       if (flags[r]) picked = r, ++counts[r];
     if (shelf > 0) picks += " + ";
     picks += picked >= 0 ? name_of(shelf, picked) : kUnknown;
   }
   int best = 0;  // the recipe closest to the picks
-  for (int r = 1; r < 4; ++r)
+  for (int r = 1; r < recipes::kCount; ++r)
     if (counts[r] > counts[best]) best = r;
   set_text(*this, picksText, picks);
   set_text(*this, hintText, "TRY: " + name_of(0, best) + " + " + name_of(1, best) + " + " + name_of(2, best));
