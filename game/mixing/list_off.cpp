@@ -8,8 +8,11 @@
 #include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
+#include "game/common/stage_names.h"
+#include "game/effects/boxvibration.h"
 #include "game/common/tags.h"
 #include "game/flow/game_controller.h"
+#include "game/mixing/loading_bar.h"
 #include "game/selection/animation_controller.h"
 #include "game/selection/list3.h"
 #include "game/selection/list_one.h"
@@ -165,7 +168,7 @@ void list_off::majic() {
 
 // Recipe 2's staging; found by its class name like the show's other
 // helpers (it may itself be disabled; enabling it starts it).
-void list_off::enable_level2() { refs::set_found_enabled(*this, "level2", true); }
+void list_off::enable_level2() { refs::set_found_enabled(*this, stages::kLevel2, true); }
 
 void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on) {
   for (size_t i = 0; i < objects.size(); ++i) refs::set_entry_active(*this, objects, i, on);
@@ -210,7 +213,7 @@ void list_off::upper_body_off() {
 void list_off::upper_body_off_done() {
   StagedMove{upper_body.get(), destination.get()}.rotate(rotatingDuration);
   majic_partical_on();
-  refs::set_found_enabled(*this, "boxvibration", true);
+  refs::set_found_enabled<boxvibration>(*this, true);
   invoke("loading_bar_on", kLoadingBarDelaySeconds);
   DestroyChildObjects();
 }
@@ -236,10 +239,10 @@ void list_off::majic_partical_on() {
   invoke("upper_body_on", kUpperBodyOnDelaySeconds);
 }
 
-void list_off::loading_bar_on() { refs::set_found_enabled(*this, "loading_bar", true); }
+void list_off::loading_bar_on() { refs::set_found_enabled<loading_bar>(*this, true); }
 
 void list_off::upper_body_on() {
-  refs::set_found_enabled(*this, "boxvibration", false);
+  refs::set_found_enabled<boxvibration>(*this, false);
   StagedMove::entry(*this, _upper_body_on, upper_body_on_destination, 0).move(upper_body_on_movingDuration);
   const StagedMove second = StagedMove::entry(*this, _upper_body_on, upper_body_on_destination, 1);
   if (second.ready()) second.move(upper_body_on_movingDuration, *this, &list_off::upper_body_on_done);
@@ -271,7 +274,7 @@ void list_off::gun_and_camera_done() {
   invoke("fight", kFightDelaySeconds);
 }
 
-void list_off::fight() { refs::set_found_enabled(*this, "shooting_gun", true); }
+void list_off::fight() { refs::set_found_enabled(*this, stages::kShootingGun, true); }
 
 void list_off::fight_mode_on() {
   refs::set_active(*this, fighting_mode, true);

@@ -14,7 +14,7 @@ void reverse_blend_shapes1::on_create() { scene().set_slot<reverse_blend_shapes1
 // The vessel is read at the moment the reversal ends; its closing step is
 // reached by operation name.
 void reverse_blend_shapes1::on_reversal_done() {
-  if (list_off* vessel = list_off::velmora(scene())) scene().call_operation(*vessel, "upper_body_off");
+  if (list_off* vessel = list_off::velmora(scene())) vessel->upper_body_off();
   else refs::report(*this, "upper_body_off", "the scene has no list_off to close the upper body");
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
+#include "game/common/stage_names.h"
 #include "game/common/staged_move.h"
 #include "game/selection/animation_controller.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -60,8 +61,8 @@ void bottle::reverse_blend() {
 // The bottle ends the ingredient selection itself: it never enters the
 // vessel, so it starts the vessel's laser stage directly.
 void bottle::bottle_going_to_destroy() {
-  if (Component* vessel = refs::slot_of_class(scene(), "list_off"))
-    scene().call_operation(*vessel, "laser_guns_on");
+  if (Component* vessel = refs::slot_of_class(scene(), stages::kVessel))
+    scene().call_operation(*vessel, stages::kVesselLaserStage);
   else
     refs::report(*this, "bottle_going_to_destroy", "the scene has no live list_off to start the laser stage");
   bend_part(1, &bottle::start_drift);
