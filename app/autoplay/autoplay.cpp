@@ -19,7 +19,6 @@ namespace mb::app {
 // it: the revealed weapon's test button, the weapon, what to aim at (or hold
 // on), and the scenario's own win and fail panels.
 struct ScenarioRoute {
-  const char* name;
   const char* testButton;
   const char* weapon;   // the weapon's root: live once its controls are on
   const char* targets;  // parent of the live targets (aimed at), or null
@@ -30,14 +29,15 @@ struct ScenarioRoute {
 
 namespace {
 
+// In recipe order; each scenario is named by the recipe table.
 const ScenarioRoute kRoutes[] = {
-    {"fight", "/FightTest/Panel/TestIt", "/FightGun", "/Fight/robot", nullptr, "/FightCanvas/WinPanel",
+    {"/FightTest/Panel/TestIt", "/FightGun", "/Fight/robot", nullptr, "/FightCanvas/WinPanel",
      "/FightCanvas/FailPanel"},
-    {"freeze", "/FreezeCanvas/TestButton", "/FreezeStage/SnowGun", nullptr, "/FreezeCity/Plaza",
+    {"/FreezeCanvas/TestButton", "/FreezeStage/SnowGun", nullptr, "/FreezeCity/Plaza",
      "/FreezeCanvas/WinPanel", "/FreezeCanvas/FailPanel"},
-    {"fire", "/FireCanvas/TestButton", "/Fire/Play", "/FireCity/Fires", nullptr, "/FireCanvas/Win",
+    {"/FireCanvas/TestButton", "/Fire/Play", "/FireCity/Fires", nullptr, "/FireCanvas/Win",
      "/FireCanvas/Fail"},
-    {"monkeys", "/MonkeysCanvas/TestButton", "/Monkeys/Final", "/Monkeys/Arena/monkey", nullptr,
+    {"/MonkeysCanvas/TestButton", "/Monkeys/Final", "/Monkeys/Arena/monkey", nullptr,
      "/MonkeysCanvas/Win", "/MonkeysCanvas/Fail"},
 };
 
@@ -91,7 +91,10 @@ GameObject* first_button(GameObject& o) {
 }  // namespace
 
 Autoplay::Autoplay(AutoplayPlan plan, std::ostream& out) : plan_(plan), out_(out) {
-  if (plan_.recipe() > 0) route_ = &kRoutes[plan_.recipe() - 1];
+  if (plan_.recipe() > 0) {
+    route_ = &kRoutes[plan_.recipe() - 1];
+    scenario_ = recipes::recipe(plan_.recipe()).scenario;
+  }
   static_assert(std::size(kRoutes) == recipes::kCount);
 }
 
@@ -273,14 +276,14 @@ void Autoplay::verdict(SceneObserver& eyes) {
   if (wantFail) return miss(fmt::format("the mix completed a recipe; stored level index {}", *stored));
   if (const int counted = completed_recipe(eyes); counted != plan_.recipe())
     return miss(fmt::format("the tally counts recipe {} complete", counted));
-  reach(fmt::format("verdict: recipe {} complete", plan_.recipe()));
+  reach(fmt::format("verdict: recipe {} complete, the {}", plan_.recipe(), recipes::recipe(plan_.recipe()).weapon));
   reach(fmt::format("level index stored: {}", *stored));
   if (plan_.goal() == AutoplayPlan::Goal::Verdict) {
     stage_ = Stage::Done;
     return;
   }
   pressedTest_ = false;
-  enter(Stage::Reveal, kRevealSeconds, fmt::format("reveal: {} test button pressed", route_->name));
+  enter(Stage::Reveal, kRevealSeconds, fmt::format("reveal: {} test button pressed", scenario_));
 }
 
 bool Autoplay::tap_button(SceneObserver& eyes, GameObject& button) {
@@ -313,7 +316,7 @@ void Autoplay::reveal(SceneObserver& eyes) {
   if (!weapon) return miss(fmt::format("the scene has no {}", route_->weapon));
   const bool armed = route_->targets ? WeaponAim::find_live(*weapon).has_value() : weapon->active_in_hierarchy();
   if (pressedTest_ && (armed || !button->active_in_hierarchy())) {
-    reach(fmt::format("reveal: pressed {}; the {} begins", describe(*button), route_->name));
+    reach(fmt::format("reveal: pressed {}; the {} begins", describe(*button), scenario_));
     enter(Stage::Scenario, kScenarioSeconds,
           fmt::format("scenario {}", plan_.goal() == AutoplayPlan::Goal::Win ? "won" : "lost"));
     return;
@@ -367,10 +370,10 @@ void Autoplay::scenario(SceneObserver& eyes) {
       if (GameObject* targets = route_->targets ? eyes.find(route_->targets) : nullptr)
         for (GameObject* t : targets->children())
           if (t->active_in_hierarchy() && has_live_collider(*t)) left += (left.empty() ? "" : ", ") + t->name();
-      return miss(fmt::format("the {} was {}{}", route_->name, won ? "won" : "lost",
+      return miss(fmt::format("the {} was {}{}", scenario_, won ? "won" : "lost",
                               left.empty() ? "" : "; still live: " + left));
     }
-    reach(fmt::format("scenario {}: the {}", won ? "won" : "lost", route_->name));
+    reach(fmt::format("scenario {}: the {}", won ? "won" : "lost", scenario_));
     return enter(Stage::Next, kPanelSeconds, "next level: NEXT pressed");
   }
   if (plan_.goal() != AutoplayPlan::Goal::Win) return;  // a scenario is lost by leaving it be

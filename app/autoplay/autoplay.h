@@ -89,6 +89,7 @@ class Autoplay : public InputSource {
 
   AutoplayPlan plan_;
   const ScenarioRoute* route_ = nullptr;
+  std::string_view scenario_;  // the recipe's scenario, by name
   std::ostream& out_;
   PointerDriver finger_;
   std::function<void(const PointerAction&)> relay_;
