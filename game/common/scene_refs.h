@@ -90,7 +90,9 @@ void set_component_enabled(const Component& owner, const ObjectRef& field, bool 
 template <class T>
 void set_found_enabled(const Component& owner, bool on) {
   if (T* c = owner.scene().template find_component<T>()) c->set_enabled(on);
-  else report(owner, class_name(typeid(T)), std::string("no ") + std::string(class_name(typeid(T))) + " component on an active object");
+  else
+    report(owner, class_name(typeid(T)),
+           std::string("no ") + std::string(class_name(typeid(T))) + " component on an active object");
 }
 
 }  // namespace refs

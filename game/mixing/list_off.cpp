@@ -7,10 +7,10 @@
 
 #include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
-#include "game/common/staged_move.h"
 #include "game/common/stage_names.h"
-#include "game/effects/boxvibration.h"
+#include "game/common/staged_move.h"
 #include "game/common/tags.h"
+#include "game/effects/boxvibration.h"
 #include "game/flow/game_controller.h"
 #include "game/mixing/loading_bar.h"
 #include "game/selection/animation_controller.h"
@@ -166,8 +166,9 @@ void list_off::majic() {
   }
 }
 
-// Recipe 2's staging; found by its class name like the show's other
-// helpers (it may itself be disabled; enabling it starts it).
+// Recipe 2's staging, found on an active object by its registered name (it
+// lies above the vessel's layer; it may itself be disabled: enabling it
+// starts it).
 void list_off::enable_level2() { refs::set_found_enabled(*this, stages::kLevel2, true); }
 
 void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on) {
