@@ -13,28 +13,32 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "platform/input/input_script.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime/scene.h"
+#include "platform/ui/script_hooks.h"
 #include "tests/support/level_run.h"
 
 namespace mb::test {
 namespace {
+
+// The roads tap the third shelf at 10 s: by 12 s every drop has settled and
+// the mixing has not yet emptied the vessel.
+constexpr double kSettledAt = 12.0;
 
 struct DropCase {
   const char* item;    // object name under the shelf, and under its box once re-parented
   const char* script;  // the recipe road that picks it
   int storedLevel;
   const char* parent;  // where it ends: a box of the vessel's contents, or its shelf
-  double lookAt = 12.0;  // game time it is looked at
+  double lookAt = kSettledAt;  // game time it is looked at
 };
 
 // Each recipe road picks one item per shelf (the monkeys road is recipe 4);
 // the four roads cover all twelve items. The stored level only changes the
-// shelves' look. The roads tap the third shelf at 10 s: by 12 s every drop
-// has settled and the mixing has not yet emptied the vessel. An item kept
-// by the third shelf goes with the shelf when the laser stage starts (about
-// 11.8 s): it is looked at before.
+// shelves' look. An item kept by the third shelf goes with the shelf when the
+// laser stage starts (about 11.8 s): it is looked at before.
 const DropCase kDrops[] = {
     {"Gun1", "level-recipe1.json", 0, "/Character/Hips/Contents/Box1"},
     {"Tnt1", "level-recipe1.json", 0, "/Character/Hips/Contents/Box3"},
@@ -119,6 +123,40 @@ TEST(VesselDrop, ItemsOfASideSequenceStayWhereTheyArriveOutsideTheIntake) {
       EXPECT_EQ(slides.size(), 1u) << "the third shelf slides in once";
     }
   }
+}
+
+// The roads that once left the third pick resting on the second above the
+// intake (a gun standing upright, the feather on it, then the boom or the
+// banana): every pick lies inside the vessel and the third hands over to
+// the mixing show 1 s after it has fallen in.
+TEST(VesselDrop, TheFeatherThenTheBoomRoadsHandOverToTheMixing) {
+  for (const char* gun : {"Gun1", "Gun3"})
+    for (const char* boom : {"Tnt1", "Banana"}) {
+      SCOPED_TRACE(std::string(gun) + ", Feather, " + boom);
+      LevelRun g(0);
+      const nlohmann::json steps = {
+          {{"time", 4.3}, {"pointer", "hold"}, {"object", std::string("/Selection/Shelf1/") + gun}},
+          {{"time", 7.2}, {"pointer", "hold"}, {"object", "/Selection/Shelf2/Feather"}},
+          {{"time", 10.0}, {"pointer", "hold"}, {"object", std::string("/Selection/Shelf3/") + boom}}};
+      g.script = InputScript::from_json(steps, "feather then boom");
+      install_script_hooks(*g.script);
+      g.scene.set_input_source(&*g.script);
+      g.load();
+      g.run_to_game_time(kSettledAt);
+      // The boom arrives at 10.7 s, falls in and the intake hands over 1 s later.
+      const std::vector<double> handOver = g.times_of("call", "operation", "laser_guns_on");
+      ASSERT_EQ(handOver.size(), 1u);
+      EXPECT_LT(handOver[0], 10.7 + 0.5 + 1.0);
+      for (const std::string path : {std::string("/Character/Hips/Contents/Box1/") + gun,
+                                     std::string("/Character/Hips/Contents/Box2/Feather"),
+                                     std::string("/Character/Hips/Contents/Box3/") + boom}) {
+        ASSERT_TRUE(g.exists(path)) << path;
+        const glm::vec3 at = g.object(path).position() - g.object("/Character/Hips").position();
+        EXPECT_LT(std::abs(at.x), 0.9f) << path;
+        EXPECT_LT(std::abs(at.z), 0.7f) << path;
+        EXPECT_LT(at.y, 0.6f + 0.9f) << path;
+      }
+    }
 }
 
 }  // namespace
