@@ -1,10 +1,10 @@
 // The level never gets stuck, whatever the player does: odd taps (during a
 // flight, again on the picked item, on an earlier shelf's item lying in the
 // vessel, on two items in one frame) and a seeded random player (taps,
-// holds and drags anywhere, and taps on every shelf's items) on every stored
-// level and screen shape all reach the verdict, and the road never stands
-// still longer than the longest wait the level states while the input keeps
-// coming. A stuck road prints the input script that reproduces it.
+// holds and drags anywhere, and taps on every shelf's items; 300 seeds over
+// every stored level and screen shape) all reach the verdict, and the road
+// never stands still longer than the longest wait the level states while the
+// input keeps coming. A stuck road prints the input script that reproduces it.
 
 #include <random>
 #include <string>
@@ -205,7 +205,7 @@ struct Shape {
   int width, height;
 };
 const Shape kShapes[] = {{540, 960}, {540, 1170}, {1080, 2400}, {768, 1024}, {960, 540}};
-constexpr uint32_t kSeedsPerShape = 10;
+constexpr uint32_t kSeedsPerShape = 15;
 
 class RandomPlayer : public ::testing::TestWithParam<int> {};
 
