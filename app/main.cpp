@@ -18,7 +18,7 @@ void add_common(CLI::App& cmd, mb::app::CommonOptions& o) {
   cmd.add_option("--settings-dir", o.settingsDir, "directory of the stored settings (default: the user's data directory)");
   cmd.add_option("--trace", o.tracePath, "write the run trace (JSON lines) to FILE, or - for standard output");
   auto* input = cmd.add_option("--input", o.inputScript, "input script (JSON, see docs/input-script.md) instead of the devices");
-  cmd.add_option("--autoplay", o.autoplayPlan, "play through the pointer like a player: recipe=N (1..4), recipe=N,lose or wrong")
+  cmd.add_option("--autoplay", o.autoplayPlan, "play through the pointer like a player: recipe=N (1..4), recipe=N,lose, wrong or picks=A,B,C")
       ->excludes(input);
   cmd.add_option("--level", o.level, "store this level index (0..3) before the scene starts")->check(CLI::Range(0, 3));
   cmd.add_flag("--mobile", o.mobile, "behave as on a phone (the mobile-platform test answers yes)");

@@ -9,6 +9,7 @@
 #include "game/selection/list3.h"
 #include "game/selection/list_one.h"
 #include "game/selection/list_two.h"
+#include "game/selection/main_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/button.h"
 
@@ -18,7 +19,6 @@ namespace mb::app {
 // it: the revealed weapon's test button, the weapon, what to aim at (or hold
 // on), and the scenario's own win and fail panels.
 struct ScenarioRoute {
-  const char* name;
   const char* testButton;
   const char* weapon;   // the weapon's root: live once its controls are on
   const char* targets;  // parent of the live targets (aimed at), or null
@@ -29,14 +29,15 @@ struct ScenarioRoute {
 
 namespace {
 
+// In recipe order; each scenario is named by the recipe table.
 const ScenarioRoute kRoutes[] = {
-    {"fight", "/FightTest/Panel/TestIt", "/FightGun", "/Fight/robot", nullptr, "/FightCanvas/WinPanel",
+    {"/FightTest/Panel/TestIt", "/FightGun", "/Fight/robot", nullptr, "/FightCanvas/WinPanel",
      "/FightCanvas/FailPanel"},
-    {"freeze", "/FreezeCanvas/TestButton", "/FreezeStage/SnowGun", nullptr, "/FreezeCity/Plaza",
+    {"/FreezeCanvas/TestButton", "/FreezeStage/SnowGun", nullptr, "/FreezeCity/Plaza",
      "/FreezeCanvas/WinPanel", "/FreezeCanvas/FailPanel"},
-    {"fire", "/FireCanvas/TestButton", "/Fire/Play", "/FireCity/Fires", nullptr, "/FireCanvas/Win",
+    {"/FireCanvas/TestButton", "/Fire/Play", "/FireCity/Fires", nullptr, "/FireCanvas/Win",
      "/FireCanvas/Fail"},
-    {"monkeys", "/MonkeysCanvas/TestButton", "/Monkeys/Final", "/Monkeys/Arena/monkey", nullptr,
+    {"/MonkeysCanvas/TestButton", "/Monkeys/Final", "/Monkeys/Arena/monkey", nullptr,
      "/MonkeysCanvas/Win", "/MonkeysCanvas/Fail"},
 };
 
@@ -90,7 +91,11 @@ GameObject* first_button(GameObject& o) {
 }  // namespace
 
 Autoplay::Autoplay(AutoplayPlan plan, std::ostream& out) : plan_(plan), out_(out) {
-  if (plan_.recipe() > 0) route_ = &kRoutes[plan_.recipe() - 1];
+  if (plan_.recipe() > 0) {
+    route_ = &kRoutes[plan_.recipe() - 1];
+    scenario_ = recipes::recipe(plan_.recipe()).scenario;
+  }
+  static_assert(std::size(kRoutes) == recipes::kCount);
 }
 
 void Autoplay::poll(Scene& scene, Input& input) {
@@ -121,6 +126,7 @@ void Autoplay::step(SceneObserver& eyes) {
     case Stage::Scenario: scenario(eyes); break;
     case Stage::Next: press_outcome_button(eyes); break;
     case Stage::Reload: reload(eyes); break;
+    case Stage::Restart: restart(eyes); break;
     case Stage::Done:
     case Stage::Missed: break;
   }
@@ -188,18 +194,18 @@ void Autoplay::start(SceneObserver& eyes) {
 
 void Autoplay::pick(SceneObserver& eyes) {
   Shelf* shelf = shelf_at(eyes.scene(), shelf_);
-  const std::string_view tag = plan_.picks()[shelf_];
+  const std::string& name = plan_.picks()[shelf_];
   if (!shelf || !shelf->active_and_enabled()) return;  // not brought in yet
   if (flags_set(*shelf) > 0) {
-    reach(fmt::format("picked {} from shelf {}", tag, shelf_ + 1));
+    reach(fmt::format("picked {} from shelf {}", name, shelf_ + 1));
     if (++shelf_ < plan_.picks().size()) enter(Stage::Pick, kPickSeconds, fmt::format("picked {}", plan_.picks()[shelf_]));
     else enter(Stage::Stir, kHoldSeconds, "stirred");
     return;
   }
   GameObject* item = nullptr;
   for (const ObjectRef& ref : shelf->objects)
-    if (GameObject* o = ref.get(); o && o->compare_tag(tag)) item = o;
-  if (!item) return miss(fmt::format("shelf {} has no item tagged {}", shelf_ + 1, tag));
+    if (GameObject* o = ref.get(); o && o->name() == name) item = o;
+  if (!item) return miss(fmt::format("shelf {} has no item named {}", shelf_ + 1, name));
   if (!item->active_in_hierarchy() || !has_live_collider(*item)) return;
   if (finger_.tapping() || (lastTapAt_ >= 0.0 && now_ - lastTapAt_ < kRetapSeconds)) return;
   std::optional<glm::vec2> at = eyes.project(eyes.aim_point(*item));
@@ -251,9 +257,8 @@ void Autoplay::mix(SceneObserver& eyes) {
   if (filling) return;
   finger_.release();
   reach("mixed (the mixing bar is full)");
-  enter(Stage::Verdict, kVerdictSeconds, plan_.goal() == AutoplayPlan::Goal::WrongMix
-                                             ? "verdict: wrong mix"
-                                             : fmt::format("verdict: recipe {} complete", plan_.recipe()));
+  enter(Stage::Verdict, kVerdictSeconds,
+        plan_.expects_fail() ? "verdict: wrong mix" : fmt::format("verdict: recipe {} complete", plan_.recipe()));
 }
 
 void Autoplay::verdict(SceneObserver& eyes) {
@@ -261,7 +266,7 @@ void Autoplay::verdict(SceneObserver& eyes) {
   const bool failed = controller && controller->uiLF.valid() && controller->uiLF->active_in_hierarchy();
   const std::optional<int> stored = eyes.stored_level();
   const bool completed = stored != startLevel_;
-  const bool wantFail = plan_.goal() == AutoplayPlan::Goal::WrongMix;
+  const bool wantFail = plan_.expects_fail();
   if (failed) {
     if (!wantFail) return miss("the mix failed: the fail panel is shown");
     reach("verdict: wrong mix, the fail panel is shown");
@@ -269,10 +274,16 @@ void Autoplay::verdict(SceneObserver& eyes) {
   }
   if (!completed) return;
   if (wantFail) return miss(fmt::format("the mix completed a recipe; stored level index {}", *stored));
-  reach(fmt::format("verdict: recipe {} complete", plan_.recipe()));
+  if (const int counted = completed_recipe(eyes); counted != plan_.recipe())
+    return miss(fmt::format("the tally counts recipe {} complete", counted));
+  reach(fmt::format("verdict: recipe {} complete, the {}", plan_.recipe(), recipes::recipe(plan_.recipe()).weapon));
   reach(fmt::format("level index stored: {}", *stored));
+  if (plan_.goal() == AutoplayPlan::Goal::Verdict) {
+    stage_ = Stage::Done;
+    return;
+  }
   pressedTest_ = false;
-  enter(Stage::Reveal, kRevealSeconds, fmt::format("reveal: {} test button pressed", route_->name));
+  enter(Stage::Reveal, kRevealSeconds, fmt::format("reveal: {} test button pressed", scenario_));
 }
 
 bool Autoplay::tap_button(SceneObserver& eyes, GameObject& button) {
@@ -305,7 +316,7 @@ void Autoplay::reveal(SceneObserver& eyes) {
   if (!weapon) return miss(fmt::format("the scene has no {}", route_->weapon));
   const bool armed = route_->targets ? WeaponAim::find_live(*weapon).has_value() : weapon->active_in_hierarchy();
   if (pressedTest_ && (armed || !button->active_in_hierarchy())) {
-    reach(fmt::format("reveal: pressed {}; the {} begins", describe(*button), route_->name));
+    reach(fmt::format("reveal: pressed {}; the {} begins", describe(*button), scenario_));
     enter(Stage::Scenario, kScenarioSeconds,
           fmt::format("scenario {}", plan_.goal() == AutoplayPlan::Goal::Win ? "won" : "lost"));
     return;
@@ -359,10 +370,10 @@ void Autoplay::scenario(SceneObserver& eyes) {
       if (GameObject* targets = route_->targets ? eyes.find(route_->targets) : nullptr)
         for (GameObject* t : targets->children())
           if (t->active_in_hierarchy() && has_live_collider(*t)) left += (left.empty() ? "" : ", ") + t->name();
-      return miss(fmt::format("the {} was {}{}", route_->name, won ? "won" : "lost",
+      return miss(fmt::format("the {} was {}{}", scenario_, won ? "won" : "lost",
                               left.empty() ? "" : "; still live: " + left));
     }
-    reach(fmt::format("scenario {}: the {}", won ? "won" : "lost", route_->name));
+    reach(fmt::format("scenario {}: the {}", won ? "won" : "lost", scenario_));
     return enter(Stage::Next, kPanelSeconds, "next level: NEXT pressed");
   }
   if (plan_.goal() != AutoplayPlan::Goal::Win) return;  // a scenario is lost by leaving it be
@@ -405,9 +416,37 @@ void Autoplay::reload(SceneObserver& eyes) {
   }
   if (!Game_Controller::velmora(eyes.scene())) return;
   const std::optional<int> stored = eyes.stored_level();
-  reach(fmt::format("{}: the level scene loads again at level index {}",
-                    plan_.goal() == AutoplayPlan::Goal::WrongMix ? "retry" : "next level", stored.value_or(0)));
+  reach(fmt::format("{}: the level scene loads again at level index {}", plan_.expects_fail() ? "retry" : "next level",
+                    stored.value_or(0)));
+  if (!plan_.expects_fail()) {
+    stage_ = Stage::Done;
+    return;
+  }
+  shelf_ = 0;
+  enter(Stage::Restart, kPickSeconds, "retry: shelf 1 comes in again");
+}
+
+// After RETRY the first shelf comes in again and its items take taps: the
+// first pick's item has come to rest where a tap reaches it.
+void Autoplay::restart(SceneObserver& eyes) {
+  Shelf* shelf = shelf_at(eyes.scene(), 0);
+  if (!shelf || !shelf->active_and_enabled() || flags_set(*shelf) > 0) return wait_because("shelf 1 is not live");
+  GameObject* item = nullptr;
+  for (const ObjectRef& ref : shelf->objects)
+    if (GameObject* o = ref.get(); o && o->name() == plan_.picks()[0]) item = o;
+  if (!item || !item->active_in_hierarchy() || !has_live_collider(*item)) return wait_because("shelf 1 has no live item");
+  std::optional<glm::vec2> at = eyes.project(eyes.aim_point(*item));
+  if (!at || !held_still(*at) || !eyes.on_screen(*at)) return wait_because(describe(*item) + " is not at rest on screen");
+  if (!within(eyes.body_under(*at), *item)) return wait_because(describe(*item) + " is covered");
+  reach(fmt::format("retry: shelf 1 is in again, {} takes a tap", item->name()));
   stage_ = Stage::Done;
+}
+
+int Autoplay::completed_recipe(SceneObserver& eyes) const {
+  const main_controller* tally = main_controller::velmora(eyes.scene());
+  if (!tally) return 0;
+  return recipes::first_complete(
+      {tally->video_1_index, tally->video_2_index, tally->video_3_index, tally->video_4_index});
 }
 
 }  // namespace mb::app

@@ -52,7 +52,7 @@ class Autoplay : public InputSource {
   void give_up(Scene& scene);
 
  private:
-  enum class Stage { Start, Pick, Stir, Mix, Verdict, Retry, Reveal, Scenario, Next, Reload, Done, Missed };
+  enum class Stage { Start, Pick, Stir, Mix, Verdict, Retry, Reveal, Scenario, Next, Reload, Restart, Done, Missed };
 
   void step(SceneObserver& eyes);
   void start(SceneObserver& eyes);
@@ -69,6 +69,9 @@ class Autoplay : public InputSource {
   void press_outcome_button(SceneObserver& eyes);
   void press_button_on(SceneObserver& eyes, GameObject* panel);
   void reload(SceneObserver& eyes);
+  void restart(SceneObserver& eyes);
+  // The first recipe the tally counts complete, 0 for none.
+  int completed_recipe(SceneObserver& eyes) const;
 
   // Taps a UI button where it is drawn once it has held still; false while
   // it is not ready. Misses the milestone when something else covers it.
@@ -86,6 +89,7 @@ class Autoplay : public InputSource {
 
   AutoplayPlan plan_;
   const ScenarioRoute* route_ = nullptr;
+  std::string_view scenario_;  // the recipe's scenario, by name
   std::ostream& out_;
   PointerDriver finger_;
   std::function<void(const PointerAction&)> relay_;

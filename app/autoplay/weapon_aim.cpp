@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/common/aim.h"
 #include "game/weapons/continuous_fire_controller.h"
 #include "game/weapons/gun_controller.h"
 #include "game/weapons/rotation_controller.h"
@@ -60,7 +61,10 @@ std::optional<WeaponAim::Weapon> WeaponAim::find_live(const GameObject& root) {
 
 glm::vec2 WeaponAim::steer(Scene& scene, const Weapon& weapon, glm::vec3 target) {
   const GameObject* muzzle = weapon.muzzle.get();
-  const float perPixel = weapon.degreesPerPixelSecond * static_cast<float>(scene.delta_time());
+  // The drag turns by reference pixels (a 960-pixel-high screen); the finger
+  // moves in this screen's pixels.
+  const float perPixel = weapon.degreesPerPixelSecond * static_cast<float>(scene.delta_time()) *
+                         aim::reference_scale(scene.input().screen_size().y);
   if (!muzzle || perPixel <= 0.0f) return offset_;
   const glm::vec3 from = muzzle->position();
   const glm::vec3 fires = glm::normalize(weapon.throwsAlongUp ? muzzle->up() : muzzle->forward());

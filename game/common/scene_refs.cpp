@@ -94,6 +94,11 @@ void set_found_enabled(const Component& owner, std::string_view className, bool 
   else report(owner, className, fmt::format("no {} component on an active object", className));
 }
 
+std::string_view class_name(std::type_index type) {
+  const ComponentClass* cls = Registry::instance().find(type);
+  return cls ? std::string_view(cls->name()) : std::string_view("unregistered");
+}
+
 Component* slot_of_class(const Scene& scene, std::string_view className) {
   const ComponentClass* cls = Registry::instance().find(className);
   return cls ? scene.slot(cls->type()) : nullptr;

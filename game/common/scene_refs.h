@@ -15,11 +15,15 @@
 // the class registration (`refs::object(*this, uiLC)`).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
+#include "platform/runtime/game_object.h"
 #include "platform/runtime/handle.h"
+#include "platform/runtime/scene.h"
 
 namespace mb {
 
@@ -58,13 +62,38 @@ void set_component_enabled(const Component& owner, const ObjectRef& field, std::
 
 // The scene search: the first `className` component on an active object
 // (the component may be disabled), enabled or disabled; a missing one is
-// reported under the class name.
+// reported under the class name. For a stage that must reach one above its
+// own layer, with the name from game/common/stage_names.h.
 void set_found_enabled(const Component& owner, std::string_view className, bool on);
 
 // The component in the class-wide slot of the class registered as
-// `className`: lets a component reach another folder's class without its
-// header.
+// `className`: lets a component reach a class above its own layer (names
+// from game/common/stage_names.h) without its header.
 Component* slot_of_class(const Scene& scene, std::string_view className);
+
+// The registered name of a component class, for fault lines.
+std::string_view class_name(std::type_index type);
+
+// Typed forms of the above, for classes at or below the caller's layer.
+template <class T>
+T* component(const Component& owner, const ObjectRef& field) {
+  GameObject* o = object(owner, field);
+  if (!o) return nullptr;
+  if (T* c = o->get<T>()) return c;
+  report(owner, field, std::string("the object has no ") + std::string(class_name(typeid(T))) + " component");
+  return nullptr;
+}
+template <class T>
+void set_component_enabled(const Component& owner, const ObjectRef& field, bool on) {
+  if (T* c = component<T>(owner, field)) c->set_enabled(on);
+}
+template <class T>
+void set_found_enabled(const Component& owner, bool on) {
+  if (T* c = owner.scene().template find_component<T>()) c->set_enabled(on);
+  else
+    report(owner, class_name(typeid(T)),
+           std::string("no ") + std::string(class_name(typeid(T))) + " component on an active object");
+}
 
 }  // namespace refs
 }  // namespace mb

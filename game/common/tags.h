@@ -9,10 +9,10 @@ namespace mb::tags {
 
 // Ingredients of the first shelf.
 inline constexpr std::string_view kGun1 = "Gun1", kGun2 = "Gun2", kGun3 = "Gun3", kGun4 = "Gun4";
-// Of the second shelf; "Orange" is the basket's ingredient.
+// Of the second shelf; "Orange" is the pieces of the orange basket.
 inline constexpr std::string_view kOrange1 = "Orange1", kOrange2 = "Orange2", kOrange3 = "Orange3",
                                   kFeather = "Feather", kOrange = "Orange";
-// Of the third shelf; "Ice" is the bottle's ingredient.
+// Of the third shelf; "Ice" is the pieces of the ice basket.
 inline constexpr std::string_view kTnt1 = "Tnt1", kTnt2 = "Tnt2", kTnt3 = "Tnt3", kBanana = "Banana", kIce = "Ice";
 
 // What the vessel takes in, by the shelf it comes from.

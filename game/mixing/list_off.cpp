@@ -5,10 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
+#include "game/common/stage_names.h"
 #include "game/common/staged_move.h"
 #include "game/common/tags.h"
+#include "game/effects/boxvibration.h"
 #include "game/flow/game_controller.h"
+#include "game/mixing/loading_bar.h"
 #include "game/selection/animation_controller.h"
 #include "game/selection/list3.h"
 #include "game/selection/list_one.h"
@@ -111,8 +115,7 @@ void list_off::take_second_shelf_item(animation_controller* presenter) {
 
 // The hand-over to the staging happens once: a basket drops several pieces
 // of the third group in the same moment, and each would otherwise start the
-// whole mixing show again; the bottle's item lands after the bottle has
-// started it.
+// whole mixing show again.
 void list_off::take_third_shelf_item(animation_controller* presenter) {
   switch_shelves_off();
   set_prompt(presenter, 2, false);
@@ -128,7 +131,7 @@ void list_off::take_third_shelf_item(animation_controller* presenter) {
 // fail panel and can replay instead of being left without an outcome.
 void list_off::majic() {
   Scene& s = scene();
-  std::array<int, 4> counts = {0, 0, 0, 0};
+  std::array<int, recipes::kCount> counts{};
   if (main_controller* tally = main_controller::velmora(s))
     counts = {tally->video_1_index, tally->video_2_index, tally->video_3_index, tally->video_4_index};
   else
@@ -140,27 +143,33 @@ void list_off::majic() {
     sound::cue(*this, "music_scenario");
     if (controller) controller->LevelComplete();
   };
-  if (counts[0] == 3) {
-    gun_and_camera_moving_up();
-    complete();
-  } else if (counts[1] == 3) {
-    enable_level2();
-    complete();
-  } else if (counts[2] == 3) {
-    complete();
-    refs::set_active(*this, level3, true);
-  } else if (counts[3] == 3) {
-    complete();
-    refs::set_active(*this, level4, true);
-  } else {
-    sound::cue(*this, "fizzle");
-    if (controller) controller->LevelFail();
+  switch (recipes::first_complete(counts)) {
+    case 1:
+      gun_and_camera_moving_up();
+      complete();
+      break;
+    case 2:
+      enable_level2();
+      complete();
+      break;
+    case 3:
+      complete();
+      refs::set_active(*this, level3, true);
+      break;
+    case 4:
+      complete();
+      refs::set_active(*this, level4, true);
+      break;
+    default:
+      sound::cue(*this, "fizzle");
+      if (controller) controller->LevelFail();
   }
 }
 
-// Recipe 2's staging; found by its class name like the show's other
-// helpers (it may itself be disabled; enabling it starts it).
-void list_off::enable_level2() { refs::set_found_enabled(*this, "level2", true); }
+// Recipe 2's staging, found on an active object by its registered name (it
+// lies above the vessel's layer; it may itself be disabled: enabling it
+// starts it).
+void list_off::enable_level2() { refs::set_found_enabled(*this, stages::kLevel2, true); }
 
 void list_off::set_all_active(const std::vector<ObjectRef>& objects, bool on) {
   for (size_t i = 0; i < objects.size(); ++i) refs::set_entry_active(*this, objects, i, on);
@@ -177,9 +186,8 @@ void list_off::move_camera_to(size_t viewIndex) {
   swing.rotate(cam_rotating_duration);
 }
 
-// The laser stage runs once. The bottle starts it itself and its emptied
-// shelf item drops into the vessel afterwards; the intake's hand-over and a
-// second direct call then find it running and leave it be.
+// The laser stage runs once: a second call (the bottle after the intake has
+// handed over, or a second third-group item) finds it running.
 void list_off::laser_guns_on() {
   if (_lasersOn) return;
   _lasersOn = true;
@@ -206,7 +214,7 @@ void list_off::upper_body_off() {
 void list_off::upper_body_off_done() {
   StagedMove{upper_body.get(), destination.get()}.rotate(rotatingDuration);
   majic_partical_on();
-  refs::set_found_enabled(*this, "boxvibration", true);
+  refs::set_found_enabled<boxvibration>(*this, true);
   invoke("loading_bar_on", kLoadingBarDelaySeconds);
   DestroyChildObjects();
 }
@@ -232,10 +240,10 @@ void list_off::majic_partical_on() {
   invoke("upper_body_on", kUpperBodyOnDelaySeconds);
 }
 
-void list_off::loading_bar_on() { refs::set_found_enabled(*this, "loading_bar", true); }
+void list_off::loading_bar_on() { refs::set_found_enabled<loading_bar>(*this, true); }
 
 void list_off::upper_body_on() {
-  refs::set_found_enabled(*this, "boxvibration", false);
+  refs::set_found_enabled<boxvibration>(*this, false);
   StagedMove::entry(*this, _upper_body_on, upper_body_on_destination, 0).move(upper_body_on_movingDuration);
   const StagedMove second = StagedMove::entry(*this, _upper_body_on, upper_body_on_destination, 1);
   if (second.ready()) second.move(upper_body_on_movingDuration, *this, &list_off::upper_body_on_done);
@@ -267,7 +275,7 @@ void list_off::gun_and_camera_done() {
   invoke("fight", kFightDelaySeconds);
 }
 
-void list_off::fight() { refs::set_found_enabled(*this, "shooting_gun", true); }
+void list_off::fight() { refs::set_found_enabled(*this, stages::kShootingGun, true); }
 
 void list_off::fight_mode_on() {
   refs::set_active(*this, fighting_mode, true);

@@ -9,8 +9,9 @@
 // raises the mixed gun with the camera and starts the weapon test.
 //
 // The show's steps chain by delayed calls on the vessel (by name) and tween
-// completions; the helpers it switches (box vibration, loading bar, weapon
-// test) are found by class name on active objects.
+// completions; the helpers it switches (box vibration, loading bar, recipe
+// 2's staging, weapon test) are found on active objects, the last two by
+// their registered names (game/common/stage_names.h).
 //
 // Every field is scene data; none has a default of its own.
 

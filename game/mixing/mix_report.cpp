@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
 #include "game/selection/shelf_flag_record.h"
 #include "platform/runtime/game_object.h"
@@ -36,25 +37,28 @@ void MixReport::on_update() {
 void MixReport::write_texts() {
   const ShelfFlagRecord& record = scene().system<ShelfFlagRecord>();
   std::string picks = "YOUR MIX: ";
-  std::array<int, 4> counts{};  // picks of each recipe
-  for (int shelf = 0; shelf < ShelfFlagRecord::kShelfCount; ++shelf) {
+  std::array<int, recipes::kCount> counts{};  // picks of each recipe
+  for (int shelf = 0; shelf < recipes::kShelfCount; ++shelf) {
     const RecipeFlags flags = record.kept(shelf);
-    int picked = -1;
-    for (int r = 0; r < 4; ++r)
-      if (flags[r]) picked = r, ++counts[r];
+    int picked = 0;  // the recipe of the shelf's pick
+    for (int r = 0; r < recipes::kCount; ++r)
+      if (flags[r]) picked = r + 1, ++counts[r];
     if (shelf > 0) picks += " + ";
-    picks += picked >= 0 ? name_of(shelf, picked) : kUnknown;
+    picks += name_of(shelf, picked);
   }
-  int best = 0;  // the recipe closest to the picks
-  for (int r = 1; r < 4; ++r)
-    if (counts[r] > counts[best]) best = r;
+  int best = 1;  // the recipe closest to the picks
+  for (int r = 2; r <= recipes::kCount; ++r)
+    if (counts[r - 1] > counts[best - 1]) best = r;
   set_text(*this, picksText, picks);
   set_text(*this, hintText, "TRY: " + name_of(0, best) + " + " + name_of(1, best) + " + " + name_of(2, best));
 }
 
+// "?" for no pick, or a name the scene does not give.
 const std::string& MixReport::name_of(int shelf, int recipe) const {
+  if (recipe < 1 || recipe > recipes::kCount) return kUnknown;
   const std::vector<std::string>& names = shelf == 0 ? firstShelf : shelf == 1 ? secondShelf : thirdShelf;
-  return recipe < static_cast<int>(names.size()) ? names[recipe] : kUnknown;
+  const int item = recipes::item_of(shelf, recipes::recipe(recipe).items[static_cast<size_t>(shelf)]);
+  return item >= 0 && item < static_cast<int>(names.size()) ? names[static_cast<size_t>(item)] : kUnknown;
 }
 
 MB_REGISTER_COMPONENT(MixReport, [](ClassBuilder<MixReport>& c) {

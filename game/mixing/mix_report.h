@@ -2,8 +2,10 @@
 // Tells a player why the mix failed. When the level's fail panel comes up,
 // `note` comes up with it: `picksText` names the three picks and `hintText`
 // points toward the recipe the picks came closest to (the one with the most
-// of them, the lowest on a tie), as the shelves left their picks on record. Item names are scene data, per shelf and by
-// recipe (entry 0 names the shelf's item of recipe 1).
+// of them, the lowest on a tie), as the shelves left their picks on record.
+// Item names are scene data, per shelf in the shelf's item order (entry 0
+// names its item 0); which item belongs to which recipe is the recipe
+// table's.
 //
 // The texts are written once, when the panel appears; the frame steps in
 // between only compare one flag.
@@ -22,7 +24,7 @@ class MixReport : public Component {
   ObjectRef note;                       // shown while the fail panel shows
   ObjectRef picksText;                  // Text: "YOUR MIX: ..."
   ObjectRef hintText;                   // Text: "TRY: ..."
-  std::vector<std::string> firstShelf;  // names by recipe 1..4
+  std::vector<std::string> firstShelf;  // names of items 0..3
   std::vector<std::string> secondShelf;
   std::vector<std::string> thirdShelf;
 
@@ -30,7 +32,7 @@ class MixReport : public Component {
 
  private:
   void write_texts();
-  const std::string& name_of(int shelf, int recipe) const;  // recipe 0..3
+  const std::string& name_of(int shelf, int recipe) const;  // recipe 1..4
 
   bool shown = false;
 };

@@ -11,10 +11,9 @@ reverse_blend_shapes1* reverse_blend_shapes1::velmora(Scene& scene) { return sce
 
 void reverse_blend_shapes1::on_create() { scene().set_slot<reverse_blend_shapes1>(this); }
 
-// The vessel is read at the moment the reversal ends; its closing step is
-// reached by operation name.
+// The vessel is read at the moment the reversal ends.
 void reverse_blend_shapes1::on_reversal_done() {
-  if (list_off* vessel = list_off::velmora(scene())) scene().call_operation(*vessel, "upper_body_off");
+  if (list_off* vessel = list_off::velmora(scene())) vessel->upper_body_off();
   else refs::report(*this, "upper_body_off", "the scene has no list_off to close the upper body");
 }
 

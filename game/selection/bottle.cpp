@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
+#include "game/common/stage_names.h"
 #include "game/common/staged_move.h"
 #include "game/selection/animation_controller.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -55,30 +55,14 @@ void bottle::reverse_blend() {
   set_liquid_weight(kPourShape, 0.0f);
   set_liquid_weight(kEmptyShape, 100.0f);
   refs::set_active(*this, water_prt, false);
-  drop_picked_bottle();
   invoke("bottle_going_to_destroy", kHandOverSeconds);
-}
-
-// Like every other picked item, the emptied bottle ends in the vessel. It
-// lands after the laser stage has been started below, so the vessel's
-// intake finds the hand-over done.
-void bottle::drop_picked_bottle() {
-  GameObject* item = picked_bottle.get();
-  if (!item) return;
-  Rigidbody* body = item->get<Rigidbody>();
-  if (!body) {
-    refs::report(*this, picked_bottle, "has no Rigidbody to drop with");
-    return;
-  }
-  body->set_use_gravity(true);
-  body->set_constraints(RigidbodyConstraints::None);
 }
 
 // The bottle ends the ingredient selection itself: it never enters the
 // vessel, so it starts the vessel's laser stage directly.
 void bottle::bottle_going_to_destroy() {
-  if (Component* vessel = refs::slot_of_class(scene(), "list_off"))
-    scene().call_operation(*vessel, "laser_guns_on");
+  if (Component* vessel = refs::slot_of_class(scene(), stages::kVessel))
+    scene().call_operation(*vessel, stages::kVesselLaserStage);
   else
     refs::report(*this, "bottle_going_to_destroy", "the scene has no live list_off to start the laser stage");
   bend_part(1, &bottle::start_drift);
@@ -137,7 +121,6 @@ MB_REGISTER_COMPONENT(bottle, [](ClassBuilder<bottle>& c) {
   MB_FIELD(c, bottle_destroy);
   MB_FIELD(c, water_blend_shape);
   MB_FIELD(c, water_prt);
-  MB_FIELD(c, picked_bottle);
   c.operation("destroy_cap", &bottle::destroy_cap);
   c.operation("Bottle_bend", &bottle::Bottle_bend);
   c.operation("reverse_blend", &bottle::reverse_blend);

@@ -5,8 +5,7 @@
 //   1 s          `Bottle_bend`: part [0] moves (M) and turns (R) to its destination
 //   2 s          `destroy_cap`
 //   1 s + R      pour: liquid blend shape 2 to 100, particles on
-//   4 s + R      `reverse_blend`: shape 2 to 0, shape 3 to 100, particles off;
-//                the emptied `picked_bottle` drops into the vessel
+//   4 s + R      `reverse_blend`: shape 2 to 0, shape 3 to 100, particles off
 //   4.1 s + R    `bottle_going_to_destroy`: the vessel's `laser_guns_on`, part [1]
 //                moves and turns to its destination
 //   4.1 s + 2R   part [1] drifts along its own x axis at 1 unit per second
@@ -46,10 +45,6 @@ class bottle : public Component {
   bool bottle_destroy = false;  // true once part [1] drifts
   ObjectRef water_blend_shape;  // the liquid mesh (blend shapes 2 and 3 driven)
   ObjectRef water_prt;          // the pouring particles
-  // The shelf item the player picked, waiting at its drop point while this
-  // bottle pours for it; released to fall into the vessel once emptied
-  // (optional: unset, nothing drops).
-  ObjectRef picked_bottle;
 
   void destroy_cap();
   void Bottle_bend();
@@ -66,7 +61,6 @@ class bottle : public Component {
   // happens when the part or its destination is missing.
   void bend_part(size_t index, void (bottle::*atEnd)());
   void pour();
-  void drop_picked_bottle();
   void start_drift();
   void selection_bar_off();
   void set_liquid_weight(int shape, float weight);

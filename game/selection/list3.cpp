@@ -1,6 +1,5 @@
 #include "game/selection/list3.h"
 
-#include "game/common/tags.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {
@@ -9,10 +8,10 @@ list3* list3::velmora(Scene& scene) { return scene.slot<list3>(); }
 
 const Shelf::Layout& list3::layout() const {
   static const Layout kLayout{2,
-                              {{{tags::kTnt1, 1, true, Arrival::TurnAndRelease, {}},
-                                {tags::kTnt2, 2, true, Arrival::SideObjectThenTurn, "basket2"},
-                                {tags::kTnt3, 3, true, Arrival::TurnThenSideObject, "bottle1"},
-                                {tags::kBanana, 4, true, Arrival::TurnAndRelease, {}}}}};
+                              {{{true, Arrival::TurnAndRelease, {}},
+                                {false, Arrival::SideObjectThenTurn, "basket2"},  // "Tnt2"
+                                {false, Arrival::TurnThenSideObject, "bottle1"},  // "Tnt3"
+                                {true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }
 

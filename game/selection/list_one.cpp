@@ -1,6 +1,5 @@
 #include "game/selection/list_one.h"
 
-#include "game/common/tags.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {
@@ -8,12 +7,11 @@ namespace mb {
 list_one* list_one::velmora(Scene& scene) { return scene.slot<list_one>(); }
 
 const Shelf::Layout& list_one::layout() const {
-  // The tag number and the recipe differ for items 1 and 2.
   static const Layout kLayout{0,
-                              {{{tags::kGun1, 1, true, Arrival::TurnAndRelease, {}},
-                                {tags::kGun2, 3, true, Arrival::TurnAndRelease, {}},
-                                {tags::kGun3, 2, true, Arrival::TurnAndRelease, {}},
-                                {tags::kGun4, 4, true, Arrival::TurnAndRelease, {}}}}};
+                              {{{true, Arrival::TurnAndRelease, {}},
+                                {true, Arrival::TurnAndRelease, {}},
+                                {true, Arrival::TurnAndRelease, {}},
+                                {true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }
 

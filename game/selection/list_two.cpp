@@ -1,6 +1,5 @@
 #include "game/selection/list_two.h"
 
-#include "game/common/tags.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {
@@ -9,10 +8,10 @@ list_two* list_two::velmora(Scene& scene) { return scene.slot<list_two>(); }
 
 const Shelf::Layout& list_two::layout() const {
   static const Layout kLayout{1,
-                              {{{tags::kOrange1, 1, true, Arrival::SideObjectThenTurn, "basket1"},
-                                {tags::kOrange2, 2, true, Arrival::TurnAndRelease, {}},
-                                {tags::kOrange3, 3, true, Arrival::TurnAndRelease, {}},
-                                {tags::kFeather, 4, true, Arrival::TurnAndRelease, {}}}}};
+                              {{{true, Arrival::SideObjectThenTurn, "basket1"},  // "Orange1"
+                                {true, Arrival::TurnAndRelease, {}},
+                                {true, Arrival::TurnAndRelease, {}},
+                                {true, Arrival::TurnAndRelease, {}}}}};
   return kLayout;
 }
 

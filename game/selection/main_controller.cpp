@@ -1,5 +1,7 @@
 #include "game/selection/main_controller.h"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "game/common/scene_refs.h"
@@ -38,7 +40,7 @@ RecipeFlags main_controller::shelf_flags(int shelf) {
 }
 
 void main_controller::on_update() {
-  int counts[4] = {0, 0, 0, 0};
+  std::array<int, recipes::kCount> counts{};
   for (int shelf = 0; shelf < ShelfFlagRecord::kShelfCount; ++shelf) {
     const RecipeFlags flags = shelf_flags(shelf);
     for (size_t recipe = 0; recipe < flags.size(); ++recipe) counts[recipe] += flags[recipe] ? 1 : 0;

@@ -53,9 +53,12 @@ void Shelf::on_update() {
   if (!tapped) return;
   // Each tag is compared on its own: the tag decides the item, not which
   // object the ray hit.
-  const auto& items = layout().items;
   for (size_t k = 0; k < kItemCount; ++k)
-    if (tapped->compare_tag(items[k].tag)) pick(k);
+    if (tapped->compare_tag(tag_of(k))) pick(k);
+}
+
+std::string_view Shelf::tag_of(size_t item) const {
+  return recipes::kShelfItems[static_cast<size_t>(layout().shelfIndex)][item];
 }
 
 GameObject* Shelf::tapped_body() const {
@@ -71,7 +74,7 @@ void Shelf::pick(size_t k) {
   const Item& item = layout().items[k];
   sound::cue(*this, "tap");
   sound::cue(*this, "fly");
-  set_recipe_flag(item.recipe);
+  set_recipe_flag(recipes::recipe_of(layout().shelfIndex, tag_of(k)));
   GameObject* picked = refs::entry(*this, objects, k);
   if (picked && item.reparent)
     if (GameObject* box = refs::object(*this, box_object())) picked->set_parent(box, true);
@@ -107,7 +110,6 @@ void Shelf::arrive(size_t k) {
     case Arrival::SideObjectThenTurn:
       switch_side_object_on(item);
       turn_to_destination(*picked, *destination);
-      release(*picked);
       break;
     case Arrival::TurnThenSideObject:
       turn_to_destination(*picked, *destination);

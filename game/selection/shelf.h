@@ -5,14 +5,16 @@
 // turns and, for most items, drops into the vessel. At its start a shelf also
 // shows only the level group of the level being played.
 //
-// The members differ only in data (tags, recipe of each item, which items are
-// re-parented and how each arrival ends) and in the names of their fields,
-// which each member class declares and registers itself.
+// The members differ only in data (which items are re-parented and how each
+// arrival ends) and in the names of their fields, which each member class
+// declares and registers itself. Which tag each item carries and which recipe
+// it belongs to is the recipe table's (game/common/recipes.h).
 
 #include <array>
 #include <string_view>
 #include <vector>
 
+#include "game/common/recipes.h"
 #include "game/selection/shelf_flag_record.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
@@ -22,7 +24,7 @@ namespace mb {
 
 class Shelf : public Component {
  public:
-  static constexpr size_t kItemCount = 4;
+  static constexpr size_t kItemCount = recipes::kItemsPerShelf;
 
   std::vector<ObjectRef> objects;              // the four items; index = item number
   std::vector<ObjectRef> objects_destination;  // per item: where it flies to and how it ends up turned
@@ -44,18 +46,16 @@ class Shelf : public Component {
  protected:
   enum class Arrival {
     TurnAndRelease,      // turn to the destination and drop (gravity on, constraints cleared)
-    SideObjectThenTurn,  // switch the side object on (it pours), then turn and drop the emptied item
-    TurnThenSideObject,  // turn, then switch the side object on; the item waits until that object drops it
+    SideObjectThenTurn,  // switch the side object on (it pours), then turn; the item stays where it arrived
+    TurnThenSideObject,  // turn, then switch the side object on; the item stays where it arrived
   };
   struct Item {
-    std::string_view tag;
-    int recipe;                       // 1..4
     bool reparent;                    // re-parented to the box when picked
     Arrival arrival;
     std::string_view sideObjectField; // field of the side object, for the side-object arrivals
   };
   struct Layout {
-    int shelfIndex;  // 0 first, 1 second, 2 third shelf
+    int shelfIndex;  // 0 first, 1 second, 2 third shelf (the recipe table's shelf)
     std::array<Item, kItemCount> items;
   };
 
@@ -72,6 +72,7 @@ class Shelf : public Component {
   void show_level_group();
   GameObject* tapped_body() const;
   void pick(size_t item);
+  std::string_view tag_of(size_t item) const;
   void disable_colliders(size_t item);
   void arrive(size_t item);
   void arrive_picked() { arrive(picked_); }  // the flight's completion step

@@ -6,16 +6,17 @@
 
 #include <array>
 
+#include "game/common/recipes.h"
 #include "platform/runtime/scene.h"
 
 namespace mb {
 
 // Recipe flags of one shelf: index 0 is recipe 1, ..., index 3 recipe 4.
-using RecipeFlags = std::array<bool, 4>;
+using RecipeFlags = std::array<bool, recipes::kCount>;
 
 class ShelfFlagRecord : public SceneSystem {
  public:
-  static constexpr int kShelfCount = 3;
+  static constexpr int kShelfCount = recipes::kShelfCount;
 
   explicit ShelfFlagRecord(Scene&) {}
   // `shelf` is 0 for the first shelf, 1 for the second, 2 for the third.

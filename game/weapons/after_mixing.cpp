@@ -3,6 +3,9 @@
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
 #include "game/effects/rotate_continueously.h"
+#include "game/weapons/final_environment.h"
+#include "game/weapons/rotation_controller.h"
+#include "game/weapons/water_gun_water.h"
 #include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -44,7 +47,7 @@ void after_mixing::testing_gun() {
 
 void after_mixing::gun_level3() {
   hand_over_to_final();
-  refs::set_component_enabled(*this, water_gun_final, "rotation_controller", true);
+  refs::set_component_enabled<rotation_controller>(*this, water_gun_final, true);
 }
 
 // Removing the spin (not just disabling it) leaves the own object in the
@@ -53,8 +56,8 @@ void after_mixing::hand_over_to_final() {
   refs::set_active(*this, testing_btn, false);
   if (rotate_continueously* spin = object().get<rotate_continueously>()) scene().destroy(*spin);
   refs::set_active(*this, final, true);
-  refs::set_component_enabled(*this, final, "final_environment", true);
-  refs::set_component_enabled(*this, final, "water_gun_water", true);
+  refs::set_component_enabled<final_environment>(*this, final, true);
+  refs::set_component_enabled<water_gun_water>(*this, final, true);
   refs::set_active(*this, water_gun_final, true);
 }
 

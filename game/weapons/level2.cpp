@@ -2,6 +2,7 @@
 
 #include "game/common/scene_refs.h"
 #include "game/common/staged_move.h"
+#include "game/effects/rotate_continueously.h"
 #include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 
@@ -25,7 +26,7 @@ void level2::gun2_rotate_conitnueously() {
 }
 
 void level2::on_display() {
-  refs::set_component_enabled(*this, gun2, "rotate_continueously", true);
+  refs::set_component_enabled<rotate_continueously>(*this, gun2, true);
   refs::set_active(*this, snow_gun_testing_button, true);
 }
 

@@ -4,6 +4,7 @@
 #include "game/common/staged_move.h"
 #include "game/effects/rotate_continueously.h"
 #include "game/mixing/list_off.h"
+#include "game/scenarios/enemy_move.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -70,7 +71,7 @@ void shooting_gun::second_stage_done() {
 // confirms the walking enemies' object rather than waking a hidden one;
 // which enemies walk is the scene's choice. None found: nothing happens.
 void shooting_gun::enemy_movement_on() {
-  if (Component* enemy = scene().find_component_by_class("enemy_move")) enemy->object().set_active(true);
+  if (enemy_move* enemy = scene().find_component<enemy_move>()) enemy->object().set_active(true);
 }
 
 // A UI control is bound to this; it has no effect.

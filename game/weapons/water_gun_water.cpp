@@ -1,6 +1,7 @@
 #include "game/weapons/water_gun_water.h"
 
 #include "game/common/scene_refs.h"
+#include "game/weapons/rotation_controller.h"
 #include "platform/audio/sound_cues.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
@@ -8,7 +9,7 @@
 namespace mb {
 
 void water_gun_water::on_start() {
-  refs::set_component_enabled(*this, water_gun_rotation_on, "rotation_controller", true);
+  refs::set_component_enabled<rotation_controller>(*this, water_gun_rotation_on, true);
 }
 
 // Held first, released second: a release switches the stream off in the

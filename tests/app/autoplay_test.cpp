@@ -142,7 +142,7 @@ std::vector<Framing> every_road_on_every_shape() {
   const Road roads[] = {{"Recipe1", "recipe=1"}, {"Recipe2", "recipe=2"}, {"Recipe3", "recipe=3"},
                         {"Recipe4", "recipe=4"}, {"Recipe1Lost", "recipe=1,lose"}, {"Recipe2Lost", "recipe=2,lose"},
                         {"Recipe3Lost", "recipe=3,lose"}, {"Recipe4Lost", "recipe=4,lose"}, {"WrongMix", "wrong"}};
-  const std::pair<int, int> shapes[] = {{540, 960}, {540, 1170}, {768, 1024}, {960, 540}};
+  const std::pair<int, int> shapes[] = {{540, 960}, {540, 1170}, {1080, 2400}, {768, 1024}, {960, 540}};
   std::vector<Framing> out;
   for (const Road& road : roads)
     for (auto [w, h] : shapes)
@@ -176,10 +176,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, AutoplayFraming, ::testing::ValuesIn(kFramings
 
 TEST(Autoplay, AnUnknownPlanIsRefusedSayingWhatAPlanLooksLike) {
   test::TempDir settings;
-  for (const char* plan : {"recipe=5", "recipe=1,win", "right"}) {
-    Result r = mixblast(road_command(plan, settings));
-    EXPECT_EQ(r.status, 1) << plan;
-    EXPECT_NE(r.output.find("recipe=N (N = 1..4), recipe=N,lose or wrong"), std::string::npos) << r.output;
+  const struct { const char* plan; const char* why; } kBad[] = {
+      {"recipe=5", ""}, {"recipe=1,win", ""}, {"right", ""},
+      {"picks=Gun1,Feather", "one item of each of the 3 shelves"},
+      {"picks=Gun1,Feather,Tnt1,Banana", "one item of each of the 3 shelves"},
+      {"picks=Gun1,Tnt1,Banana", "shelf 2 has no item \"Tnt1\""}};
+  for (const auto& bad : kBad) {
+    Result r = mixblast(road_command(bad.plan, settings));
+    EXPECT_EQ(r.status, 1) << bad.plan;
+    EXPECT_NE(r.output.find("recipe=N (N = 1..4), recipe=N,lose, wrong or picks=A,B,C"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(bad.why), std::string::npos) << r.output;
   }
 }
 

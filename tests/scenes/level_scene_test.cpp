@@ -263,8 +263,8 @@ float liquid_weight(LevelScene& g, int shape) {
   return g.object(std::string(kBottle) + "/Body/Liquid").get<SkinnedMeshRenderer>()->get_blend_shape_weight(shape);
 }
 
-// The bottle tips, pours and starts the laser stage itself; only then does
-// the emptied Tnt3 drop into the vessel, whose intake starts nothing more.
+// The bottle tips, pours and starts the laser stage itself; Tnt3 never
+// enters the vessel and goes with its shelf.
 // The bottle comes on when Tnt3 arrives (tap at 10.0 s + 0.7 s of flight);
 // its turns take 0.6 s.
 TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
@@ -295,7 +295,7 @@ TEST(LevelScene, TheBottlePoursAndStartsTheLaserStageByItself) {
   EXPECT_NEAR(g.object(std::string(kBottle) + "/Base").position().y - baseY, 1.0f, 0.05f);
   EXPECT_EQ(g.count("call", "operation", "laser_guns_on"), 1u);
   EXPECT_EQ(g.count("call", "operation", "stick_on"), 1u);
-  EXPECT_TRUE(g.exists("/Character/Hips/Contents/Box3/Tnt3"));
+  EXPECT_FALSE(g.exists("/Selection/Shelf3/Tnt3"));
   EXPECT_EQ(g.field("/Game/Tally", "main_controller", "video_3_index"), 3);
   EXPECT_EQ(g.fault_logs(), std::vector<std::string>{});
 }

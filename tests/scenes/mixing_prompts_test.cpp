@@ -47,10 +47,17 @@ std::vector<glm::vec3> watched_points(const LevelRun& g) {
   return points;
 }
 
-class MixingPrompts : public ::testing::TestWithParam<glm::vec2> {};
+struct ScreenShape {
+  glm::vec2 size;
+};
+
+// Test names and failures show the screen, not the bytes of the case.
+void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.size.x << "x" << s.size.y; }
+
+class MixingPrompts : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(MixingPrompts, StayOnScreenAndOffTheCharacter) {
-  const glm::vec2 screen = GetParam();
+  const glm::vec2 screen = GetParam().size;
   LevelRun g(0, "level-full-fight.json");
   g.scene.input().set_screen_size(screen);
   g.load();
@@ -76,10 +83,10 @@ TEST_P(MixingPrompts, StayOnScreenAndOffTheCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, MixingPrompts,
-                         ::testing::Values(glm::vec2(540, 960), glm::vec2(540, 1170), glm::vec2(768, 1024),
-                                           glm::vec2(960, 540)),
+                         ::testing::Values(ScreenShape{{540, 960}}, ScreenShape{{540, 1170}},
+                                           ScreenShape{{768, 1024}}, ScreenShape{{960, 540}}),
                          [](const auto& info) {
-                           return fmt::format("{}x{}", int(info.param.x), int(info.param.y));
+                           return fmt::format("{}x{}", int(info.param.size.x), int(info.param.size.y));
                          });
 
 }  // namespace

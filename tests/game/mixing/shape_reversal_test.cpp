@@ -24,20 +24,15 @@ std::string body_scene(const char* reverser, int shapes, const char* extra = "")
     weights += fmt::format("{}{}", i ? "," : "", 30 * (i + 1));
   }
   return fmt::format(R"({{"assets": {{"meshes": {{"Torso": {{"primitive": "box", "blendShapes": [{}]}}}}}},
-    "objects": [{{"name": "Vessel", "components": [{{"type": "list_off"}}]}},
+    "objects": [{{"name": "Vessel", "components": [{{"type": "list_off", "up_down": "/Bubbles"}}]}}, {{"name": "Bubbles"}},
       {{"name": "Body", "components": [{{"type": "SkinnedMeshRenderer", "mesh": "Torso", "blendShapeWeights": [{}]}},
                                       {{"type": "{}"{}}}]}}]}})",
                      list, weights, reverser, extra);
 }
 
-// Requests to close the upper body: the vessel's call, or the notice that it
-// cannot take it yet.
-int close_requests(const SceneFixture& f) {
-  int n = 0;
-  for (const auto& e : f.events)
-    if (e.dump().find("upper_body_off") != std::string::npos) ++n;
-  return n;
-}
+// Times the vessel began to close the upper body: its first step switches
+// `up_down` off.
+int close_requests(const SceneFixture& f) { return static_cast<int>(f.active_events("/Bubbles", false).size()); }
 
 SkinnedMeshRenderer& mesh(SceneFixture& f) { return f.component<SkinnedMeshRenderer>("/Body"); }
 BlendShapeReverser& reverser(SceneFixture& f) { return *f.object("/Body").get<BlendShapeReverser>(); }
@@ -108,7 +103,7 @@ TEST(ShapeReverser, StartingAgainRestartsTheCurrentShapeFromFull) {
 TEST(ShapeReverser, WithoutShapesOrRendererTheSecondTwinClosesOnItsNextFrame) {
   for (const std::string& json :
        {body_scene("reverse_blend_shapes1", 0),
-        std::string(R"({"objects": [{"name": "Vessel", "components": [{"type": "list_off"}]},
+        std::string(R"({"objects": [{"name": "Vessel", "components": [{"type": "list_off", "up_down": "/Bubbles"}]}, {"name": "Bubbles"},
                                     {"name": "Body", "components": [{"type": "reverse_blend_shapes1"}]}]})")}) {
     SceneFixture f(json);
     f.run_frames(1);

@@ -87,13 +87,11 @@ std::string bottle_scene(const std::string& parts) {
     {"name": "Vessel", "components": [{"type": "list_off", "enabled": false}]},
     {"name": "Place0", "position": [0, 1, 0], "rotation": [0, 0, 90]},
     {"name": "Place1", "position": [2, 0, 0], "rotation": [0, 90, 0]},
-    {"name": "Picked", "position": [0, 5, 0], "components": [{"type": "BoxCollider"},
-      {"type": "Rigidbody", "useGravity": false, "constraints": ["FreezeAll"]}]},
     {"name": "Bottle", "active": false,
      "components": [{"type": "bottle", "bottle_cap": "/Bottle/Cap", "speed": 0.5, "bottle_bend": )" + parts + R"(,
                      "bottle_bend_destination": ["/Place0", "/Place1"],
                      "bottle_bend_moving_duration": 0.5, "bottle_bend_rotating_duration": 1.0,
-                     "water_blend_shape": "/Bottle/Water", "water_prt": "/Bottle/Drops", "picked_bottle": "/Picked"}],
+                     "water_blend_shape": "/Bottle/Water", "water_prt": "/Bottle/Drops"}],
      "children": [
        {"name": "Cap", "position": [0, 1, 0]},
        {"name": "Body"},
@@ -132,18 +130,14 @@ TEST(Bottle, PlaysItsTimelineAndStartsTheLaserStage) {
 
   run.run_until(1.9);  // the cap has risen along its up axis
   EXPECT_NEAR(run.f.object("/Bottle/Cap").position().y, 1.0f + kCapSpeed * 1.9f, 0.03f);
-  run.run_until(3.0);  // pouring; the picked bottle waits where it is
+  run.run_until(3.0);  // pouring
   EXPECT_EQ(run.f.scene.find("/Bottle/Cap"), nullptr);
   EXPECT_EQ(run.weight(2), 100.0f);
   EXPECT_TRUE(run.f.object("/Bottle/Drops").active_self());
-  EXPECT_FALSE(run.f.component<Rigidbody>("/Picked").use_gravity());
-  EXPECT_EQ(run.f.object("/Picked").position(), glm::vec3(0, 5, 0));
-  run.run_until(5.05);  // poured out: the emptied picked bottle drops
+  run.run_until(5.05);  // poured out
   EXPECT_EQ(run.weight(2), 0.0f);
   EXPECT_EQ(run.weight(3), 100.0f);
   EXPECT_FALSE(run.f.object("/Bottle/Drops").active_self());
-  EXPECT_TRUE(run.f.component<Rigidbody>("/Picked").use_gravity());
-  EXPECT_EQ(run.f.component<Rigidbody>("/Picked").constraints(), RigidbodyConstraints::None);
   run.run_until(6.5);
 
   // With a 1 s turn: the laser stage 5.1 s and the removal 6.2 s after switch-on.

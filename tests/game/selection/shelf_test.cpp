@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
     AllItems, ShelfPick,
     ::testing::Values(PickCase{1, 0, 1, "/Boxes/Box1", "", true}, PickCase{1, 1, 3, "/Boxes/Box1", "", true},
                       PickCase{1, 2, 2, "/Boxes/Box1", "", true}, PickCase{1, 3, 4, "/Boxes/Box1", "", true},
-                      PickCase{2, 0, 1, "/Boxes/Box2", "/Side/Basket1", true},
+                      PickCase{2, 0, 1, "/Boxes/Box2", "/Side/Basket1", false},
                       PickCase{2, 1, 2, "/Boxes/Box2", "", true}, PickCase{2, 2, 3, "/Boxes/Box2", "", true},
                       PickCase{2, 3, 4, "/Boxes/Box2", "", true},
-                      PickCase{3, 0, 1, "/Boxes/Box3", "", true}, PickCase{3, 1, 2, "/Boxes/Box3", "/Side/Basket2", true},
-                      PickCase{3, 2, 3, "/Boxes/Box3", "/Side/Bottle1", false}, PickCase{3, 3, 4, "/Boxes/Box3", "", true}));
+                      PickCase{3, 0, 1, "/Boxes/Box3", "", true}, PickCase{3, 1, 2, "", "/Side/Basket2", false},
+                      PickCase{3, 2, 3, "", "/Side/Bottle1", false}, PickCase{3, 3, 4, "/Boxes/Box3", "", true}));
 
 TEST(ShelfTaps, AfterAPickTheOtherItemsOfTheShelfTakeNoTap) {
   SceneFixture g;
