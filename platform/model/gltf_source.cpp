@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
 #include "platform/storage/json_file.h"
@@ -29,7 +29,6 @@
 namespace mb {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
@@ -40,6 +39,8 @@ constexpr size_t kJsonValueBytes = 256;
 // Bytes one decoded image pixel may cost: stb's work and output, tinygltf's
 // copy and the texture made from it.
 constexpr size_t kImagePixelBytes = 20;
+constexpr size_t kRecordBytes = std::max({sizeof(tinygltf::Material), sizeof(tinygltf::Node), sizeof(tinygltf::Accessor),
+                                          sizeof(tinygltf::Image), sizeof(tinygltf::Primitive)});
 
 uint32_t u32(std::string_view bytes, size_t at) {
   uint32_t v;
@@ -47,56 +48,9 @@ uint32_t u32(std::string_view bytes, size_t at) {
   return v;  // little-endian, like every machine we build for
 }
 
-std::string excerpt(std::string_view text) {
-  return text.size() <= 60 ? std::string(text) : std::string(text.substr(0, 57)) + "...";
-}
-
-// `key` of `o` as a whole number >= 0 (`fallback` when absent); refused
-// when it is anything else.
-uint64_t whole(const json& o, const char* key, uint64_t fallback, const std::string& where) {
-  auto it = o.find(key);
-  if (it == o.end()) return fallback;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer() && it->get<int64_t>() >= 0) return static_cast<uint64_t>(it->get<int64_t>());
-  throw ModelRefused(fmt::format("{}: \"{}\" must be a whole number >= 0", where, key));
-}
-
-std::string url_decode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// External files must lie in the model's folder or below it.
-void check_uri(const json& o, const std::string& where) {
-  auto it = o.find("uri");
-  if (it == o.end()) return;
-  if (!it->is_string()) throw ModelRefused(where + ": \"uri\" must be a string");
-  const std::string& uri = it->get_ref<const std::string&>();
-  if (uri.starts_with("data:")) return;
-  for (const std::string& form : {uri, url_decode(uri)}) {
-    fs::path p(form);
-    bool escapes = form.empty() || p.has_root_name() || p.has_root_directory() || form.find('\\') != std::string::npos;
-    for (const fs::path& part : p) escapes = escapes || part == "..";
-    if (escapes)
-      throw ModelRefused(fmt::format("{}: \"uri\" \"{}\" is not a file in the model's folder", where, excerpt(uri)));
-  }
-}
-
-const json& list(const json& document, const char* key) {
-  static const json kEmpty = json::array();
-  auto it = document.find(key);
-  if (it == document.end()) return kEmpty;
-  if (!it->is_array()) throw ModelRefused(fmt::format("\"{}\" must be an array", key));
-  return *it;
+// The end of a long path, where its file name is.
+std::string excerpt(std::string_view path) {
+  return path.size() <= 80 ? std::string(path) : "..." + std::string(path.substr(path.size() - 77));
 }
 
 // ------------------------------------------------- tinygltf's callbacks
@@ -105,6 +59,10 @@ bool load_image(tinygltf::Image* image, const int index, std::string*, std::stri
                 const unsigned char* bytes, int size, void* user) {
   auto& source = *static_cast<GltfSource*>(user);
   const std::string what = fmt::format("image {}{}", index, image->name.empty() ? "" : " \"" + image->name + "\"");
+  if (!source.view_fits(*image)) {
+    source.refuse(what + ": its buffer view runs past the end of its buffer");
+    return false;
+  }
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, size, &w, &h, &channels)) {
     source.refuse(what + " is not a PNG or JPEG image");
@@ -138,8 +96,10 @@ bool load_image(tinygltf::Image* image, const int index, std::string*, std::stri
   return true;
 }
 
+// A file outside the folder "exists", so that reading it is refused by name.
 bool file_exists(const std::string& file, void* user) {
-  return static_cast<GltfSource*>(user)->inside_folder(file);
+  std::error_code ec;
+  return !static_cast<GltfSource*>(user)->inside_folder(file) || fs::is_regular_file(file, ec);
 }
 
 std::string expand_path(const std::string& file, void*) { return file; }
@@ -199,67 +159,35 @@ void GltfSource::check_container() {
   check_document(bytes_.substr(20, jsonLength));
 }
 
+// One pass over the text, before tinygltf parses it: the nesting limit of
+// every document the game reads (tinygltf's reading of extras recurses),
+// and what its document and records will cost. Every object may become a
+// record (the largest is a material), every value a tinygltf value.
 void GltfSource::check_document(std::string_view text) {
-  json document;
-  try {
-    document = parse_json_document(text, "its JSON part");
-  } catch (const JsonFileError& e) {
-    throw ModelRefused(e.what());
-  }
-  if (!document.is_object()) throw ModelRefused("its JSON part is not an object");
-  // What tinygltf will make of it, before it does.
-  size_t values = 0;
-  for (std::vector<const json*> stack{&document}; !stack.empty();) {
-    const json* v = stack.back();
-    stack.pop_back();
-    ++values;
-    if (v->is_structured())
-      for (const json& child : *v) stack.push_back(&child);
+  size_t depth = 0, objects = 0, values = 1;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+      continue;
+    }
+    switch (c) {
+      case '"': quoted = true; break;
+      case '{': ++objects; [[fallthrough]];
+      case '[':
+        if (++depth > static_cast<size_t>(kMaxJsonDepth))
+          throw ModelRefused(fmt::format("its JSON part: arrays and objects nest deeper than {} levels", kMaxJsonDepth));
+        break;
+      case ']': case '}': depth -= depth > 0 ? 1 : 0; break;
+      case ',': case ':': ++values; break;
+      default: break;
+    }
   }
   budget_.take(values, kJsonValueBytes, fmt::format("its JSON part ({} values)", values));
+  budget_.take(objects, kRecordBytes, fmt::format("its JSON part ({} objects)", objects));
   budget_.take(text.size(), 4, "the texts of its JSON part");
-  const std::pair<const char*, size_t> records[] = {
-      {"accessors", sizeof(tinygltf::Accessor)}, {"animations", sizeof(tinygltf::Animation)},
-      {"buffers", sizeof(tinygltf::Buffer)},     {"bufferViews", sizeof(tinygltf::BufferView)},
-      {"images", sizeof(tinygltf::Image)},       {"materials", sizeof(tinygltf::Material)},
-      {"meshes", sizeof(tinygltf::Mesh)},        {"nodes", sizeof(tinygltf::Node)},
-      {"skins", sizeof(tinygltf::Skin)},         {"textures", sizeof(tinygltf::Texture)},
-      {"scenes", sizeof(tinygltf::Scene)},       {"samplers", sizeof(tinygltf::Sampler)}};
-  for (const auto& [key, bytes] : records) budget_.take(list(document, key).size(), bytes, fmt::format("its {}", key));
-  for (const json& mesh : list(document, "meshes"))
-    if (mesh.is_object() && mesh.contains("primitives") && mesh["primitives"].is_array())
-      budget_.take(mesh["primitives"].size(), sizeof(tinygltf::Primitive), "its primitives");
-
-  // tinygltf decodes images straight from their buffer views and loads
-  // every buffer: their ranges and files are checked here.
-  std::vector<uint64_t> bufferLengths;
-  const json& buffers = list(document, "buffers");
-  for (size_t i = 0; i < buffers.size(); ++i) {
-    const std::string where = fmt::format("buffer {}", i);
-    if (!buffers[i].is_object()) throw ModelRefused(where + " is not an object");
-    bufferLengths.push_back(whole(buffers[i], "byteLength", 0, where));
-    check_uri(buffers[i], where);
-    if (buffers[i].contains("uri")) budget_.take(bufferLengths.back(), 1, where);
-  }
-  const json& views = list(document, "bufferViews");
-  for (size_t i = 0; i < views.size(); ++i) {
-    const std::string where = fmt::format("buffer view {}", i);
-    if (!views[i].is_object()) throw ModelRefused(where + " is not an object");
-    const uint64_t buffer = whole(views[i], "buffer", UINT64_MAX, where);
-    const uint64_t offset = whole(views[i], "byteOffset", 0, where), length = whole(views[i], "byteLength", 0, where);
-    if (buffer >= bufferLengths.size()) throw ModelRefused(where + " names a missing buffer");
-    if (length == 0 || offset > bufferLengths[buffer] || length > bufferLengths[buffer] - offset)
-      throw ModelRefused(fmt::format("{} ({} bytes at {}) runs past the end of buffer {} ({} bytes)", where, length, offset,
-                                     buffer, bufferLengths[buffer]));
-  }
-  const json& images = list(document, "images");
-  for (size_t i = 0; i < images.size(); ++i) {
-    const std::string where = fmt::format("image {}", i);
-    if (!images[i].is_object()) throw ModelRefused(where + " is not an object");
-    if (images[i].contains("bufferView") && whole(images[i], "bufferView", 0, where) >= views.size())
-      throw ModelRefused(where + " names a missing buffer view");
-    check_uri(images[i], where);
-  }
 }
 
 void GltfSource::refuse(std::string why) {
@@ -269,13 +197,24 @@ void GltfSource::refuse(std::string why) {
 bool GltfSource::inside_folder(const std::string& file) const {
   std::error_code ec;
   const fs::path folder = fs::weakly_canonical(folder_, ec);
+  if (ec) return false;
   const fs::path target = fs::weakly_canonical(file, ec);
-  if (ec || !fs::is_regular_file(target, ec)) return false;
+  if (ec) return false;
   auto [end, rest] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
   return end == folder.end();
 }
 
+bool GltfSource::view_fits(const tinygltf::Image& image) const {
+  if (image.bufferView < 0) return true;  // decoded from a file or data URI
+  // tinygltf has checked both indices before it decodes.
+  const tinygltf::BufferView& view = parsing_->bufferViews[static_cast<size_t>(image.bufferView)];
+  const size_t size = parsing_->buffers[static_cast<size_t>(view.buffer)].data.size();
+  return view.byteOffset <= size && view.byteLength <= size - view.byteOffset &&
+         view.byteLength <= static_cast<size_t>(std::numeric_limits<int>::max());
+}
+
 void GltfSource::parse(tinygltf::Model& out) {
+  parsing_ = &out;
   tinygltf::TinyGLTF gltf;
   gltf.SetImageLoader(&load_image, this);
   gltf.SetFsCallbacks({&file_exists, &expand_path, &read_file, &write_file, this});

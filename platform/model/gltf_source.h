@@ -1,11 +1,12 @@
 #pragma once
-// A .glb file checked before tinygltf parses it. tinygltf trusts what a
-// file declares (its container lengths, the nesting of its JSON, buffer
-// view ranges when it decodes images, file URIs), so the container is
-// checked here, the JSON part is parsed first by our own reader under the
-// nesting limit of every document, the views and URIs it names are checked
-// against its buffers and folder, and tinygltf is then given an image
-// decoder and file access that keep to the model's memory budget and folder.
+// A .glb file checked before and while tinygltf parses it. tinygltf trusts
+// what a file declares (its container lengths, the nesting of its JSON,
+// buffer view ranges when it decodes images, file URIs), so the container
+// is checked here, the JSON part is held to the nesting limit of every
+// document the game reads and its cost taken from the budget before it is
+// parsed, and tinygltf is given an image decoder that checks the image's
+// view and size before decoding, and file access that reads only inside
+// the model's folder, both within the model's memory budget.
 
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace tinygltf {
 class Model;
+struct Image;
 }
 
 namespace mb {
@@ -31,8 +33,10 @@ class GltfSource {
   // Why the image decoder or the file access refused (empty: they did not).
   void refuse(std::string why);
   ModelBudget& budget() { return budget_; }
-  // True for a regular file in the model's folder or below it.
+  // True for a path in the model's folder or below it (links resolved).
   bool inside_folder(const std::string& file) const;
+  // True when the image being decoded lies inside its buffer.
+  bool view_fits(const tinygltf::Image& image) const;
 
  private:
   void check_container();
@@ -43,6 +47,7 @@ class GltfSource {
   std::filesystem::path folder_;
   ModelBudget& budget_;
   std::string refusal_;
+  const tinygltf::Model* parsing_ = nullptr;
 };
 
 }  // namespace mb

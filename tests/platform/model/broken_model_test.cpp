@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -99,20 +100,39 @@ void skin(Glb& g) {
   g.doc["skins"] = {{{"joints", {1}}}};
 }
 
-// The header of a PNG of w x h pixels (its decoder reads no further to size it).
-std::string png_header(uint32_t w, uint32_t h) {
-  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>((v >> shift) & 0xff));
-  png += std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');  // 8-bit RGBA, a CRC
-  return png + std::string("\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82", 24);
+// A PNG of w x h pixels of `rgba` (stored, not compressed; the decoder
+// checks no CRCs); without pixels only its header is right, which is all the
+// decoder reads to size it.
+std::string png(uint32_t w, uint32_t h, const std::string& rgba = "") {
+  auto be32 = [](uint32_t v) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+    return out;
+  };
+  auto chunk = [&](const char* kind, const std::string& data) { return be32(static_cast<uint32_t>(data.size())) + kind + data + be32(0); };
+  std::string idat(8, '\0');
+  if (!rgba.empty()) {
+    std::string rows;
+    for (uint32_t y = 0; y < h; ++y) rows += '\0' + rgba.substr(y * w * 4, w * 4);
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : rows) a = (a + c) % 65521, b = (b + a) % 65521;
+    const uint16_t n = static_cast<uint16_t>(rows.size()), inverse = static_cast<uint16_t>(~n);
+    idat = std::string("\x78\x01\x01", 3) + std::string(reinterpret_cast<const char*>(&n), 2) +
+           std::string(reinterpret_cast<const char*>(&inverse), 2) + rows + be32(b << 16 | a);
+  }
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5)) +
+         chunk("IDAT", idat) + chunk("IEND", "");
 }
 
-void image(Glb& g, uint32_t w, uint32_t h) {
-  std::string png = png_header(w, h);
-  size_t at = g.append(std::vector<char>(png.begin(), png.end()));
-  g.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", png.size()}});
+// An image in the BIN chunk, the texture of the triangle's material.
+void image(Glb& g, uint32_t w, uint32_t h, const std::string& rgba = "") {
+  std::string bytes = png(w, h, rgba);
+  size_t at = g.append(std::vector<char>(bytes.begin(), bytes.end()));
+  g.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", bytes.size()}});
   g.doc["images"] = {{{"bufferView", g.doc["bufferViews"].size() - 1}, {"mimeType", "image/png"}}};
+  g.doc["textures"] = {{{"source", 0}}};
+  g.doc["materials"] = {{{"name", "Painted"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
+  g.doc["meshes"][0]["primitives"][0]["material"] = 0;
 }
 
 void set_float(Glb& g, size_t index, float value) { std::memcpy(&g.bin[index * 4], &value, 4); }
@@ -133,7 +153,7 @@ std::vector<Case> broken_cases() {
       {"accessor offset 2^64-4", [](Glb& g) { g.doc["accessors"][0]["byteOffset"] = kMax - 3; },
        "accessor 0: 3 elements run past the end of its buffer view"},
       {"view offset 2^64-4", [](Glb& g) { g.doc["bufferViews"][0]["byteOffset"] = kMax - 3; },
-       "buffer view 0 (36 bytes at 18446744073709551612) runs past the end of buffer 0"},
+       "POSITION: accessor 0: its buffer view runs past the end of its buffer"},
       {"huge count of zeros", [](Glb& g) { g.doc["accessors"][0].erase("bufferView"); g.doc["accessors"][0]["count"] = kHuge; },
        "accessor 0 need more than the 64 MB a model may use"},
       {"stride below an element", [](Glb& g) { g.doc["bufferViews"][0]["byteStride"] = 4; },
@@ -153,7 +173,7 @@ std::vector<Case> broken_cases() {
       {"nodes that are each other's child", [](Glb& g) { g.doc["nodes"].push_back({{"name", "B"}, {"children", {0}}}); g.doc["nodes"][0]["children"] = {1}; },
        "nodes nest deeper than 100 levels, or their parents form a loop"},
       {"a chain of 150 nodes",
-       [](Glb& g) { for (int i = 1; i < 150; ++i) { g.doc["nodes"][i - 1]["children"] = {i}; g.doc["nodes"].push_back({{"name", "N" + std::to_string(i)}}); } },
+       [](Glb& g) { for (int i = 1; i < 150; ++i) { g.doc["nodes"][i - 1]["children"] = {i}; g.doc["nodes"].push_back({{"name", fmt::format("N{}", i)}}); } },
        "nodes nest deeper than 100 levels"},
       {"extras nested 100000 deep", [](Glb& g) { g.doc["extras"] = "@"; g.spliced = std::string(100000, '[') + std::string(100000, ']'); },
        "its JSON part: arrays and objects nest deeper than 256 levels"},
@@ -161,9 +181,9 @@ std::vector<Case> broken_cases() {
       {"an 8192x8192 image", [](Glb& g) { image(g, 8192, 8192); }, "image 0 is 8192x8192 pixels (at most 4096 a side)"},
       {"a 2000x2000 image", [](Glb& g) { image(g, 2000, 2000); }, "image 0 (2000x2000 pixels) need more than the 64 MB a model may use"},
       {"a buffer outside the folder", [](Glb& g) { g.doc["buffers"] = {{{"byteLength", 44}, {"uri", "../../../../etc/passwd"}}}; },
-       "buffer 0: \"uri\" \"../../../../etc/passwd\" is not a file in the model's folder"},
+       "/../../../../etc/passwd\" is not a file in the model's folder"},
       {"an escape spelt in URL codes", [](Glb& g) { g.doc["images"] = {{{"uri", "%2e%2e/secret.png"}}}; },
-       "image 0: \"uri\" \"%2e%2e/secret.png\" is not a file in the model's folder"},
+       "/../secret.png\" is not a file in the model's folder"},
       {"an absolute image path", [](Glb& g) { g.doc["images"] = {{{"uri", "/etc/hostname"}}}; }, "is not a file in the model's folder"},
   };
 }
@@ -205,6 +225,22 @@ TEST(BrokenModelTest, EachBrokenFileIsALoadErrorNamingFileAndFault) {
       EXPECT_NE(e.problems()[0].find(c.expected), std::string::npos) << e.problems()[0];
     }
   }
+}
+
+TEST(BrokenModelTest, AnEmbeddedImageBecomesItsMaterialsTexture) {
+  test::TempDir dir;
+  Glb g = triangle();
+  image(g, 2, 2, std::string("\xff\0\0\xff" "\0\xff\0\xff" "\0\0\xff\xff" "\xff\xff\xff\x80", 16));
+  std::string error;
+  ModelPtr model = load_model(write(dir, "painted.glb", g.bytes()), error);
+  ASSERT_TRUE(model) << error;
+  ASSERT_EQ(model->materials.size(), 1u);
+  const TexturePtr& texture = model->materials[0].baseColorTexture;
+  ASSERT_TRUE(texture);
+  ASSERT_EQ(texture->width(), 2);
+  // The file's first row is the top of the image, our row 1.
+  EXPECT_EQ(texture->pixel(0, 1), Color(1, 0, 0, 1));
+  EXPECT_NEAR(texture->pixel(1, 0).a, 128 / 255.0f, 1e-3f);
 }
 
 TEST(BrokenModelTest, BuffersInTheModelsFolderAndDataUrisLoad) {
