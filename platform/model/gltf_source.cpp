@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kChunkJson = 0x4E4F534A, kChunkBin = 0x004E4942;
-// Bytes one JSON value may cost while it is parsed twice (ours, then
-// tinygltf's document) and kept as a tinygltf value.
+// Bytes one JSON value may cost in tinygltf's document and as a tinygltf
+// value (extras), and one object as the largest record it may become.
 constexpr size_t kJsonValueBytes = 256;
 // Bytes one decoded image pixel may cost: stb's work and output, tinygltf's
 // copy and the texture made from it.
@@ -53,6 +53,20 @@ std::string excerpt(std::string_view path) {
   return path.size() <= 80 ? std::string(path) : "..." + std::string(path.substr(path.size() - 77));
 }
 
+// True unless a PNG's chunk claims more bytes than the image has: stb
+// grows its buffer to a chunk's declared length before it reads the chunk.
+bool png_chunks_fit(const unsigned char* bytes, size_t size) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return true;  // not a PNG
+  for (size_t at = 8; size - at >= 8;) {
+    const size_t length = size_t{bytes[at]} << 24 | size_t{bytes[at + 1]} << 16 | size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    if (length > size - at - 8) return false;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+    at += 8 + length + std::min<size_t>(4, size - at - 8 - length);  // its CRC, when there is one
+  }
+  return true;
+}
+
 // ------------------------------------------------- tinygltf's callbacks
 
 bool load_image(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
@@ -64,6 +78,10 @@ bool load_image(tinygltf::Image* image, const int index, std::string*, std::stri
     return false;
   }
   int w = 0, h = 0, channels = 0;
+  if (size <= 0 || !png_chunks_fit(bytes, static_cast<size_t>(size))) {
+    source.refuse(what + ": a PNG chunk runs past the end of the image");
+    return false;
+  }
   if (!stbi_info_from_memory(bytes, size, &w, &h, &channels)) {
     source.refuse(what + " is not a PNG or JPEG image");
     return false;
