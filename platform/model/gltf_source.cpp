@@ -38,7 +38,7 @@ constexpr uint32_t kChunkJson = 0x4E4F534A, kChunkBin = 0x004E4942;
 constexpr size_t kJsonValueBytes = 256;
 // Bytes one decoded image pixel may cost: stb's work and output, tinygltf's
 // copy and the texture made from it.
-constexpr size_t kImagePixelBytes = 20;
+constexpr size_t kImagePixelBytes = 24;
 constexpr size_t kRecordBytes = std::max({sizeof(tinygltf::Material), sizeof(tinygltf::Node), sizeof(tinygltf::Accessor),
                                           sizeof(tinygltf::Image), sizeof(tinygltf::Primitive)});
 
