@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -81,8 +82,16 @@ struct Model {
 
 using ModelPtr = std::shared_ptr<const Model>;
 
-// Reads a .glb file; on failure returns null and says why in `error`.
+// Reads a .glb file; on failure returns null and says why in `error`
+// (what is wrong and where in the file, e.g. `mesh 0 "Body" primitive 0
+// POSITION: accessor 3: 12 elements run past the end of its buffer view`;
+// the caller names the file). Any file, however broken, is refused this way
+// within the limits of model_budget.h (64 MB of memory, nodes 100 levels
+// deep, images 4096 pixels a side, 256 morph targets); external buffers and
+// images are read only from the file's folder or below it.
 ModelPtr load_model(const std::string& path, std::string& error);
+// The same for a file's bytes (`path` names it and locates its folder).
+ModelPtr load_model_bytes(std::string_view bytes, const std::string& path, std::string& error);
 // The models of the process by path.
 class ModelCache {
  public:

@@ -129,16 +129,29 @@ void ModelLibrary::add_components(const Entry& entry, const ModelNode& node, Gam
 
 void ModelLibrary::build_node(const Entry& entry, int index, GameObject& object, bool isTemplate,
                               std::map<int, GameObject*>& made) {
-  const ModelNode& node = entry.model->nodes[static_cast<size_t>(index)];
-  made[index] = &object;
-  if (node.mesh) add_components(entry, node, object);
-  for (int c : node.children) {
-    const ModelNode& child = entry.model->nodes[static_cast<size_t>(c)];
-    GameObject& o = scene_.new_object(child.name, &object, isTemplate);
-    o.set_local_position(child.translation);
-    o.set_local_rotation(child.rotation);
-    o.set_local_scale(child.scale);
-    build_node(entry, c, o, isTemplate, made);
+  // Depth first, children in file order, without recursion: the object of
+  // a node is made when it is reached.
+  struct Pending {
+    int node;
+    GameObject* object;  // its own object (the first) or its parent's
+  };
+  std::vector<Pending> stack{{index, &object}};
+  bool first = true;
+  while (!stack.empty()) {
+    const auto [n, at] = stack.back();
+    stack.pop_back();
+    const ModelNode& node = entry.model->nodes[static_cast<size_t>(n)];
+    GameObject* o = at;
+    if (!first) {
+      o = &scene_.new_object(node.name, at, isTemplate);
+      o->set_local_position(node.translation);
+      o->set_local_rotation(node.rotation);
+      o->set_local_scale(node.scale);
+    }
+    first = false;
+    made[n] = o;
+    if (node.mesh) add_components(entry, node, *o);
+    for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) stack.push_back({*c, o});
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/scene_loader.h"
 
 #include <cmath>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -65,7 +66,17 @@ void SceneLoader::load_assets(const json& assets) {
     std::string where = "assets." + section;
     LoadContext ctx(&scene_, [this](std::string_view p) { return scene_.find(p); },
                     [this, where](const std::string& m) { problem(where, m); });
-    (*loader)(scene_, value, ctx);
+    // Loaders report a broken file by name; whatever else escapes one (out
+    // of memory, a size too large) is still a load error, not a crash.
+    try {
+      (*loader)(scene_, value, ctx);
+    } catch (const SceneLoadError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      problem(where, "out of memory while loading this section");
+    } catch (const std::exception& e) {
+      problem(where, fmt::format("this section could not be loaded: {}", e.what()));
+    }
   }
 }
 

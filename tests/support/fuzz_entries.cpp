@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "platform/input/input_script.h"
+#include "platform/model/model.h"
+#include "platform/model/model_library.h"
+#include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/json_file.h"
 #include "platform/storage/settings.h"
@@ -64,6 +67,19 @@ void fuzz_settings(std::string_view bytes) {
   std::ofstream(dir / "settings.json", std::ios::binary | std::ios::trunc) << bytes;
   Settings settings(dir, [](const std::string&) {});
   settings.get_int("currentlevel", 0);
+}
+
+void fuzz_model(std::string_view bytes) {
+  std::string error;
+  ModelPtr model = load_model_bytes(bytes, (work_directory() / "fuzz.glb").string(), error);
+  if (!model) return;
+  SceneOptions options;
+  options.settingsDirectory = work_directory();
+  Scene scene(options);
+  scene.system<ModelLibrary>().add("Model", model, "fuzz.glb");
+  scene.system<ModelLibrary>().instantiate(scene.create_object("Model"), "Model", false, error);
+  for (size_t i = 0; i < model->nodes.size(); ++i) model->find_node(model->node_path(static_cast<int>(i)));
+  scene.step(0.02);
 }
 
 }  // namespace mb::test

@@ -17,5 +17,7 @@ void fuzz_scene(std::string_view bytes);
 void fuzz_input_script(std::string_view bytes);
 // The bytes as settings.json, read by the settings store.
 void fuzz_settings(std::string_view bytes);
+// The bytes as a .glb model: read, and when it loads, built into a scene.
+void fuzz_model(std::string_view bytes);
 
 }  // namespace mb::test

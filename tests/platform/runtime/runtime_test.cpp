@@ -329,6 +329,16 @@ void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
 
 class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
 
+// An asset section whose loader fails as no loader should: what escapes it
+// is still a load error, never a crash of `check` or `run`.
+[[maybe_unused]] const bool kThrowingSection =
+    (Registry::instance().add_asset_loader("testThrowing",
+                                           [](Scene&, const nlohmann::json& value, LoadContext&) {
+                                             if (value == "memory") throw std::bad_alloc();
+                                             std::vector<int>().reserve(std::vector<int>().max_size() + 1);
+                                           }),
+     true);
+
 TEST_P(SceneFileErrors, AreRefusedWithFileObjectComponentAndField) {
   test::SceneFixture f;
   try {
@@ -354,7 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"NoName", R"({"objects": [{"components": []}]})", "an object needs a \"name\""},
         BadScene{"BadTransform", R"({"objects": [{"name": "A", "position": [1, "x", 3]}]})",
                  "test.json: /A: position: expected a number"},
-        BadScene{"UnknownSection", R"({"objetcs": []})", "unknown section \"objetcs\""}),
+        BadScene{"UnknownSection", R"({"objetcs": []})", "unknown section \"objetcs\""},
+        BadScene{"LoaderOutOfMemory", R"({"assets": {"testThrowing": "memory"}, "objects": []})",
+                 "test.json: assets.testThrowing: out of memory while loading this section"},
+        BadScene{"LoaderLengthError", R"({"assets": {"testThrowing": "length"}, "objects": []})",
+                 "test.json: assets.testThrowing: this section could not be loaded: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A component that moves by random steps: replays must match exactly.
