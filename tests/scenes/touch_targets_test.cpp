@@ -11,7 +11,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
-#include "game/flow/landscape_layout.h"
+#include "game/presentation/landscape_layout.h"
 #include "tests/support/level_run.h"
 
 namespace mb::test {

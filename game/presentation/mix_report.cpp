@@ -1,4 +1,4 @@
-#include "game/mixing/mix_report.h"
+#include "game/presentation/mix_report.h"
 
 #include <array>
 

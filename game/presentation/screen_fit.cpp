@@ -1,4 +1,4 @@
-#include "game/flow/screen_fit.h"
+#include "game/presentation/screen_fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/flow/target_count.h"
+#include "game/presentation/target_count.h"
 
 #include <algorithm>
 #include <iterator>

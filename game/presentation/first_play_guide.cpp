@@ -1,4 +1,4 @@
-#include "game/selection/first_play_guide.h"
+#include "game/presentation/first_play_guide.h"
 
 #include <algorithm>
 #include <cmath>

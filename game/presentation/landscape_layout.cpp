@@ -1,4 +1,4 @@
-#include "game/flow/landscape_layout.h"
+#include "game/presentation/landscape_layout.h"
 
 #include "game/common/scene_refs.h"
 #include "platform/runtime/game_object.h"

@@ -1,4 +1,4 @@
-#include "game/mixing/stir_progress.h"
+#include "game/presentation/stir_progress.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/flow/verdict_cheer.h"
+#include "game/presentation/verdict_cheer.h"
 
 #include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
