@@ -477,7 +477,76 @@ void PhysicsWorld::fixed_step(double stepSeconds) {
   deliver_new_contacts();
 }
 
-void PhysicsWorld::loaded() { state_->broadphase.hold_joins(false); }
+void PhysicsWorld::loaded() {
+  state_->broadphase.hold_joins(false);
+  prepare_for_pooled_copies();
+}
+
+namespace {
+
+// Every component of the kind in a tree, removed ones too (a dormant copy's).
+template <class T>
+void collect_in_tree(const GameObject& o, std::vector<T*>& out) {
+  for (Component* c : o.components())
+    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (const GameObject* child : o.children()) collect_in_tree(*child, out);
+}
+
+// Appends free records for `count` more members, taken lowest index first,
+// as new records would be.
+template <class Record, class Clear>
+void add_free_records(std::vector<Record>& records, std::vector<int>& freeList, size_t count, Clear clear) {
+  const size_t first = records.size();
+  records.resize(first + count);
+  for (size_t i = first; i < records.size(); ++i) clear(records[i]);
+  for (size_t i = records.size(); i-- > first;) freeList.push_back(int(i));
+}
+
+}  // namespace
+
+// The copies kept ready for play (Scene::instantiate) join the world in
+// some frame later. So that they find their memory waiting: their records
+// are made now, and the Bullet objects they will make (shapes, bodies,
+// compounds, broadphase entries) are made once in a scratch broadphase and
+// freed, which leaves the blocks in Bullet's recycling lists.
+void PhysicsWorld::prepare_for_pooled_copies() {
+  PhysicsState& s = *state_;
+  std::vector<Rigidbody*> bodies;
+  std::vector<Collider*> colliders;
+  for (GameObject* copy : scene_.dormant_copy_roots()) {
+    collect_in_tree(*copy, bodies);
+    collect_in_tree(*copy, colliders);
+  }
+  if (bodies.empty() && colliders.empty()) return;
+  add_free_records(s.bodies, s.freeBodies, bodies.size(), clear_record);
+  add_free_records(s.colliders, s.freeColliders, colliders.size(), [](ColliderRecord&) {});
+
+  BalancedBroadphase scratch;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btBroadphaseProxy*> proxies;
+  auto join = [&](btCollisionObject& o) {
+    const btVector3 at(btScalar(proxies.size()) * 100.0f, 0, 0), half(1, 1, 1);
+    proxies.push_back(scratch.createProxy(at - half, at + half, 0, &o, kGroupDynamic, kMaskAll, &s.dispatcher));
+  };
+  for (Collider* c : colliders) {
+    shapes.push_back(c->make_shape(c->object().lossy_scale()));
+    objects.push_back(std::make_unique<btCollisionObject>());
+    objects.back()->setCollisionShape(shapes.back().get());
+    join(*objects.back());
+  }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    auto compound = std::make_unique<btCompoundShape>(true, 4);
+    for (size_t k = 0; k < 4 && k < shapes.size(); ++k) compound->addChildShape(btTransform::getIdentity(), shapes[k].get());
+    shapes.push_back(std::make_unique<btSphereShape>(0.05f));
+    objects.push_back(std::make_unique<btRigidBody>(1.0f, nullptr, compound.get()));
+    shapes.push_back(std::move(compound));
+    join(*objects.back());
+  }
+  for (btBroadphaseProxy* proxy : proxies) scratch.destroyProxy(proxy, &s.dispatcher);
+  objects.clear();
+  while (!shapes.empty()) shapes.pop_back();  // compounds before their children
+}
 
 // Objects -> Bullet: scale changes, poses of static colliders, triggers and
 // kinematic bodies, and dynamic bodies moved by code.

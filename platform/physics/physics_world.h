@@ -112,6 +112,7 @@ class PhysicsWorld : public SceneSystem {
   void sync_standalone(int record);
   void write_back();
   void deliver_new_contacts();
+  void prepare_for_pooled_copies();
 
   Scene& scene_;
   std::unique_ptr<PhysicsState> state_;

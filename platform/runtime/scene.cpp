@@ -17,8 +17,11 @@ namespace mb {
 // ---------------------------------------------------------------- [SECTION] set-up
 
 static constexpr size_t kReservedClassSlots = 64;
-// More removed copies than a level has alive at its busiest are freed.
-static constexpr size_t kMaxDormantCopies = 1024;
+// Removals waiting out a delay (shots, puffs, pieces): room for a level's worth.
+static constexpr size_t kReservedDelayedDestroys = 1024;
+// More removed copies than a level has alive at its busiest are freed; the
+// pools a scene declares fill at most this many.
+static constexpr size_t kMaxDormantCopies = 4 * Scene::kMaxPooledCopies;
 
 Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
@@ -28,6 +31,7 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   });
   slots_.reserve(kReservedClassSlots);
   dormantCopies_.reserve(kMaxDormantCopies);
+  delayedDestroys_.reserve(kReservedDelayedDestroys);
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();
 }
@@ -307,6 +311,7 @@ void Scene::release_everything() {
   delayedDestroys_.clear();
   pendingStart_.clear();
   slots_.clear();
+  declaredPools_.clear();
   orderDirty_ = true;
   // Systems go last: components may talk to them while being destroyed.
   while (!systems_.empty()) systems_.pop_back();
@@ -428,6 +433,31 @@ void Scene::reset_copy(const GameObject& from, GameObject& to) {
     c.created_ = c.started_ = c.live_ = c.destroyed_ = false;
   }
   for (size_t i = 0; i < from.children_.size(); ++i) reset_copy(*from.children_[i], *to.children_[i]);
+}
+
+// The copies a scene's templates declare ("pool") are built at load and kept
+// dormant, as removed copies are: the first copies in play are reused ones,
+// so a frame that copies a template builds nothing. A copy that never came
+// on has nothing to undo; it only leaves the roots.
+void Scene::fill_pools() {
+  for (auto [original, count] : declaredPools_)
+    for (int i = 0; i < count && dormantCopies_.size() < kMaxDormantCopies; ++i) {
+      GameObject* copy = build_copy(*original);
+      std::erase(roots_, copy);
+      mark_never_live(*copy);
+      set_dormant(*copy);
+      dormantCopies_.push_back(copy);
+    }
+  declaredPools_.clear();
+  orderDirty_ = true;
+  hierarchy_changed();
+}
+
+// Flags a copy that never came on as removed, as a removed copy is.
+void Scene::mark_never_live(GameObject& o) {
+  o.destroyed_ = true;
+  for (Component* c : o.components_) c->destroyed_ = true;
+  for (GameObject* child : o.children_) mark_never_live(*child);
 }
 
 // on_load in the order loading calls it: objects depth first, components in order.

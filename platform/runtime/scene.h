@@ -226,6 +226,9 @@ class Scene {
   uint64_t copies_built() const { return copiesBuilt_; }
   // Removed copies kept for reuse.
   size_t dormant_copies() const { return dormantCopies_.size(); }
+  const std::vector<GameObject*>& dormant_copy_roots() const { return dormantCopies_; }
+  // The most copies of one template kept ready (a template's "pool" count).
+  static constexpr int kMaxPooledCopies = 1024;
 
   // Slot resolution for handles.
   GameObject* object_at(SlotId id) const;
@@ -276,6 +279,9 @@ class Scene {
   void set_dormant(GameObject& object);
   void free_dormant(GameObject& object);
   GameObject* reuse_copy(const GameObject& original);
+  GameObject* build_copy(const GameObject& original);
+  void fill_pools();
+  static void mark_never_live(GameObject& object);
   void reset_copy(const GameObject& from, GameObject& to);
   void run_loads(GameObject& object);
   void schedule_call(Component& c, const OperationInfo& op, double delaySeconds, double repeatSeconds);
@@ -309,6 +315,8 @@ class Scene {
   uint64_t copiesMade_ = 0, copiesBuilt_ = 0;
   uint64_t destroyedObjects_ = 0;
   std::vector<GameObject*> dormantCopies_;  // roots, oldest first; room reserved
+  // Templates and how many copies of each the load makes ready ("pool").
+  std::vector<std::pair<GameObject*, int>> declaredPools_;
   bool keepCopies_ = true;                  // off while the scene is released
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
   // A handful of classes: a list with room for all of them, so that a
