@@ -1,6 +1,7 @@
 // Removed copies of a template are kept and reused: a reused copy must start
 // exactly as a freshly loaded one, and nothing that pointed at the removed
 // copy may reach it again. A template's declared "pool" is built at load.
+// Objects that code builds (pieces) are kept as spares the same way.
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,64 @@ TEST_F(CopyPoolTest, ABadPoolIsALoadErrorNamingTheObject) {
     }
     EXPECT_EQ(bad.scene.dormant_copies(), 0u) << c.what;
   }
+}
+
+// A piece as effects build one: an object by name, then its components.
+GameObject& build_piece(Scene& scene, const char* name = "Piece") {
+  GameObject& o = scene.create_object(name);
+  o.add<PoolProbe>()->label = "piece";
+  o.add<PoolProbe>();
+  return o;
+}
+
+TEST_F(CopyPoolTest, AnObjectBuiltByCodeIsMadeNewByTheNextOfItsName) {
+  GameObject& first = build_piece(f.scene);
+  PoolProbe* probe = first.get<PoolProbe>();
+  probe->hit();
+  first.set_tag("Spent");
+  first.set_local_position({3, 3, 3});
+  ComponentRef<PoolProbe> oldProbe = probe;
+  ObjectRef oldObject = &first;
+  remove(first);
+  EXPECT_EQ(f.scene.spare_objects().size(), 1u);
+  notes();
+
+  EXPECT_NE(&build_piece(f.scene, "Other"), &first) << "only an object of the same name takes the spare";
+  const std::vector<std::string> freshNotes = notes();
+  GameObject& again = build_piece(f.scene);
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(again.get<PoolProbe>(), probe) << "its components are reused in order";
+  EXPECT_EQ(notes(), freshNotes) << "the lifecycle of new components";
+  EXPECT_EQ(probe->label, "piece");
+  EXPECT_EQ(probe->hits(), 0) << "reset as a new instance";
+  EXPECT_EQ(probe->loads(), 0);
+  EXPECT_EQ(again.tag(), "Untagged");
+  EXPECT_EQ(again.local_position(), glm::vec3(0.0f));
+  EXPECT_TRUE(again.active_in_hierarchy());
+  EXPECT_EQ(again.components().size(), 2u);
+  EXPECT_FALSE(oldProbe.valid());
+  EXPECT_FALSE(oldObject.valid());
+  EXPECT_EQ(f.scene.find("/Piece"), &again);
+
+  // Built with fewer components: the spare's others are freed.
+  remove(again);
+  GameObject& bare = f.scene.create_object("Piece");
+  f.scene.step(0.02);
+  EXPECT_TRUE(bare.components().empty());
+  EXPECT_TRUE(f.scene.spare_objects().empty());
+}
+
+TEST_F(CopyPoolTest, PreparedSparesComeOnlyWhenBuilt) {
+  f.scene.prepare_spare_objects<PoolProbe, PoolProbe>("Piece", 2);
+  EXPECT_EQ(f.scene.spare_objects().size(), 2u);
+  EXPECT_EQ(f.scene.find("/Piece"), nullptr);
+  EXPECT_TRUE(notes().empty()) << "a prepared spare runs nothing";
+  build_piece(f.scene);
+  build_piece(f.scene);
+  EXPECT_TRUE(f.scene.spare_objects().empty());
+  EXPECT_EQ(notes().size(), 8u);
+  f.scene.clear();  // spares go with the scene
+  EXPECT_TRUE(f.scene.spare_objects().empty());
 }
 
 }  // namespace
