@@ -26,16 +26,17 @@ void CharacterCollision::on_load() {
   if (object().is_template() || scene().frame_in_progress() || !filter) return;
   filter->object().get_all_in_children(filters_, true);
   parts_.reserve(filters_.size() + 1);
+  size_t pieces = 0, materials = 0;
   for (MeshFilter* f : filters_) {
     MeshPtr mesh = f->shared_mesh();
     MeshRenderer* renderer = f->object().get<MeshRenderer>();
     if (!mesh || !renderer) continue;
-    // The spares' renderers take room for the part's materials now.
-    const std::vector<MaterialPtr>& materials = renderer->shared_materials();
-    scene().prepare_spare_objects<MeshFilter, MeshRenderer, Rigidbody>(
-        kPieceName, piece_meshes(*f, mesh).size(),
-        [&materials](GameObject& piece) { piece.get<MeshRenderer>()->set_shared_materials(materials); });
+    pieces += piece_meshes(*f, mesh).size();
+    materials = std::max(materials, renderer->shared_materials().size());
   }
+  // Any piece may get any part's materials: each spare's renderer takes room for the most.
+  scene().prepare_spare_objects<MeshFilter, MeshRenderer, Rigidbody>(
+      kPieceName, pieces, [materials](GameObject& piece) { piece.get<MeshRenderer>()->materials.reserve(materials); });
 }
 
 void CharacterCollision::on_contact_begin(const Contact& contact) {

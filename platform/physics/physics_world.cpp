@@ -23,6 +23,13 @@ constexpr size_t kReservedPairs = 512;
 constexpr int kReservedBulletPairs = 4096;
 constexpr size_t kReservedMembers = 64;  // colliders of one body
 constexpr size_t kReservedRecords = 1024;  // freed records waiting for reuse
+// Bullet blocks kept ready from the load, per size class (about 1 MiB in
+// all): room for its arrays to grow in a busy step, many small ones at once
+// (a compound pair's list of child pairs), a few large (the island lists).
+constexpr size_t kReadySmallBlockBytes = 1024;
+constexpr size_t kReadySmallBlocksPerClass = 16;
+constexpr size_t kReadyBlockBytes = 64 * 1024;
+constexpr size_t kReadyBlocksPerClass = 4;
 
 template <class Record>
 int take_record(std::vector<Record>& records, std::vector<int>& freeList) {
@@ -96,12 +103,15 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   // Room in the island finder for a level's worth of objects, so that it
   // does not grow each time a few more join.
   state_->world.getSimulationIslandManager()->getUnionFind().allocate(1024);
+  state_->world.reserve(int(kReservedRecords));
   // The same for the contact lists of a step (a pile-up of a few hundred
   // pairs finds them big enough) and the lists a removal writes to.
   state_->touching.reserve(kReservedPairs);
   state_->found.reserve(kReservedPairs);
   state_->notices.reserve(kReservedPairs);
   state_->members.reserve(kReservedMembers);
+  state_->overlapping.reserve(kReservedPairs);
+  state_->rescaled.reserve(kReservedRecords);  // shrinking pieces
   reserve_pairs(*state_->broadphase.getOverlappingPairCache(), state_->dispatcher, kReservedBulletPairs);
   state_->freeColliders.reserve(kReservedRecords);
   state_->freeBodies.reserve(kReservedRecords);
@@ -480,6 +490,8 @@ void PhysicsWorld::fixed_step(double stepSeconds) {
 void PhysicsWorld::loaded() {
   state_->broadphase.hold_joins(false);
   prepare_for_pooled_copies();
+  BulletMemory::keep_ready(kReadySmallBlockBytes, kReadySmallBlocksPerClass);
+  BulletMemory::keep_ready(kReadyBlockBytes, kReadyBlocksPerClass);
 }
 
 namespace {
@@ -504,8 +516,8 @@ void add_free_records(std::vector<Record>& records, std::vector<int>& freeList, 
 
 }  // namespace
 
-// The copies kept ready for play (Scene::instantiate) join the world in
-// some frame later. So that they find their memory waiting: their records
+// The copies and spare objects kept ready for play (Scene::instantiate,
+// Scene::create_object) join the world in some frame later. So that they find their memory waiting: their records
 // are made now, and the Bullet objects they will make (shapes, bodies,
 // compounds, broadphase entries) are made once in a scratch broadphase and
 // freed, which leaves the blocks in Bullet's recycling lists.
@@ -513,10 +525,11 @@ void PhysicsWorld::prepare_for_pooled_copies() {
   PhysicsState& s = *state_;
   std::vector<Rigidbody*> bodies;
   std::vector<Collider*> colliders;
-  for (GameObject* copy : scene_.dormant_copy_roots()) {
-    collect_in_tree(*copy, bodies);
-    collect_in_tree(*copy, colliders);
-  }
+  for (const std::vector<GameObject*>* kept : {&scene_.dormant_copy_roots(), &scene_.spare_objects()})
+    for (GameObject* copy : *kept) {
+      collect_in_tree(*copy, bodies);
+      collect_in_tree(*copy, colliders);
+    }
   if (bodies.empty() && colliders.empty()) return;
   add_free_records(s.bodies, s.freeBodies, bodies.size(), clear_record);
   add_free_records(s.colliders, s.freeColliders, colliders.size(), [](ColliderRecord&) {});

@@ -68,6 +68,8 @@ class PhysicsWorld : public SceneSystem {
   // order (the order they joined the world).
   std::vector<ComponentRef<Collider>> overlap_sphere(glm::vec3 centre, float radius,
                                                      QueryTriggers triggers = QueryTriggers::Ignore);
+  // The same into `out` (emptied first), which keeps its room from call to call.
+  void overlap_sphere(glm::vec3 centre, float radius, QueryTriggers triggers, std::vector<ComponentRef<Collider>>& out);
 
   void fixed_step(double stepSeconds) override;
   void loaded() override;  // the load's colliders join the broadphase together

@@ -25,6 +25,8 @@ static constexpr size_t kMaxDormantCopies = 4 * Scene::kMaxPooledCopies;
 // Removed objects built by code kept as spares, and the components of one.
 static constexpr size_t kMaxSpareObjects = 4096;
 static constexpr size_t kMaxSpareComponents = 64;
+static constexpr size_t kReservedRoots = 1024;
+static constexpr size_t kReservedFreeSlots = 4096;
 
 Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
@@ -36,6 +38,10 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   dormantCopies_.reserve(kMaxDormantCopies);
   delayedDestroys_.reserve(kReservedDelayedDestroys);
   spareObjects_.reserve(kMaxSpareObjects);
+  // Objects coming and going in play: the lists they join and the freed slots.
+  roots_.reserve(kReservedRoots);
+  freeObjectSlots_.reserve(kReservedFreeSlots);
+  freeComponentSlots_.reserve(kReservedFreeSlots);
   spareComponents_.reserve(kMaxSpareComponents);
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();

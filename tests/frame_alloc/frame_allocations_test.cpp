@@ -7,28 +7,29 @@
 //
 // Each of the four full-level scripts is played headless, and in each stage
 // (the shelves, stirring, the hold-to-mix bar, the weapon reveal and the
-// scenario in mid-play) a window of at least 100 frames is checked.
+// scenario from its start to its end panel) a window of at least 100 frames
+// is checked.
 //
 // Frames switching objects on or off and removing them count like any other
 // (the scene, physics, sound, UI and render lists keep room for a level), and
-// so do frames that copy a template (a shot, a flame, a banana, a puff): the
-// load builds each template's declared pool of copies ("pool" in the scene
-// file) and sizes the physics records and Bullet's blocks for them, so every
-// copy in play is a dormant one made new, joining the world on memory made
-// at load. A copy built afresh in a window means a pool is too small.
+// so do frames that copy a template (a shot, a flame, a banana, a puff) or
+// build pieces (a crate's cubes, a robot's burst): the load builds each
+// template's declared pool of copies ("pool" in the scene file) and the
+// pieces' spare objects and meshes, sizes the physics records for them and
+// fills Bullet's recycling lists, so every copy and piece in play is a kept
+// object made new, joining the world on memory made at load. A copy built
+// afresh in a window means a pool is too small.
 // What still may allocate, and is left out of the windows:
 //  - the opening frames before the shelves window (up to 2.2 s): the tween
 //    service is made by the first tween of the run and the first tweens take
 //    their callbacks;
+//  - a few frames of the selection and mixing show outside their windows
+//    (the shelves' hand-overs, the stirring's start, 28.34 s);
 //  - the verdict frame (34.68 s: the reveal starts its tweens and the level
-//    index is handed to the writer), the weapon whose colliders come on at
-//    once (fire, 38.30 s), the frost overlay that makes its material anew at
-//    each switch-on (freeze, 44.72 s), the barrels' blasts (their overlap
-//    query lists what they push), the first touch of a compound body's pair
-//    (Bullet makes the pair's child list), and the pieces that shattering
-//    builds object by object (fight: crates from 44.38 s, robots at each
-//    hit), and Bullet's island lists at a new peak: the monkeys' pile-up
-//    (41.5-42.0 s) and the fire's biggest islands (51.6, 56.0 s).
+//    index is handed to the writer), the fight switching on (37.56-37.60 s:
+//    Bullet's first pairs of compound bodies), the weapon whose colliders
+//    come on at once (fire, 38.30 s), the frost overlay that makes its
+//    material anew at each switch-on (freeze, 44.72 s).
 
 #include <array>
 #include <cstddef>
@@ -105,13 +106,13 @@ constexpr double kFrameSeconds = 0.02;
 // fire road stirs later; each weapon reveal and scenario has its own pace).
 const Road kRoads[] = {
     {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                {"weapon reveal", 35.0, 37.5}, {"scenario", 44.7, 47.1}}}},
+                {"weapon reveal", 35.0, 37.5}, {"scenario", 37.62, 58.0}}}},
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.74, 50.0}}}},
+                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.74, 58.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
-               {"weapon reveal", 38.32, 41.5}, {"scenario", 51.7, 55.9}}}},
+               {"weapon reveal", 38.32, 41.5}, {"scenario", 41.5, 58.0}}}},
     {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                  {"weapon reveal", 34.72, 37.5}, {"scenario", 42.1, 45.0}}}},
+                  {"weapon reveal", 34.72, 37.5}, {"scenario", 37.5, 58.0}}}},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
