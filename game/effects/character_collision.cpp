@@ -31,7 +31,7 @@ void CharacterCollision::on_load() {
     MeshPtr mesh = f->shared_mesh();
     MeshRenderer* renderer = f->object().get<MeshRenderer>();
     if (!mesh || !renderer) continue;
-    pieces += piece_meshes(*f, mesh).size();
+    pieces += prepare_part(*f, mesh).meshes.size();
     materials = std::max(materials, renderer->shared_materials().size());
   }
   // Any piece may get any part's materials: each spare's renderer takes room for the most.
@@ -88,19 +88,47 @@ void CharacterCollision::split_part(MeshFilter& part) {
   if (!mesh) return;
   static const std::vector<MaterialPtr> kNoMaterials;
   const std::vector<MaterialPtr>& materials = renderer ? renderer->shared_materials() : kNoMaterials;
-  for (const MeshPtr& piece : piece_meshes(part, mesh)) make_piece(part.object(), piece, materials);
+  for (const MeshPtr& piece : own_copy_pieces(part)) make_piece(part.object(), piece, materials);
 }
 
-// The part's piece meshes, made once for the mesh it has now (again if it
-// was given another since).
-const std::vector<MeshPtr>& CharacterCollision::piece_meshes(MeshFilter& part, const MeshPtr& source) {
+// The part's entry (a new one when it has none).
+CharacterCollision::PartPieces& CharacterCollision::entry(MeshFilter& part) {
   auto known = std::find_if(pieces_.begin(), pieces_.end(), [&](const PartPieces& p) { return p.part.get() == &part; });
-  if (known != pieces_.end() && known->source == source) return known->meshes;
-  if (known == pieces_.end()) known = pieces_.insert(pieces_.end(), PartPieces{&part, nullptr, {}});
-  known->source = source;
-  known->meshes.clear();
-  for (size_t m = 0; m < source->sub_mesh_count(); ++m) known->meshes.push_back(piece_mesh(*source, m));
-  return known->meshes;
+  return known != pieces_.end() ? *known : pieces_.emplace_back(PartPieces{&part, nullptr, nullptr, {}});
+}
+
+// The part's pieces from `copy`, its own copy of its mesh.
+void CharacterCollision::cut(PartPieces& p, MeshPtr copy) {
+  p.copy = std::move(copy);
+  p.meshes.clear();
+  for (size_t m = 0; m < p.copy->sub_mesh_count(); ++m) p.meshes.push_back(piece_mesh(*p.copy, m));
+}
+
+// At load: the own copy the filter would make of `source` at the burst, and its pieces.
+CharacterCollision::PartPieces& CharacterCollision::prepare_part(MeshFilter& part, const MeshPtr& source) {
+  PartPieces& p = entry(part);
+  p.source = source;
+  MeshPtr copy = source->clone(source->name() + " (Instance)");  // named as MeshFilter::mesh() names it
+  scene().system<RenderSystem>().assets().adopt(copy);
+  cut(p, std::move(copy));
+  return p;
+}
+
+// The burst splits the filter's own copy of its mesh: the one made at load
+// is handed over while the filter still has the mesh it had then; else the
+// filter makes (or keeps) its own, and the pieces follow it.
+const std::vector<MeshPtr>& CharacterCollision::own_copy_pieces(MeshFilter& part) {
+  PartPieces& p = entry(part);
+  if (p.source && part.shared_mesh() == p.source) {
+    part.set_mesh(p.copy);
+    return p.meshes;
+  }
+  MeshPtr own = part.mesh();
+  if (own != p.copy) {
+    p.source = nullptr;
+    cut(p, std::move(own));
+  }
+  return p.meshes;
 }
 
 // The part's whole vertex array with one sub-mesh's triangles.

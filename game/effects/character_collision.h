@@ -50,10 +50,10 @@ class CharacterCollision : public Component {
   void on_contact_begin(const Contact& contact) override;
 
  private:
-  // A part's piece meshes, made from the mesh it had then (`source`).
+  // A part's own copy of the mesh it had (`source`), and that copy's pieces.
   struct PartPieces {
     ComponentRef<MeshFilter> part;
-    MeshPtr source;
+    MeshPtr source, copy;
     std::vector<MeshPtr> meshes;
   };
 
@@ -61,7 +61,10 @@ class CharacterCollision : public Component {
   void spawn_explosion();
   void model_parts(MeshFilter& filter);
   void split_part(MeshFilter& part);
-  const std::vector<MeshPtr>& piece_meshes(MeshFilter& part, const MeshPtr& source);
+  PartPieces& entry(MeshFilter& part);
+  void cut(PartPieces& pieces, MeshPtr copy);
+  PartPieces& prepare_part(MeshFilter& part, const MeshPtr& source);
+  const std::vector<MeshPtr>& own_copy_pieces(MeshFilter& part);
   MeshPtr piece_mesh(const Mesh& source, size_t subMesh);
   void make_piece(const GameObject& part, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials);
 
