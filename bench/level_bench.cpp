@@ -80,9 +80,12 @@ struct Stage {
 
 // Found by timing every frame of each road once and taking the second with
 // the highest mean: stirring on the fight road for the mixing stage, each
-// scenario in its thick of play.
+// scenario in its thick of play. The fight's was measured again on
+// 2027-01-03 with BM_BusiestSecond: the second from 44.32 s (a robot
+// bursting, two crates breaking into cubes) costs 1.15x the second from
+// 48 s used before.
 const Stage kStages[] = {
-    {"mixing", "fight", 18.0}, {"fight", "fight", 48.0}, {"freeze", "freeze", 44.0},
+    {"mixing", "fight", 18.0}, {"fight", "fight", 44.32}, {"freeze", "freeze", 44.0},
     {"fire", "fire", 56.0},    {"monkeys", "monkeys", 44.0},
 };
 
