@@ -465,14 +465,17 @@ void Scene::reset_copy(const GameObject& from, GameObject& to) {
 // so a frame that copies a template builds nothing. A copy that never came
 // on has nothing to undo; it only leaves the roots.
 void Scene::fill_pools() {
-  for (auto [original, count] : declaredPools_)
-    for (int i = 0; i < count && dormantCopies_.size() < kMaxDormantCopies; ++i) {
-      GameObject* copy = build_copy(*original);
-      std::erase(roots_, copy);
+  std::vector<GameObject*> built;
+  for (auto [original, count] : declaredPools_) {
+    built.clear();
+    build_copies(*original, std::min(count, int(kMaxDormantCopies - dormantCopies_.size())), built);
+    for (GameObject* copy : built) {
       mark_never_live(*copy);
       set_dormant(*copy);
       dormantCopies_.push_back(copy);
     }
+    std::erase_if(roots_, [](const GameObject* o) { return o->dormant_; });
+  }
   declaredPools_.clear();
   orderDirty_ = true;
   hierarchy_changed();

@@ -292,7 +292,7 @@ class Scene {
   void set_dormant(GameObject& object);
   void free_dormant(GameObject& object);
   GameObject* reuse_copy(const GameObject& original);
-  GameObject* build_copy(const GameObject& original);
+  void build_copies(const GameObject& original, int count, std::vector<GameObject*>& out);
   void fill_pools();
   static void mark_never_live(GameObject& object);
   void keep_spare(GameObject& object);

@@ -466,15 +466,18 @@ LoadReport Scene::check_file(const std::filesystem::path& path) {
   return report;
 }
 
-// A new copy from the original's scene-file form, off until it is placed.
-GameObject* Scene::build_copy(const GameObject& original) {
+// New copies from the original's scene-file form, off until placed.
+void Scene::build_copies(const GameObject& original, int count, std::vector<GameObject*>& out) {
   json desc = SceneLoader::describe(original);
   desc["active"] = original.active_self();
-  SceneLoader loader(*this, sourceName_);
-  GameObject* copy = loader.build_copy(desc, nullptr, original.path());
-  for (const std::string& p : loader.errors()) log(p);
-  copy->copyOf_ = original.ref();
-  return copy;
+  const std::string path = original.path();
+  for (int i = 0; i < count; ++i) {
+    SceneLoader loader(*this, sourceName_);
+    GameObject* copy = loader.build_copy(desc, nullptr, path);
+    for (const std::string& p : loader.errors()) log(p);
+    copy->copyOf_ = original.ref();
+    out.push_back(copy);
+  }
 }
 
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
@@ -483,9 +486,11 @@ GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, g
   GameObject* copy = reuse_copy(original);
   if (!copy) {
     ++copiesBuilt_;
+    std::vector<GameObject*> built;
     loading_ = true;
-    copy = build_copy(original);
+    build_copies(original, 1, built);
     loading_ = false;
+    copy = built.front();
   }
   copy->set_position(position);
   copy->set_rotation(rotation);
