@@ -40,6 +40,9 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   spareObjects_.reserve(kMaxSpareObjects);
   // Objects coming and going in play: the lists they join and the freed slots.
   roots_.reserve(kReservedRoots);
+  // A stage going at once (a shelf with its items) is removed in one frame.
+  doomedObjects_.reserve(kReservedFreeSlots);
+  doomedComponents_.reserve(kReservedFreeSlots);
   freeObjectSlots_.reserve(kReservedFreeSlots);
   freeComponentSlots_.reserve(kReservedFreeSlots);
   spareComponents_.reserve(kMaxSpareComponents);
