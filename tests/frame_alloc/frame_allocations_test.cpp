@@ -23,9 +23,10 @@
 //  - the opening frames before the shelves window (up to 2.2 s): the tween
 //    service is made by the first tween of the run and the first tweens take
 //    their callbacks;
-//  - a few frames of the selection and mixing show outside their windows
-//    (the shelves' hand-overs, the stirring's start, 28.34 s);
-//  - the verdict frame (34.68 s: the reveal starts its tweens and the level
+//  - a few frames of the selection and of the mixing show: the shelves'
+//    hand-overs (4.3-14.5 s; fire 15.42, 17.44 s) and the end of the
+//    stirring (28.34 s; fire 31.28 s);
+//  - the verdict frame (34.68 s; fire 36.68 s: the reveal starts its tweens and the level
 //    index is handed to the writer), the fight switching on (37.56-37.60 s:
 //    Bullet's first pairs of compound bodies), the weapon whose colliders
 //    come on at once (fire, 38.30 s), the frost overlay that makes its
@@ -105,14 +106,14 @@ constexpr double kFrameSeconds = 0.02;
 // Unscaled run times of the stages, which differ a little per road (the
 // fire road stirs later; each weapon reveal and scenario has its own pace).
 const Road kRoads[] = {
-    {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                {"weapon reveal", 35.0, 37.5}, {"scenario", 37.62, 58.0}}}},
-    {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.74, 58.0}}}},
-    {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
+    {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
+                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.62, 58.0}}}},
+    {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
+                 {"weapon reveal", 34.72, 36.96}, {"scenario", 44.74, 58.0}}}},
+    {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 17.46, 31.26}, {"mixing bar", 31.3, 36.6},
                {"weapon reveal", 38.32, 41.5}, {"scenario", 41.5, 58.0}}}},
-    {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                  {"weapon reveal", 34.72, 37.5}, {"scenario", 37.5, 58.0}}}},
+    {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
+                  {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
