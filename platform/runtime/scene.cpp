@@ -43,6 +43,9 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   // A stage going at once (a shelf with its items) is removed in one frame.
   doomedObjects_.reserve(kReservedFreeSlots);
   doomedComponents_.reserve(kReservedFreeSlots);
+  // And a stage switching on starts its components in one frame.
+  pendingStart_.reserve(kReservedFreeSlots);
+  startBatch_.reserve(kReservedFreeSlots);
   freeObjectSlots_.reserve(kReservedFreeSlots);
   freeComponentSlots_.reserve(kReservedFreeSlots);
   spareComponents_.reserve(kMaxSpareComponents);

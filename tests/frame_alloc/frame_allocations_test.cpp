@@ -26,11 +26,10 @@
 //  - a few frames of the selection and of the mixing show: the shelves'
 //    hand-overs (4.3-14.5 s; fire 15.42, 17.44 s) and the end of the
 //    stirring (28.34 s; fire 31.28 s);
-//  - the verdict frame (34.68 s; fire 36.68 s: the reveal starts its tweens and the level
-//    index is handed to the writer), the fight switching on (37.56-37.60 s:
-//    Bullet's first pairs of compound bodies), the weapon whose colliders
-//    come on at once (fire, 38.30 s), the frost overlay that makes its
-//    material anew at each switch-on (freeze, 44.72 s).
+//  - the verdict frame (34.68 s; fire 36.68 s: the reveal starts its tweens
+//    and the level index is handed to the writer), the fight switching on
+//    (37.58-37.60 s: Bullet's first pairs of compound bodies) and the frost
+//    overlay that makes its material anew at each switch-on (freeze, 44.72 s).
 
 #include <array>
 #include <cstddef>
@@ -109,9 +108,9 @@ const Road kRoads[] = {
     {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
                 {"weapon reveal", 34.7, 37.5}, {"scenario", 37.62, 58.0}}}},
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
-                 {"weapon reveal", 34.72, 36.96}, {"scenario", 44.74, 58.0}}}},
+                 {"weapon reveal", 34.72, 44.7}, {"scenario", 44.74, 58.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 17.46, 31.26}, {"mixing bar", 31.3, 36.6},
-               {"weapon reveal", 38.32, 41.5}, {"scenario", 41.5, 58.0}}}},
+               {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 58.0}}}},
     {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
                   {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
 };
