@@ -192,6 +192,7 @@ struct PhysicsState {
   std::vector<ColliderRecord> colliders;
   std::vector<BodyRecord> bodies;
   std::vector<int> freeColliders, freeBodies;
+  std::vector<std::vector<int>> readyLists;  // collider lists for new body records, made at load
   std::vector<int> rescaled;  // bodies whose box was rescaled since the last step
   std::vector<int> members;   // scratch of remove_body
   std::vector<int> overlapping;  // scratch of overlap_sphere

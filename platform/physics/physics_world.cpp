@@ -23,6 +23,7 @@ constexpr size_t kReservedPairs = 512;
 constexpr int kReservedBulletPairs = 4096;
 constexpr size_t kReservedMembers = 64;  // colliders of one body
 constexpr size_t kReservedRecords = 1024;  // freed records waiting for reuse
+constexpr size_t kCollidersPerBody = 4;    // room in a body record's lists
 // Bullet blocks kept ready from the load, per size class (about 1 MiB in
 // all): room for its arrays to grow in a busy step, many small ones at once
 // (a compound pair's list of child pairs), a few large (the island lists).
@@ -260,14 +261,18 @@ void PhysicsWorld::make_standalone(int index) {
 
 // Empties a body record; its collider lists keep their storage (room for a
 // few from the start), so a body taking a freed record allocates nothing.
-static void clear_record(BodyRecord& b) {
-  constexpr size_t kCollidersPerBody = 4;
+// A new record takes lists made at load while there are some.
+static void clear_record(BodyRecord& b, std::vector<std::vector<int>>& readyLists) {
   std::vector<int> solids = std::move(b.solids), triggers = std::move(b.triggers);
   b = BodyRecord{};
-  solids.clear();
-  triggers.clear();
-  solids.reserve(kCollidersPerBody);
-  triggers.reserve(kCollidersPerBody);
+  for (std::vector<int>* list : {&solids, &triggers}) {
+    list->clear();
+    if (list->capacity() < kCollidersPerBody && !readyLists.empty()) {
+      *list = std::move(readyLists.back());
+      readyLists.pop_back();
+    }
+    list->reserve(kCollidersPerBody);
+  }
   b.solids = std::move(solids);
   b.triggers = std::move(triggers);
 }
@@ -278,7 +283,7 @@ void PhysicsWorld::add_body(Rigidbody& body) {
   if (scene_.switching_on_load()) s.broadphase.hold_joins(true);
   int index = take_record(s.bodies, s.freeBodies);
   BodyRecord& b = s.bodies[index];
-  clear_record(b);
+  clear_record(b, s.readyLists);
   b.body = &body;
   b.placeholder = std::make_unique<btSphereShape>(0.05f);
   b.rigid = std::make_unique<btRigidBody>(body.massKg_, nullptr, b.placeholder.get());
@@ -328,7 +333,7 @@ void PhysicsWorld::remove_body(Rigidbody& body) {
   // Now that the body is gone they belong to an ancestor's body or are static.
   for (int m : members)
     if (!going(s.colliders[m].collider->object())) place_collider(m);
-  clear_record(s.bodies[index]);
+  clear_record(s.bodies[index], s.readyLists);
   s.freeBodies.push_back(index);
   s.liveBodies--;
 }
@@ -504,23 +509,15 @@ void collect_in_tree(const GameObject& o, std::vector<T*>& out) {
   for (const GameObject* child : o.children()) collect_in_tree(*child, out);
 }
 
-// Appends free records for `count` more members, taken lowest index first,
-// as new records would be.
-template <class Record, class Clear>
-void add_free_records(std::vector<Record>& records, std::vector<int>& freeList, size_t count, Clear clear) {
-  const size_t first = records.size();
-  records.resize(first + count);
-  for (size_t i = first; i < records.size(); ++i) clear(records[i]);
-  for (size_t i = records.size(); i-- > first;) freeList.push_back(int(i));
-}
-
 }  // namespace
 
 // The copies and spare objects kept ready for play (Scene::instantiate,
-// Scene::create_object) join the world in some frame later. So that they find their memory waiting: their records
-// are made now, and the Bullet objects they will make (shapes, bodies,
-// compounds, broadphase entries) are made once in a scratch broadphase and
-// freed, which leaves the blocks in Bullet's recycling lists.
+// Scene::create_object) join the world in some frame later. So that they
+// find their memory waiting, their records get room now (the records stay
+// as many as are in use: the steps walk them all), and the Bullet objects
+// they will make (shapes, bodies, compounds, broadphase entries) are made
+// once in a scratch broadphase and freed, which leaves the blocks in
+// Bullet's recycling lists.
 void PhysicsWorld::prepare_for_pooled_copies() {
   PhysicsState& s = *state_;
   std::vector<Rigidbody*> bodies;
@@ -531,8 +528,11 @@ void PhysicsWorld::prepare_for_pooled_copies() {
       collect_in_tree(*copy, colliders);
     }
   if (bodies.empty() && colliders.empty()) return;
-  add_free_records(s.bodies, s.freeBodies, bodies.size(), clear_record);
-  add_free_records(s.colliders, s.freeColliders, colliders.size(), [](ColliderRecord&) {});
+  // Room for their records, and the collider lists of new body records.
+  s.bodies.reserve(s.bodies.size() + bodies.size());
+  s.colliders.reserve(s.colliders.size() + colliders.size());
+  s.readyLists.resize(2 * bodies.size());
+  for (std::vector<int>& list : s.readyLists) list.reserve(kCollidersPerBody);
 
   BalancedBroadphase scratch;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
