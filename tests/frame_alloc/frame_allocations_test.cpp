@@ -27,9 +27,8 @@
 //    hand-overs (4.3-14.5 s; fire 15.42, 17.44 s) and the end of the
 //    stirring (28.34 s; fire 31.28 s);
 //  - the verdict frame (34.68 s; fire 36.68 s: the reveal starts its tweens
-//    and the level index is handed to the writer), the fight switching on
-//    (37.58-37.60 s: Bullet's first pairs of compound bodies) and the frost
-//    overlay that makes its material anew at each switch-on (freeze, 44.72 s).
+//    and the level index is handed to the writer) and the frost overlay
+//    that makes its material anew at each switch-on (freeze, 44.72 s).
 
 #include <array>
 #include <cstddef>
@@ -106,7 +105,7 @@ constexpr double kFrameSeconds = 0.02;
 // fire road stirs later; each weapon reveal and scenario has its own pace).
 const Road kRoads[] = {
     {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
-                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.62, 58.0}}}},
+                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
     {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
                  {"weapon reveal", 34.72, 44.7}, {"scenario", 44.74, 58.0}}}},
     {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 17.46, 31.26}, {"mixing bar", 31.3, 36.6},
