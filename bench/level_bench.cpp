@@ -4,6 +4,11 @@
 // road's input script plays untimed up to that second, then its frames are
 // timed one by one; when the second is used up the scene starts again
 // (a fixed count of frames: ten replays of the second).
+// BM_BusiestSecond/<road>: times every frame of a whole road (five runs, the
+// median per frame) and reports where, inside the stage, the second with the
+// highest mean frame time starts (`from_s`, unscaled), its mean (`busiest_us`) and the
+// mean of the stage's window in kStages (`window_us`): how a stage's window
+// is chosen.
 // BM_LevelCompleteFrame: the frame of the fight road in which the level
 // completes and the next level index is stored.
 // BM_BareBulletLevel/fight: the rigid bodies and colliders of the fight
@@ -15,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -74,9 +80,12 @@ struct Stage {
 
 // Found by timing every frame of each road once and taking the second with
 // the highest mean: stirring on the fight road for the mixing stage, each
-// scenario in its thick of play.
+// scenario in its thick of play. The fight's was measured again on
+// 2027-01-03 with BM_BusiestSecond: the second from 44.32 s (a robot
+// bursting, two crates breaking into cubes) costs 1.15x the second from
+// 48 s used before.
 const Stage kStages[] = {
-    {"mixing", "fight", 18.0}, {"fight", "fight", 48.0}, {"freeze", "freeze", 44.0},
+    {"mixing", "fight", 18.0}, {"fight", "fight", 44.32}, {"freeze", "freeze", 44.0},
     {"fire", "fire", 56.0},    {"monkeys", "monkeys", 44.0},
 };
 
@@ -96,6 +105,55 @@ BENCHMARK_CAPTURE(BM_LevelFrame, fight, 1)->Iterations(500)->UseManualTime()->Un
 BENCHMARK_CAPTURE(BM_LevelFrame, freeze, 2)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, fire, 3)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, monkeys, 4)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Medians over runs of each frame's time, in microseconds, for a whole road.
+std::vector<double> road_frame_times(const std::string& road, double untilSeconds, int runs) {
+  std::vector<std::vector<double>> perFrame;
+  for (int run = 0; run < runs; ++run) {
+    LevelPlay play(road, 0.0);
+    for (size_t frame = 0; play.scene->unscaled_time() + kFrameSeconds < untilSeconds - 1e-9; ++frame) {
+      auto start = Clock::now();
+      play.scene->step(kFrameSeconds);
+      if (frame >= perFrame.size()) perFrame.emplace_back();
+      perFrame[frame].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& times : perFrame) {
+    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+    medians.push_back(times[times.size() / 2]);
+  }
+  return medians;
+}
+
+// The mean of the second of frames that BM_LevelFrame times from `fromSeconds`:
+// the first ends at that time (frame k ends at (k + 1) * dt).
+double second_mean(const std::vector<double>& times, double fromSeconds) {
+  const size_t perSecond = size_t(1.0 / kFrameSeconds + 0.5), first = size_t(fromSeconds / kFrameSeconds + 0.5) - 1;
+  double sum = 0;
+  for (size_t k = first; k < first + perSecond && k < times.size(); ++k) sum += times[k];
+  return sum / double(perSecond);
+}
+
+// `begin` and `end`: the stage's span on its road, in unscaled seconds.
+void BM_BusiestSecond(benchmark::State& state, int stageIndex, double begin, double end) {
+  const Stage& stage = kStages[stageIndex];
+  const size_t perSecond = size_t(1.0 / kFrameSeconds + 0.5);
+  for (auto _ : state) {
+    const std::vector<double> times = road_frame_times(stage.road, end, 5);
+    size_t busiest = 0;
+    double busiestMean = 0;
+    for (size_t k = size_t(begin / kFrameSeconds + 0.5); k + perSecond <= times.size(); ++k) {
+      const double mean = second_mean(times, double(k) * kFrameSeconds);
+      if (mean > busiestMean) busiestMean = mean, busiest = k;
+    }
+    state.counters["from_s"] = double(busiest) * kFrameSeconds;
+    state.counters["busiest_us"] = busiestMean;
+    state.counters["window_us"] = second_mean(times, stage.from);
+  }
+}
+// The fight: from the first shot (40.0 s) to the win (50.56 s).
+BENCHMARK_CAPTURE(BM_BusiestSecond, fight, 1, 40.0, 50.56)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The fight road stores the next index at this frame (game_controller).
 constexpr double kLevelCompleteUnscaled = 34.68;

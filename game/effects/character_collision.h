@@ -42,18 +42,36 @@ class CharacterCollision : public Component {
   ComponentRef<MeshFilter> characterMeshFilter;
   ObjectRef explosionPrefab;
 
+  // A character loaded with the scene gets its pieces ready: their meshes
+  // (one per sub-mesh of each part that may be drawn) and spare objects, so
+  // the burst allocates nothing.
+  void on_load() override;
   // Runs even while the component is disabled: contact notices are not gated.
   void on_contact_begin(const Contact& contact) override;
 
  private:
+  // A part's own copy of the mesh it had (`source`), and that copy's pieces.
+  struct PartPieces {
+    ComponentRef<MeshFilter> part;
+    MeshPtr source, copy;
+    std::vector<MeshPtr> meshes;
+  };
+
   void split();
   void spawn_explosion();
-  std::vector<ComponentRef<MeshFilter>> model_parts(MeshFilter& filter) const;
+  void model_parts(MeshFilter& filter);
   void split_part(MeshFilter& part);
-  void make_piece(const GameObject& part, const Mesh& source, size_t subMesh, const std::vector<MaterialPtr>& materials);
+  PartPieces& entry(MeshFilter& part);
+  void cut(PartPieces& pieces, MeshPtr copy);
+  PartPieces& prepare_part(MeshFilter& part, const MeshPtr& source);
+  const std::vector<MeshPtr>& own_copy_pieces(MeshFilter& part);
+  MeshPtr piece_mesh(const Mesh& source, size_t subMesh);
+  void make_piece(const GameObject& part, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials);
 
   // The parts found at the first burst: by a second one their renderers are off.
   std::vector<ComponentRef<MeshFilter>> parts_;
+  std::vector<PartPieces> pieces_;
+  std::vector<MeshFilter*> filters_;  // scratch of model_parts
 };
 
 }  // namespace mb

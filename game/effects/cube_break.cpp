@@ -22,7 +22,8 @@ namespace mb {
 
 namespace {
 
-constexpr const char* kScaleField = "(block scale)";  // not a field: the object's own local scale
+constexpr const char* kScaleField = "(block scale)";
+constexpr const char* kPieceName = "Cube";  // not a field: the object's own local scale
 
 // Nearest whole number, a value exactly halfway going to the even neighbour
 // (0.5 -> 0, 1.5 -> 2, 2.5 -> 2), whatever the floating-point rounding mode.
@@ -37,6 +38,29 @@ double round_half_even(double value) {
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
+
+// Only while the scene loads (a copy made in play is not prepared for again);
+// a block too small to break needs nothing.
+void CubeBreak::on_load() {
+  if (object().is_template() || scene().frame_in_progress()) return;
+  const glm::vec3 s = object().local_scale();
+  if (!finite(s)) return;
+  const int n = std::min(static_cast<int>(round_half_even(std::max({s.x, s.y, s.z}))), kMaxPiecesPerAxis);
+  if (n < 1) return;
+  piece_mesh();
+  scene().prepare_spare_objects<MeshFilter, MeshRenderer, Rigidbody, BoxCollider, ShrinkAndDestroy>(
+      kPieceName, static_cast<size_t>(n * n * n));
+}
+
+// One unit cube for every piece of this block.
+const MeshPtr& CubeBreak::piece_mesh() {
+  if (!pieceMesh_) {
+    pieceMesh_ = make_box();
+    pieceMesh_->set_name("CubePiece");  // listed under its own key, never shadowing the built-in "Cube"
+    scene().system<RenderSystem>().assets().adopt(pieceMesh_);
+  }
+  return pieceMesh_;
+}
 
 void CubeBreak::on_contact_begin(const Contact& contact) {
   if (isBroken) return;
@@ -54,10 +78,7 @@ void CubeBreak::BreakCube() {
   if (n >= 1 && piece_size_usable()) {
     const glm::vec3 p = object().position();
     const glm::vec3 c = customPieceSize;
-    // One unit cube for every piece of this block.
-    MeshPtr cube = make_box();
-    cube->set_name("CubePiece");  // listed under its own key, never shadowing the built-in "Cube"
-    scene().system<RenderSystem>().assets().adopt(cube);
+    const MeshPtr& cube = piece_mesh();
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         for (int k = 0; k < n; ++k) {
@@ -95,7 +116,7 @@ bool CubeBreak::piece_size_usable() const {
 // instead of being placed and moved again part by part.
 void CubeBreak::make_piece(glm::vec3 position, const MeshPtr& cube, glm::vec3 blockCentre, float blastRadius) {
   const glm::vec3 c = customPieceSize;
-  GameObject& piece = scene().create_object("Cube");
+  GameObject& piece = scene().create_object(kPieceName);
   piece.set_active(false);
   piece.set_position(position);
   piece.set_local_scale(c);

@@ -33,16 +33,21 @@ class CubeBreak : public Component {
   MaterialPtr customMaterial;  // optional
   glm::vec3 customPieceSize{0.5f, 0.5f, 0.5f};
 
+  // A block loaded with the scene gets its pieces ready: spare objects for
+  // them and the one cube mesh they share, so breaking allocates nothing.
+  void on_load() override;
   // Runs even while the component is disabled: contact notices are not gated.
   void on_contact_begin(const Contact& contact) override;
 
  private:
+  const MeshPtr& piece_mesh();
   void BreakCube();
   int pieces_per_axis(glm::vec3 blockScale) const;
   bool piece_size_usable() const;
   void make_piece(glm::vec3 position, const MeshPtr& cube, glm::vec3 blockCentre, float blastRadius);
 
   bool isBroken = false;  // a block breaks once
+  MeshPtr pieceMesh_;     // made at load, or at the break
 };
 
 }  // namespace mb

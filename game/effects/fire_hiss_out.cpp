@@ -14,6 +14,16 @@
 
 namespace mb {
 
+// The fire's parts are all there at load (off as yet): the lists the hit
+// fills take their room now, so the hit itself allocates nothing.
+void FireHissOut::on_load() {
+  object().get_all_in_children(colliders_, true);
+  object().get_all_in_children(emitters_, true);
+  object().get_all_in_children(lights_, true);
+  flames_.reserve(emitters_.size());
+  glows_.reserve(lights_.size());
+}
+
 void FireHissOut::on_contact_begin(const Contact& contact) {
   const GameObject* other = contact.other_object();
   if (dying() || !other || !other->compare_tag(tags::kHitting)) return;
@@ -28,18 +38,18 @@ void FireHissOut::hiss_out() {
   }
   GameObject& self = object();
   self.set_parent(nullptr, true);
-  std::vector<Collider*> colliders;
-  self.get_all_in_children(colliders);
-  for (Collider* c : colliders) c->set_enabled(false);
+  colliders_.clear();
+  self.get_all_in_children(colliders_);
+  for (Collider* c : colliders_) c->set_enabled(false);
 
   dyingSeconds_ = 0.0f;
   scale_ = self.local_scale();
-  std::vector<ParticleSystem*> emitters;
-  self.get_all_in_children(emitters);
-  for (ParticleSystem* e : emitters) flames_.push_back({e, e->emission_rate(), e->startSize});
-  std::vector<Light*> lights;
-  self.get_all_in_children(lights);
-  for (Light* l : lights) glows_.push_back({l, l->intensity});
+  emitters_.clear();
+  self.get_all_in_children(emitters_);
+  for (ParticleSystem* e : emitters_) flames_.push_back({e, e->emission_rate(), e->startSize});
+  lights_.clear();
+  self.get_all_in_children(lights_);
+  for (Light* l : lights_) glows_.push_back({l, l->intensity});
 }
 
 void FireHissOut::on_update() {

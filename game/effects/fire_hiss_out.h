@@ -21,6 +21,7 @@
 
 namespace mb {
 
+class Collider;
 class Light;
 class ParticleSystem;
 
@@ -31,6 +32,7 @@ class FireHissOut : public Component {
   float steamSeconds = 3.0f;
 
   // Runs even while the component is disabled: contact notices are not gated.
+  void on_load() override;
   void on_contact_begin(const Contact& contact) override;
   void on_update() override;
 
@@ -53,6 +55,10 @@ class FireHissOut : public Component {
   glm::vec3 scale_{1.0f};
   std::vector<Flame> flames_;
   std::vector<Glow> glows_;
+  // What the hit finds on the fire, in lists sized at load.
+  std::vector<Collider*> colliders_;
+  std::vector<ParticleSystem*> emitters_;
+  std::vector<Light*> lights_;
 };
 
 }  // namespace mb

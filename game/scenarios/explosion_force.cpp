@@ -15,7 +15,15 @@
 namespace mb {
 
 namespace {
+constexpr size_t kReservedEffects = 4;    // effect copies alive at once
+constexpr size_t kReservedInRange = 256;  // colliders a blast reaches
 }  // namespace
+
+// Room for what a blast lists, so that going off allocates nothing.
+void ExplosionForce::on_load() {
+  effects_.reserve(kReservedEffects);
+  inRange_.reserve(kReservedInRange);
+}
 
 // A push that is not a number would throw every body in range to nowhere.
 void ExplosionForce::on_create() {
@@ -59,8 +67,8 @@ bool ExplosionForce::is_own_effect(const GameObject& other) {
 // range is pushed twice.
 void ExplosionForce::push_bodies_around() {
   const glm::vec3 centre = object().position();
-  for (const ComponentRef<Collider>& ref :
-       scene().system<PhysicsWorld>().overlap_sphere(centre, kBlastRadius, QueryTriggers::Include)) {
+  scene().system<PhysicsWorld>().overlap_sphere(centre, kBlastRadius, QueryTriggers::Include, inRange_);
+  for (const ComponentRef<Collider>& ref : inRange_) {
     Collider* collider = ref.get();
     if (!collider) continue;
     if (Rigidbody* body = collider->object().get<Rigidbody>())

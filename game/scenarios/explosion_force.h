@@ -27,6 +27,7 @@ class ExplosionForce : public Component {
   // Removes the explosive's object.
   void tnt_destroy();
 
+  void on_load() override;
   void on_create() override;
   void on_contact_begin(const Contact& contact) override;
 
@@ -36,6 +37,7 @@ class ExplosionForce : public Component {
   void push_bodies_around();
 
   std::vector<ObjectRef> effects_;  // copies made by this explosive that may still exist
+  std::vector<ComponentRef<Collider>> inRange_;  // scratch of push_bodies_around
 };
 
 }  // namespace mb

@@ -11,6 +11,11 @@
 namespace mb {
 
 // The crosshair is checked once here; the frame steps skip it quietly.
+// The ray's debug line list is made with the scene, not by the first aimed frame.
+void RaycastShoot::on_load() {
+  if (!object().is_template()) scene().system<DebugLines>();
+}
+
 void RaycastShoot::on_start() {
   refs::set_active(*this, plus_image, true);
   if (GameObject* icon = refs::object(*this, crosshair_icon); icon && !icon->get<RectTransform>())

@@ -18,6 +18,7 @@ class RaycastShoot : public Component {
   Color rayColor{1.0f, 0.0f, 0.0f, 1.0f};   // diagnostic line colour
   ObjectRef crosshair_icon;                 // UI element with a RectTransform
 
+  void on_load() override;
   void on_start() override;
   void on_update() override;
 

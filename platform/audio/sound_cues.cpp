@@ -9,6 +9,20 @@
 
 namespace mb {
 
+namespace {
+constexpr size_t kNameRoom = 128;          // a scoped cue name ("Object:cue") fits
+constexpr size_t kStartedPerFrameRoom = 16;
+}  // namespace
+
+// The scratch names and the frame's list take their room now, not at the
+// first long name in play.
+SoundCues::SoundCues(Scene& scene) : scene_(scene) {
+  cueSound_.reserve(kNameRoom);
+  scoped_.reserve(kNameRoom);
+  startedThisFrame_.resize(kStartedPerFrameRoom);
+  for (std::string& name : startedThisFrame_) name.reserve(kNameRoom);
+}
+
 SoundCues::~SoundCues() {
   // Loops end with the scene; the audio system may already be gone.
   if (AudioSystem* audio = scene_.find_system<AudioSystem>())

@@ -29,7 +29,7 @@ namespace mb {
 
 class SoundCues : public SceneSystem {
  public:
-  explicit SoundCues(Scene& scene) : scene_(scene) {}
+  explicit SoundCues(Scene& scene);
   ~SoundCues() override;
 
   void cue(Component& from, std::string_view name);

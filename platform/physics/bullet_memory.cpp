@@ -89,6 +89,23 @@ class Pool {
     std::free(raw);
   }
 
+  void keep_ready(size_t maxBytes, size_t perClass) {
+    for (size_t c = 0; c < kClasses && class_bytes(c) <= maxBytes; ++c) {
+      size_t have = 0;
+      {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+        for (FreeBlock* b = free_[c]; b && have < perClass; b = b->next) ++have;
+      }
+      for (; have < perClass; ++have) {
+        char* raw = static_cast<char*>(std::malloc(kHeader + class_bytes(c)));
+        if (!raw) return;
+        reinterpret_cast<Header*>(raw)->sizeClass = static_cast<uint32_t>(c);
+        release(raw + kHeader);
+      }
+    }
+  }
+
   size_t blocks() {
     std::lock_guard lock(mutex_);
     return blocks_;
@@ -129,6 +146,7 @@ void BulletMemory::install() {
   (void)installed;
 }
 
+void BulletMemory::keep_ready(size_t maxBytes, size_t perClass) { pool().keep_ready(maxBytes, perClass); }
 size_t BulletMemory::free_blocks() { return pool().blocks(); }
 size_t BulletMemory::free_bytes() { return pool().bytes(); }
 

@@ -14,6 +14,10 @@ class BulletMemory {
  public:
   // Routes Bullet's allocations here (idempotent; done at start-up).
   static void install();
+  // Fills the lists of every size class up to `maxBytes` to at least
+  // `perClass` blocks: Bullet's arrays that grow in a step (islands, solver
+  // lists, a compound's pairs) then move into blocks made at load.
+  static void keep_ready(size_t maxBytes, size_t perClass);
   // Blocks kept for reuse, and their bytes (for tests and benchmarks).
   static size_t free_blocks();
   static size_t free_bytes();

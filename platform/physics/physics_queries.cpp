@@ -42,9 +42,9 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   QueryTriggers triggers;
   const PhysicsState& state;
-  std::vector<int> found;
+  std::vector<int>& found;
 
-  OverlapCollector(QueryTriggers t, const PhysicsState& s) : triggers(t), state(s) {}
+  OverlapCollector(QueryTriggers t, const PhysicsState& s, std::vector<int>& into) : triggers(t), state(s), found(into) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return ContactResultCallback::needsCollision(proxy) &&
            accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), triggers);
@@ -96,21 +96,28 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
 std::vector<ComponentRef<Collider>> PhysicsWorld::overlap_sphere(glm::vec3 centre, float radius,
                                                                  QueryTriggers triggers) {
   std::vector<ComponentRef<Collider>> out;
-  if (!(radius >= 0.0f) || !std::isfinite(radius)) return out;
+  overlap_sphere(centre, radius, triggers, out);
+  return out;
+}
+
+void PhysicsWorld::overlap_sphere(glm::vec3 centre, float radius, QueryTriggers triggers,
+                                  std::vector<ComponentRef<Collider>>& out) {
+  out.clear();
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return;
   sync_from_objects(true);
   PhysicsState& s = *state_;
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject query;
   query.setCollisionShape(&sphere);
   query.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
-  OverlapCollector collector(triggers, s);
+  std::vector<int>& found = s.overlapping;
+  found.clear();
+  OverlapCollector collector(triggers, s, found);
   s.world.contactTest(&query, collector);
-  std::vector<int>& found = collector.found;
   std::sort(found.begin(), found.end(),
             [&](int a, int b) { return s.colliders[a].joinOrder < s.colliders[b].joinOrder; });
   found.erase(std::unique(found.begin(), found.end()), found.end());
   for (int record : found) out.emplace_back(s.colliders[record].collider);
-  return out;
 }
 
 }  // namespace mb

@@ -168,6 +168,17 @@ class RescaleAwareDispatcher : public ReservingDispatcher {
   btManifoldArray pairManifolds_;  // reused from pair to pair
 };
 
+// A dynamics world whose lists of objects and bodies have room for a level
+// from the start: Bullet grows them only at a new peak, as a body joins.
+class ReservingWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void reserve(int objects) {
+    m_collisionObjects.reserve(objects);
+    m_nonStaticRigidBodies.reserve(objects);
+  }
+};
+
 struct PhysicsState {
   // For the benchmarks that copy a world into plain Bullet.
   static PhysicsState& of(PhysicsWorld& world) { return *world.state_; }
@@ -176,13 +187,15 @@ struct PhysicsState {
   RescaleAwareDispatcher dispatcher{&configuration};
   BalancedBroadphase broadphase;
   ReservingSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  ReservingWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<ColliderRecord> colliders;
   std::vector<BodyRecord> bodies;
   std::vector<int> freeColliders, freeBodies;
+  std::vector<std::vector<int>> readyLists;  // collider lists for new body records, made at load
   std::vector<int> rescaled;  // bodies whose box was rescaled since the last step
   std::vector<int> members;   // scratch of remove_body
+  std::vector<int> overlapping;  // scratch of overlap_sphere
   std::vector<Collider*> below;  // scratch of add_body
   uint64_t nextJoinOrder = 1;
   size_t liveColliders = 0, liveBodies = 0;

@@ -23,6 +23,14 @@ constexpr size_t kReservedPairs = 512;
 constexpr int kReservedBulletPairs = 4096;
 constexpr size_t kReservedMembers = 64;  // colliders of one body
 constexpr size_t kReservedRecords = 1024;  // freed records waiting for reuse
+constexpr size_t kCollidersPerBody = 4;    // room in a body record's lists
+// Bullet blocks kept ready from the load, per size class (about 1 MiB in
+// all): room for its arrays to grow in a busy step, many small ones at once
+// (a compound pair's list of child pairs), a few large (the island lists).
+constexpr size_t kReadySmallBlockBytes = 1024;
+constexpr size_t kReadySmallBlocksPerClass = 16;
+constexpr size_t kReadyBlockBytes = 64 * 1024;
+constexpr size_t kReadyBlocksPerClass = 4;
 
 template <class Record>
 int take_record(std::vector<Record>& records, std::vector<int>& freeList) {
@@ -96,12 +104,15 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   // Room in the island finder for a level's worth of objects, so that it
   // does not grow each time a few more join.
   state_->world.getSimulationIslandManager()->getUnionFind().allocate(1024);
+  state_->world.reserve(int(kReservedRecords));
   // The same for the contact lists of a step (a pile-up of a few hundred
   // pairs finds them big enough) and the lists a removal writes to.
   state_->touching.reserve(kReservedPairs);
   state_->found.reserve(kReservedPairs);
   state_->notices.reserve(kReservedPairs);
   state_->members.reserve(kReservedMembers);
+  state_->overlapping.reserve(kReservedPairs);
+  state_->rescaled.reserve(kReservedRecords);  // shrinking pieces
   reserve_pairs(*state_->broadphase.getOverlappingPairCache(), state_->dispatcher, kReservedBulletPairs);
   state_->freeColliders.reserve(kReservedRecords);
   state_->freeBodies.reserve(kReservedRecords);
@@ -250,14 +261,18 @@ void PhysicsWorld::make_standalone(int index) {
 
 // Empties a body record; its collider lists keep their storage (room for a
 // few from the start), so a body taking a freed record allocates nothing.
-static void clear_record(BodyRecord& b) {
-  constexpr size_t kCollidersPerBody = 4;
+// A new record takes lists made at load while there are some.
+static void clear_record(BodyRecord& b, std::vector<std::vector<int>>& readyLists) {
   std::vector<int> solids = std::move(b.solids), triggers = std::move(b.triggers);
   b = BodyRecord{};
-  solids.clear();
-  triggers.clear();
-  solids.reserve(kCollidersPerBody);
-  triggers.reserve(kCollidersPerBody);
+  for (std::vector<int>* list : {&solids, &triggers}) {
+    list->clear();
+    if (list->capacity() < kCollidersPerBody && !readyLists.empty()) {
+      *list = std::move(readyLists.back());
+      readyLists.pop_back();
+    }
+    list->reserve(kCollidersPerBody);
+  }
   b.solids = std::move(solids);
   b.triggers = std::move(triggers);
 }
@@ -268,7 +283,7 @@ void PhysicsWorld::add_body(Rigidbody& body) {
   if (scene_.switching_on_load()) s.broadphase.hold_joins(true);
   int index = take_record(s.bodies, s.freeBodies);
   BodyRecord& b = s.bodies[index];
-  clear_record(b);
+  clear_record(b, s.readyLists);
   b.body = &body;
   b.placeholder = std::make_unique<btSphereShape>(0.05f);
   b.rigid = std::make_unique<btRigidBody>(body.massKg_, nullptr, b.placeholder.get());
@@ -318,7 +333,7 @@ void PhysicsWorld::remove_body(Rigidbody& body) {
   // Now that the body is gone they belong to an ancestor's body or are static.
   for (int m : members)
     if (!going(s.colliders[m].collider->object())) place_collider(m);
-  clear_record(s.bodies[index]);
+  clear_record(s.bodies[index], s.readyLists);
   s.freeBodies.push_back(index);
   s.liveBodies--;
 }
@@ -477,7 +492,74 @@ void PhysicsWorld::fixed_step(double stepSeconds) {
   deliver_new_contacts();
 }
 
-void PhysicsWorld::loaded() { state_->broadphase.hold_joins(false); }
+void PhysicsWorld::loaded() {
+  state_->broadphase.hold_joins(false);
+  prepare_for_pooled_copies();
+  BulletMemory::keep_ready(kReadySmallBlockBytes, kReadySmallBlocksPerClass);
+  BulletMemory::keep_ready(kReadyBlockBytes, kReadyBlocksPerClass);
+}
+
+namespace {
+
+// Every component of the kind in a tree, removed ones too (a dormant copy's).
+template <class T>
+void collect_in_tree(const GameObject& o, std::vector<T*>& out) {
+  for (Component* c : o.components())
+    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (const GameObject* child : o.children()) collect_in_tree(*child, out);
+}
+
+}  // namespace
+
+// The copies and spare objects kept ready for play (Scene::instantiate,
+// Scene::create_object) join the world in some frame later. So that they
+// find their memory waiting, their records get room now (the records stay
+// as many as are in use: the steps walk them all), and the Bullet objects
+// they will make (shapes, bodies, compounds, broadphase entries) are made
+// once in a scratch broadphase and freed, which leaves the blocks in
+// Bullet's recycling lists.
+void PhysicsWorld::prepare_for_pooled_copies() {
+  PhysicsState& s = *state_;
+  std::vector<Rigidbody*> bodies;
+  std::vector<Collider*> colliders;
+  for (const std::vector<GameObject*>* kept : {&scene_.dormant_copy_roots(), &scene_.spare_objects()})
+    for (GameObject* copy : *kept) {
+      collect_in_tree(*copy, bodies);
+      collect_in_tree(*copy, colliders);
+    }
+  if (bodies.empty() && colliders.empty()) return;
+  // Room for their records, and the collider lists of new body records.
+  s.bodies.reserve(s.bodies.size() + bodies.size());
+  s.colliders.reserve(s.colliders.size() + colliders.size());
+  s.readyLists.resize(2 * bodies.size());
+  for (std::vector<int>& list : s.readyLists) list.reserve(kCollidersPerBody);
+
+  BalancedBroadphase scratch;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btBroadphaseProxy*> proxies;
+  auto join = [&](btCollisionObject& o) {
+    const btVector3 at(btScalar(proxies.size()) * 100.0f, 0, 0), half(1, 1, 1);
+    proxies.push_back(scratch.createProxy(at - half, at + half, 0, &o, kGroupDynamic, kMaskAll, &s.dispatcher));
+  };
+  for (Collider* c : colliders) {
+    shapes.push_back(c->make_shape(c->object().lossy_scale()));
+    objects.push_back(std::make_unique<btCollisionObject>());
+    objects.back()->setCollisionShape(shapes.back().get());
+    join(*objects.back());
+  }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    auto compound = std::make_unique<btCompoundShape>(true, 4);
+    for (size_t k = 0; k < 4 && k < shapes.size(); ++k) compound->addChildShape(btTransform::getIdentity(), shapes[k].get());
+    shapes.push_back(std::make_unique<btSphereShape>(0.05f));
+    objects.push_back(std::make_unique<btRigidBody>(1.0f, nullptr, compound.get()));
+    shapes.push_back(std::move(compound));
+    join(*objects.back());
+  }
+  for (btBroadphaseProxy* proxy : proxies) scratch.destroyProxy(proxy, &s.dispatcher);
+  objects.clear();
+  while (!shapes.empty()) shapes.pop_back();  // compounds before their children
+}
 
 // Objects -> Bullet: scale changes, poses of static colliders, triggers and
 // kinematic bodies, and dynamic bodies moved by code.

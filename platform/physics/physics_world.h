@@ -68,6 +68,8 @@ class PhysicsWorld : public SceneSystem {
   // order (the order they joined the world).
   std::vector<ComponentRef<Collider>> overlap_sphere(glm::vec3 centre, float radius,
                                                      QueryTriggers triggers = QueryTriggers::Ignore);
+  // The same into `out` (emptied first), which keeps its room from call to call.
+  void overlap_sphere(glm::vec3 centre, float radius, QueryTriggers triggers, std::vector<ComponentRef<Collider>>& out);
 
   void fixed_step(double stepSeconds) override;
   void loaded() override;  // the load's colliders join the broadphase together
@@ -112,6 +114,7 @@ class PhysicsWorld : public SceneSystem {
   void sync_standalone(int record);
   void write_back();
   void deliver_new_contacts();
+  void prepare_for_pooled_copies();
 
   Scene& scene_;
   std::unique_ptr<PhysicsState> state_;

@@ -22,7 +22,11 @@ class DebugLines : public SceneSystem {
     Color color;
   };
 
-  explicit DebugLines(Scene&) {}
+  // Room for a frame's lines from the start: adding them allocates nothing.
+  explicit DebugLines(Scene&) {
+    pending_.reserve(kReservedLines);
+    finished_.reserve(kReservedLines);
+  }
 
   void draw_line(glm::vec3 from, glm::vec3 to, Color color) { pending_.push_back({from, to, color}); }
   // The lines added during the last frame that reached its render phase.
@@ -31,6 +35,7 @@ class DebugLines : public SceneSystem {
   void render() override;
 
  private:
+  static constexpr size_t kReservedLines = 64;
   std::vector<Line> pending_;
   std::vector<Line> finished_;
 };

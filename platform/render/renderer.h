@@ -27,7 +27,8 @@ class Renderer : public Component {
   MaterialPtr shared_material() const { return materials.empty() ? nullptr : materials.front(); }
   void set_shared_material(MaterialPtr material);
   const std::vector<MaterialPtr>& shared_materials() const { return materials; }
-  void set_shared_materials(std::vector<MaterialPtr> list) { materials = std::move(list); }
+  // Copied into the list's own room: a renderer made new again allocates nothing.
+  void set_shared_materials(const std::vector<MaterialPtr>& list) { materials = list; }
 
   // This renderer's own copy of material `index` (made on first use).
   MaterialPtr material(size_t index = 0);

@@ -132,6 +132,7 @@ class GameObject {
   bool template_ = false;
   bool sweepChildren_ = false;  // marks a parent already swept this frame
   bool dormant_ = false;        // kept by the scene for its next copy of the same original
+  bool freeing_ = false;        // a dormant object handed back to be freed
   ObjectRef copyOf_;            // the template a copy's root was made from
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -18,8 +18,16 @@ namespace mb {
 // ---------------------------------------------------------------- [SECTION] set-up
 
 static constexpr size_t kReservedClassSlots = 64;
-// More removed copies than a level has alive at its busiest are freed.
-static constexpr size_t kMaxDormantCopies = 1024;
+// Removals waiting out a delay (shots, puffs, pieces): room for a level's worth.
+static constexpr size_t kReservedDelayedDestroys = 1024;
+// More removed copies than a level has alive at its busiest are freed; the
+// pools a scene declares fill at most this many.
+static constexpr size_t kMaxDormantCopies = 4 * Scene::kMaxPooledCopies;
+// Removed objects built by code kept as spares, and the components of one.
+static constexpr size_t kMaxSpareObjects = 4096;
+static constexpr size_t kMaxSpareComponents = 64;
+static constexpr size_t kReservedRoots = 1024;
+static constexpr size_t kReservedFreeSlots = 4096;
 
 Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
@@ -29,6 +37,19 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   });
   slots_.reserve(kReservedClassSlots);
   dormantCopies_.reserve(kMaxDormantCopies);
+  delayedDestroys_.reserve(kReservedDelayedDestroys);
+  spareObjects_.reserve(kMaxSpareObjects);
+  // Objects coming and going in play: the lists they join and the freed slots.
+  roots_.reserve(kReservedRoots);
+  // A stage going at once (a shelf with its items) is removed in one frame.
+  doomedObjects_.reserve(kReservedFreeSlots);
+  doomedComponents_.reserve(kReservedFreeSlots);
+  // And a stage switching on starts its components in one frame.
+  pendingStart_.reserve(kReservedFreeSlots);
+  startBatch_.reserve(kReservedFreeSlots);
+  freeObjectSlots_.reserve(kReservedFreeSlots);
+  freeComponentSlots_.reserve(kReservedFreeSlots);
+  spareComponents_.reserve(kMaxSpareComponents);
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();
 }
@@ -105,7 +126,8 @@ GameObject& Scene::new_object(std::string name, GameObject* parent, bool isTempl
 }
 
 GameObject& Scene::create_object(std::string name, GameObject* parent) {
-  GameObject& o = new_object(std::move(name), parent, false);
+  GameObject* spare = reuse_spare(name, parent);
+  GameObject& o = spare ? *spare : new_object(std::move(name), parent, false);
   o.refresh_active(parent ? parent->active_in_hierarchy() : true);
   return o;
 }
@@ -154,15 +176,19 @@ std::vector<GameObject*> Scene::find_objects_with_tag(std::string_view tag) cons
 }
 
 Component& Scene::attach(GameObject& object, const ComponentClass& cls) {
-  uint32_t index = take_slot(componentSlots_, freeComponentSlots_);
-  auto& slot = componentSlots_[index];
-  const ComponentClass::Layout& layout = cls.layout();
-  void* memory = componentMemory_.allocate(layout.size, layout.align);
-  slot.owner = std::unique_ptr<Component, PooledDelete>(layout.construct(memory), PooledDelete{&componentMemory_});
-  Component& c = *slot.owner;
-  c.object_ = &object;
-  c.class_ = &cls;
-  c.slotIndex_ = index;
+  Component* spare = reuse_spare_component(object, cls);
+  if (!spare) {
+    uint32_t index = take_slot(componentSlots_, freeComponentSlots_);
+    auto& slot = componentSlots_[index];
+    const ComponentClass::Layout& layout = cls.layout();
+    void* memory = componentMemory_.allocate(layout.size, layout.align);
+    slot.owner = std::unique_ptr<Component, PooledDelete>(layout.construct(memory), PooledDelete{&componentMemory_});
+    spare = slot.owner.get();
+    spare->object_ = &object;
+    spare->class_ = &cls;
+    spare->slotIndex_ = index;
+  }
+  Component& c = *spare;
   object.components_.push_back(&c);
   orderDirty_ = true;
   hierarchy_changed();
@@ -252,9 +278,14 @@ void Scene::mark_destroyed(Component& c) {
 }
 
 void Scene::sweep() {
-  // Removed copies of templates that kept their shape stay, dormant.
-  for (size_t i = 0, n = doomedObjects_.size(); i < n; ++i)
-    if (doomedObjects_[i]->copyOf_.id().index != 0) keep_copy(*doomedObjects_[i]);
+  // Removed copies of templates that kept their shape stay, dormant, and so
+  // do removed objects built by code, as spares.
+  release_spare_components();
+  for (size_t i = 0, n = doomedObjects_.size(); i < n; ++i) {
+    GameObject& o = *doomedObjects_[i];
+    if (o.copyOf_.id().index != 0) keep_copy(o);
+    else keep_spare(o);
+  }
   // Freeing may not run user code, so the lists stay stable while we walk them.
   for (Component* c : doomedComponents_) {
     GameObject& o = *c->object_;
@@ -299,6 +330,9 @@ void Scene::release_everything() {
   for (GameObject* t : std::vector<GameObject*>(templates_)) mark_destroyed(*t);
   for (GameObject* d : dormantCopies_) free_dormant(*d);
   dormantCopies_.clear();
+  release_spare_components();
+  for (GameObject* d : spareObjects_) free_dormant(*d);
+  spareObjects_.clear();
   sweep();
   keepCopies_ = true;
   for (auto& r : routines_)
@@ -308,6 +342,7 @@ void Scene::release_everything() {
   delayedDestroys_.clear();
   pendingStart_.clear();
   slots_.clear();
+  declaredPools_.clear();
   orderDirty_ = true;
   // Systems go last: components may talk to them while being destroyed.
   while (!systems_.empty()) systems_.pop_back();
@@ -356,6 +391,7 @@ void Scene::set_dormant(GameObject& o) {
 // Hands a dormant copy to the sweep to be freed.
 void Scene::free_dormant(GameObject& o) {
   o.dormant_ = false;
+  o.freeing_ = true;
   o.copyOf_ = ObjectRef();
   for (Component* c : o.components_) doomedComponents_.push_back(c);
   doomedObjects_.push_back(&o);
@@ -429,6 +465,112 @@ void Scene::reset_copy(const GameObject& from, GameObject& to) {
     c.created_ = c.started_ = c.live_ = c.destroyed_ = false;
   }
   for (size_t i = 0; i < from.children_.size(); ++i) reset_copy(*from.children_[i], *to.children_[i]);
+}
+
+// The copies a scene's templates declare ("pool") are built at load and kept
+// dormant, as removed copies are: the first copies in play are reused ones,
+// so a frame that copies a template builds nothing. A copy that never came
+// on has nothing to undo; it only leaves the roots.
+void Scene::fill_pools() {
+  std::vector<GameObject*> built;
+  for (auto [original, count] : declaredPools_) {
+    built.clear();
+    build_copies(*original, std::min(count, int(kMaxDormantCopies - dormantCopies_.size())), built);
+    for (GameObject* copy : built) {
+      mark_never_live(*copy);
+      set_dormant(*copy);
+      dormantCopies_.push_back(copy);
+    }
+    std::erase_if(roots_, [](const GameObject* o) { return o->dormant_; });
+  }
+  declaredPools_.clear();
+  orderDirty_ = true;
+  hierarchy_changed();
+}
+
+// Flags a copy that never came on as removed, as a removed copy is.
+void Scene::mark_never_live(GameObject& o) {
+  o.destroyed_ = true;
+  for (Component* c : o.components_) c->destroyed_ = true;
+  for (GameObject* child : o.children_) mark_never_live(*child);
+}
+
+// ---------------------------------------------------------------- [SECTION] spare objects
+
+// A removed root without children that is not a copy, whose components can
+// all be reset (and that is not being freed as a spare or copy no one wants).
+void Scene::keep_spare(GameObject& o) {
+  if (!keepCopies_ || o.dormant_ || o.freeing_ || o.template_ || o.parent_ || !o.children_.empty() ||
+      spareObjects_.size() >= kMaxSpareObjects || o.components_.size() > kMaxSpareComponents)
+    return;
+  for (const Component* c : o.components_)
+    if (!c->class_->reset()) return;
+  set_dormant(o);
+  spareObjects_.push_back(&o);
+}
+
+void Scene::add_spare(GameObject& o) {
+  std::erase(roots_, &o);
+  mark_never_live(o);
+  set_dormant(o);
+  spareObjects_.push_back(&o);
+}
+
+// The newest spare named `name`, made the new object that create_object
+// would build (null when there is none); its components wait in
+// spareComponents_ for the adds that follow.
+GameObject* Scene::reuse_spare(std::string& name, GameObject* parent) {
+  release_spare_components();
+  auto named = std::find_if(spareObjects_.rbegin(), spareObjects_.rend(), [&](GameObject* o) { return o->name_ == name; });
+  if (named == spareObjects_.rend()) return nullptr;
+  GameObject& o = **named;
+  spareObjects_.erase(std::next(named).base());
+  o.slot_.generation = ++objectSlots_[o.slot_.index].generation;
+  o.dormant_ = o.destroyed_ = o.activeInHierarchy_ = false;
+  o.template_ = parent && parent->template_;
+  o.tag_ = "Untagged";
+  o.activeSelf_ = true;
+  o.localPosition_ = glm::vec3(0.0f);
+  o.localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  o.localScale_ = glm::vec3(1.0f);
+  o.worldDirty_ = true;
+  ++o.poseVersion_;
+  o.parent_ = parent;
+  spareOwner_ = &o;
+  spareComponents_.assign(o.components_.begin(), o.components_.end());
+  nextSpareComponent_ = 0;
+  o.components_.clear();
+  (parent ? parent->children_ : (o.template_ ? templates_ : roots_)).push_back(&o);
+  orderDirty_ = true;
+  hierarchy_changed();
+  return &o;
+}
+
+// The spare's next component when it is of the class asked for, reset as a
+// new instance; null otherwise.
+Component* Scene::reuse_spare_component(GameObject& object, const ComponentClass& cls) {
+  if (&object != spareOwner_ || nextSpareComponent_ >= spareComponents_.size()) return nullptr;
+  Component* c = spareComponents_[nextSpareComponent_];
+  if (c->class_ != &cls) return nullptr;
+  ++nextSpareComponent_;
+  componentSlots_[c->slotIndex_].generation++;
+  cls.reset()(*c);
+  c->enabled_ = true;
+  c->created_ = c->started_ = c->live_ = c->destroyed_ = false;
+  return c;
+}
+
+// Components of the last spare that were not asked for again are freed.
+void Scene::release_spare_components() {
+  for (size_t i = nextSpareComponent_; i < spareComponents_.size(); ++i) {
+    Component* c = spareComponents_[i];
+    uint32_t index = c->slotIndex_;
+    componentSlots_[index].owner.reset();
+    freeComponentSlots_.push_back(index);
+  }
+  spareComponents_.clear();
+  nextSpareComponent_ = 0;
+  spareOwner_ = nullptr;
 }
 
 // on_load in the order loading calls it: objects depth first, components in order.

@@ -157,7 +157,18 @@ class Scene {
   const std::string& source_name() const { return sourceName_; }
 
   // Objects.
+  // A new object, on (below `parent` when given). A removed root without
+  // children that is not a copy is kept as a spare, and the newest spare of
+  // the same name is made new again here; components then added in the order
+  // the spare had them reuse its ones, reset as new instances, so effects
+  // that build pieces in play allocate nothing once their spares exist.
   GameObject& create_object(std::string name, GameObject* parent = nullptr);
+  // Builds `count` spares named `name` with components T... (in this order)
+  // ahead of need, off and in no list, for code that creates such objects in
+  // play (pieces). Done at load, their physics memory is made there too.
+  // `init` may give each a start (room in its lists, kept through the resets).
+  template <class... T, class Init = void (*)(GameObject&)>
+  void prepare_spare_objects(std::string_view name, size_t count, Init init = [](GameObject&) {});
   GameObject* find(std::string_view path) const;  // "/Root/Child"; "template:Name/Child" for templates
   GameObject* find_template(std::string_view name) const;
   // Copies a template (or any object) with its components and field values;
@@ -256,6 +267,11 @@ class Scene {
   uint64_t copies_built() const { return copiesBuilt_; }
   // Removed copies kept for reuse.
   size_t dormant_copies() const { return dormantCopies_.size(); }
+  const std::vector<GameObject*>& dormant_copy_roots() const { return dormantCopies_; }
+  // Removed (or prepared) objects waiting to be made new by create_object.
+  const std::vector<GameObject*>& spare_objects() const { return spareObjects_; }
+  // The most copies of one template kept ready (a template's "pool" count).
+  static constexpr int kMaxPooledCopies = 1024;
 
   // Slot resolution for handles.
   GameObject* object_at(SlotId id) const;
@@ -309,6 +325,14 @@ class Scene {
   void set_dormant(GameObject& object);
   void free_dormant(GameObject& object);
   GameObject* reuse_copy(const GameObject& original);
+  void build_copies(const GameObject& original, int count, std::vector<GameObject*>& out);
+  void fill_pools();
+  static void mark_never_live(GameObject& object);
+  void keep_spare(GameObject& object);
+  void add_spare(GameObject& object);
+  GameObject* reuse_spare(std::string& name, GameObject* parent);
+  Component* reuse_spare_component(GameObject& object, const ComponentClass& cls);
+  void release_spare_components();
   void reset_copy(const GameObject& from, GameObject& to);
   void run_loads(GameObject& object);
   void schedule_call(Component& c, const OperationInfo& op, double delaySeconds, double repeatSeconds);
@@ -349,6 +373,13 @@ class Scene {
   uint64_t copiesMade_ = 0, copiesBuilt_ = 0;
   uint64_t destroyedObjects_ = 0;
   std::vector<GameObject*> dormantCopies_;  // roots, oldest first; room reserved
+  // Templates and how many copies of each the load makes ready ("pool").
+  std::vector<std::pair<GameObject*, int>> declaredPools_;
+  std::vector<GameObject*> spareObjects_;  // newest last; room reserved
+  // The components of the spare being made new, taken in order by attach().
+  GameObject* spareOwner_ = nullptr;
+  std::vector<Component*> spareComponents_;
+  size_t nextSpareComponent_ = 0;
   bool keepCopies_ = true;                  // off while the scene is released
   std::vector<ComponentRefBase> pendingStart_, startBatch_;
   // A handful of classes: a list with room for all of them, so that a

@@ -73,4 +73,14 @@ T* Scene::find_system() const {
   return nullptr;
 }
 
+template <class... T, class Init>
+void Scene::prepare_spare_objects(std::string_view name, size_t count, Init init) {
+  for (size_t i = 0; i < count; ++i) {
+    GameObject& o = new_object(std::string(name), nullptr, false);
+    (o.add<T>(), ...);
+    init(o);
+    add_spare(o);
+  }
+}
+
 }  // namespace mb

@@ -13,7 +13,8 @@ namespace mb {
 
 using nlohmann::json;
 
-static const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+static const char* kObjectKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                    "scale", "components", "children", "pool"};
 
 void SceneLoader::problem(const std::string& where, const std::string& message) {
   errors_.push_back(fmt::format("{}: {}: {}", source_, where, message));
@@ -140,6 +141,7 @@ GameObject* SceneLoader::build_one(const json& desc, GameObject* parent, bool is
     else problem(path, "\"active\" must be true or false");
   }
   read_transform(o, desc, path);
+  if (desc.contains("pool")) read_pool(o, desc["pool"], isTemplate && !parent, path);
   for (const auto& [key, value] : desc.items())
     if (const ObjectKeyLoader* loader = registry.find_object_key(key)) run_object_key(o, key, *loader, value, isTemplate);
   if (desc.contains("components")) add_components(o, desc["components"], path);
@@ -161,6 +163,15 @@ void SceneLoader::run_object_key(GameObject& o, const std::string& key, const Ob
     for (GameObject* child : made.children()) mark(*child);
   };
   for (size_t i = children; i < o.children().size(); ++i) mark(*o.children()[i]);
+}
+
+// A template's "pool": how many copies of it the load makes ready.
+void SceneLoader::read_pool(GameObject& o, const json& value, bool templateRoot, const std::string& where) {
+  if (!templateRoot) return problem(where, "\"pool\" belongs on a template of the \"templates\" section");
+  if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > Scene::kMaxPooledCopies)
+    return problem(where, fmt::format("\"pool\" must be a whole number of copies from 0 to {}, not {}",
+                                      Scene::kMaxPooledCopies, json_excerpt(value)));
+  if (int count = value.get<int>(); count > 0) scene_.declaredPools_.emplace_back(&o, count);
 }
 
 void SceneLoader::read_transform(GameObject& o, const json& desc, const std::string& where) {
@@ -446,6 +457,9 @@ void Scene::load_json(json document, const std::string& sourceName) {
     loadWarnings_.insert(loadWarnings_.begin(), report.errors.begin(), report.errors.end());
   }
   document_ = std::make_unique<json>(std::move(document));
+  loading_ = true;
+  fill_pools();
+  loading_ = false;
   switchingOnLoad_ = true;
   for (GameObject* root : std::vector<GameObject*>(roots_)) root->refresh_active(true);
   switchingOnLoad_ = false;
@@ -463,20 +477,31 @@ LoadReport Scene::check_file(const std::filesystem::path& path) {
   return report;
 }
 
+// New copies from the original's scene-file form, off until placed.
+void Scene::build_copies(const GameObject& original, int count, std::vector<GameObject*>& out) {
+  json desc = SceneLoader::describe(original);
+  desc["active"] = original.active_self();
+  const std::string path = original.path();
+  for (int i = 0; i < count; ++i) {
+    SceneLoader loader(*this, sourceName_);
+    GameObject* copy = loader.build_copy(desc, nullptr, path);
+    for (const std::string& p : loader.errors()) log(p);
+    copy->copyOf_ = original.ref();
+    out.push_back(copy);
+  }
+}
+
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                                GameObject* parent) {
   ++copiesMade_;
   GameObject* copy = reuse_copy(original);
   if (!copy) {
     ++copiesBuilt_;
-    json desc = SceneLoader::describe(original);
-    desc["active"] = original.active_self();
+    std::vector<GameObject*> built;
     loading_ = true;
-    SceneLoader loader(*this, sourceName_);
-    copy = loader.build_copy(desc, nullptr, original.path());
+    build_copies(original, 1, built);
     loading_ = false;
-    for (const std::string& p : loader.errors()) log(p);
-    copy->copyOf_ = original.ref();
+    copy = built.front();
   }
   copy->set_position(position);
   copy->set_rotation(rotation);

@@ -58,6 +58,7 @@ class SceneLoader {
   void run_object_key(GameObject& o, const std::string& key, const ObjectKeyLoader& loader, const nlohmann::json& value,
                       bool isTemplate);
   void read_transform(GameObject& o, const nlohmann::json& desc, const std::string& where);
+  void read_pool(GameObject& o, const nlohmann::json& value, bool templateRoot, const std::string& where);
   void add_components(GameObject& o, const nlohmann::json& list, const std::string& where);
   void read_fields(const std::function<GameObject*(std::string_view)>& resolve);
   void check_field(const FieldInfo& field, const nlohmann::json* value, const std::function<std::string()>& where);

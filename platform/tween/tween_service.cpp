@@ -43,12 +43,15 @@ float shortest_turn_degrees(float from, float to) {
 }  // namespace
 
 // Room for the tweens a level runs at once, so that steady frames never
-// grow the lists.
+// grow the lists: the slots are made now (the details' deque allocates per
+// slot) and wait in the free list, lowest first, as new slots would come.
 TweenService::TweenService(Scene& scene) : scene_(scene) {
   constexpr size_t kExpectedTweens = 256;
-  states_.reserve(kExpectedTweens);
+  states_.resize(kExpectedTweens);
+  details_.resize(kExpectedTweens);
   live_.reserve(kExpectedTweens);
   free_.reserve(kExpectedTweens);
+  for (size_t i = kExpectedTweens; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));
 }
 
 size_t TweenService::active_count() const {

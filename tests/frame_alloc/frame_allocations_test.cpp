@@ -7,38 +7,30 @@
 //
 // Each of the four full-level scripts is played headless, and in each stage
 // (the shelves, stirring, the hold-to-mix bar, the weapon reveal and the
-// scenario in mid-play) a window of at least 100 frames is checked.
+// scenario from its start to its end panel) a window of at least 100 frames
+// is checked.
 //
 // Frames switching objects on or off and removing them count like any other
 // (the scene, physics, sound, UI and render lists keep room for a level), and
-// so do frames that copy a template (a shot, a flame, a banana): a removed
-// copy stays dormant and the next copy of its template is made from it, and
-// Bullet's memory is recycled, so the copy's body and shapes join the world
-// on memory of earlier ones.
-// What still may allocate, and is not counted or is left out of the windows:
+// so do frames that copy a template (a shot, a flame, a banana, a puff) or
+// build pieces (a crate's cubes, a robot's burst): the load builds each
+// template's declared pool of copies ("pool" in the scene file) and the
+// pieces' spare objects and meshes, sizes the physics records for them and
+// fills Bullet's recycling lists, so every copy and piece in play is a kept
+// object made new, joining the world on memory made at load. A copy built
+// afresh in a window means a pool is too small.
+// What still may allocate, and is left out of the windows:
 //  - the opening frames before the shelves window (up to 2.2 s): the tween
 //    service is made by the first tween of the run and the first tweens take
 //    their callbacks;
-//  - frames that build a copy afresh (`copies_built`): the copies alive of a
-//    template reach a new peak, so there is no removed one to reuse. Each
-//    window says how many it may have: the fight's stream of shots peaks
-//    once, the fire's droplets and steam a few times, and the monkeys keep
-//    every banana, so each one is new;
-//  - a few listed frames inside windows: the fire that hisses out (53.82 s:
-//    it lists its flames and lights once) and Bullet's body records at a new
-//    peak of bodies alive (54.28, 55.66 s: a record's collider lists take
-//    their room on its first use);
-//  - frames left out of the windows: the verdict frame (34.68 s: the reveal
-//    starts its tweens and the level index is handed to the writer), the
-//    weapon whose colliders come on at once (fire, 38.30 s), the frost overlay
-//    that makes its material anew at each switch-on (freeze, 44.72 s), the
-//    first touch of a compound body's pair (Bullet makes the pair's child
-//    list) and the first shattered pieces, made object by object (fight,
-//    from 47.1 s), and Bullet's island lists at a new peak: the monkeys'
-//    pile-up (41.5-42.0 s) and the fire's biggest islands (51.6, 56.0 s).
+//  - a few frames of the selection and of the mixing show: the shelves'
+//    hand-overs (4.3-14.5 s; fire 15.42, 17.44 s) and the end of the
+//    stirring (28.34 s; fire 31.28 s);
+//  - the verdict frame (34.68 s; fire 36.68 s: the reveal starts its tweens
+//    and the level index is handed to the writer) and the frost overlay
+//    that makes its material anew at each switch-on (freeze, 44.72 s).
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <ostream>
@@ -96,18 +88,15 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 namespace mb {
 namespace {
 
-// A window of frames by unscaled run time [from, to), and how many of its
-// frames may build a copy afresh.
+// A window of frames by unscaled run time [from, to).
 struct Window {
   const char* stage;
   double from, to;
-  int builtCopyFrames = 0;
 };
 
 struct Road {
   const char* name;
   std::array<Window, 5> windows;
-  std::array<double, 3> warmUpFrames{};  // end times of listed frames (0: none)
 };
 
 constexpr double kFrameSeconds = 0.02;
@@ -115,22 +104,15 @@ constexpr double kFrameSeconds = 0.02;
 // Unscaled run times of the stages, which differ a little per road (the
 // fire road stirs later; each weapon reveal and scenario has its own pace).
 const Road kRoads[] = {
-    {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                {"weapon reveal", 35.0, 37.5}, {"scenario", 44.7, 47.1, 1}}}},
-    {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                 {"weapon reveal", 34.8, 36.9}, {"scenario", 44.74, 50.0}}}},
-    {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 18.0, 27.0}, {"mixing bar", 31.6, 33.9},
-               {"weapon reveal", 38.32, 41.5}, {"scenario", 51.7, 55.9, 4}}},
-     {53.82, 54.28, 55.66}},
-    {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 15.0, 24.0}, {"mixing bar", 28.7, 31.9},
-                  {"weapon reveal", 34.72, 37.5}, {"scenario", 42.1, 45.0, 7}}}},
+    {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
+                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
+    {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
+                 {"weapon reveal", 34.72, 44.7}, {"scenario", 44.74, 58.0}}}},
+    {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 17.46, 31.26}, {"mixing bar", 31.3, 36.6},
+               {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 58.0}}}},
+    {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
+                  {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
 };
-
-bool listed(const Road& road, double endTime) {
-  for (double t : road.warmUpFrames)
-    if (t > 0.0 && std::abs(t - endTime) < kFrameSeconds / 4) return true;
-  return false;
-}
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
@@ -150,27 +132,22 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
 
   for (const Window& w : road.windows) {
     while (scene.unscaled_time() + kFrameSeconds < w.from - 1e-9) scene.step(kFrameSeconds);
-    int frames = 0, builtCopyFrames = 0;
+    int frames = 0;
+    const uint64_t madeBefore = scene.copies_made(), builtBefore = scene.copies_built();
     std::string allocating;
     while (scene.unscaled_time() + kFrameSeconds < w.to - 1e-9) {
-      const uint64_t builtBefore = scene.copies_built();
       allocations = 0;
       counting = true;
       scene.step(kFrameSeconds);
       counting = false;
       ++frames;
-      if (scene.copies_built() != builtBefore) {
-        ++builtCopyFrames;
-        continue;
-      }
-      if (allocations > 0 && !listed(road, scene.unscaled_time()))
-        allocating += fmt::format(" {:.2f}s:{}", scene.unscaled_time(), allocations);
+      if (allocations > 0) allocating += fmt::format(" {:.2f}s:{}", scene.unscaled_time(), allocations);
     }
     EXPECT_TRUE(allocating.empty()) << road.name << ", " << w.stage << ": frames that allocated (time:count)"
                                     << allocating;
     EXPECT_GE(frames, 100) << road.name << ", " << w.stage;
-    // More copies built than the peaks explain: removed copies are not reused.
-    EXPECT_LE(builtCopyFrames, w.builtCopyFrames) << road.name << ", " << w.stage;
+    EXPECT_EQ(scene.copies_built(), builtBefore) << road.name << ", " << w.stage << ": copies built afresh of "
+                                                 << scene.copies_made() - madeBefore << " made";
   }
 }
 

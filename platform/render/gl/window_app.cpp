@@ -162,7 +162,9 @@ class WindowRun {
     RenderSystem& render = scene_.system<RenderSystem>();
     // A screenshot run steps the frames before the shot without drawing them
     // (the same game work as a headless run); it draws the last two, so the
-    // figures of the kept one are those of a warm frame.
+    // figures of the kept one are those of a warm frame. The overlays are
+    // left out with the rest: GL work of frames that are never shown piles
+    // up in the driver. Nothing is drawn while the context is lost.
     const bool draw = !contextLost_ &&
                       (!screenshot() || scene_.unscaled_time() + 2.0 * seconds >= options_.screenshotAtSeconds - 1e-9);
     render.set_backend(draw ? renderer_.get() : nullptr);
@@ -170,7 +172,7 @@ class WindowRun {
     auto stepStart = std::chrono::steady_clock::now();
     scene_.step(seconds);
     render.set_frame_ms(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
-    if (options_.afterDraw && !contextLost_) options_.afterDraw(frame);
+    if (draw && options_.afterDraw) options_.afterDraw(frame);
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
       if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||

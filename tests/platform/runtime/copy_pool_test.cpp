@@ -1,6 +1,7 @@
 // Removed copies of a template are kept and reused: a reused copy must start
 // exactly as a freshly loaded one, and nothing that pointed at the removed
-// copy may reach it again.
+// copy may reach it again. A template's declared "pool" is built at load.
+// Objects that code builds (pieces) are kept as spares the same way.
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,126 @@ TEST_F(CopyPoolTest, ACopyThatChangedShapeOrIsACopyOfALiveObjectIsFreed) {
   GameObject& ofLive = f.scene.instantiate(*f.scene.find("/World"), {}, glm::quat(1, 0, 0, 0));
   remove(ofLive);
   EXPECT_EQ(f.scene.dormant_copies(), 0u) << "only template copies are reset from their original";
+}
+
+// The scene above with a pool of `pool` (a JSON value) on the template.
+nlohmann::json pooled_scene(const nlohmann::json& pool) {
+  nlohmann::json scene = nlohmann::json::parse(kScene);
+  scene["templates"][0]["pool"] = pool;
+  return scene;
+}
+
+TEST_F(CopyPoolTest, APoolDeclaredOnATemplateIsReadyFromTheLoad) {
+  test::SceneFixture pooled;
+  gNotes.clear();
+  pooled.scene.load_json(pooled_scene(2), "pooled.json");
+  EXPECT_EQ(pooled.scene.dormant_copies(), 2u);
+  EXPECT_EQ(pooled.scene.find("/T"), nullptr) << "the pool's copies are not in the scene";
+  for (const std::string& n : notes()) EXPECT_TRUE(n.ends_with(":load")) << n << ": a pooled copy never came on";
+
+  GameObject* tp = pooled.scene.find_template("T");
+  const uint64_t built = pooled.scene.copies_built();
+  GameObject& first = pooled.scene.instantiate(*tp, {4, 5, 6}, glm::quat(1, 0, 0, 0));
+  const std::vector<std::string> pooledNotes = notes();
+  pooled.scene.instantiate(*tp, {}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(pooled.scene.copies_built(), built) << "both copies came from the pool";
+  notes();
+  GameObject& fresh = pooled.scene.instantiate(*tp, {4, 5, 6}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(pooled.scene.copies_built(), built + 1) << "a third is built";
+  EXPECT_EQ(pooledNotes, notes()) << "the same lifecycle calls as a fresh copy";
+  expect_alike(first, fresh);
+  auto* p = first.get<PoolProbe>();
+  EXPECT_EQ(p->buddy.get(), first.find_child("Kid"));
+  EXPECT_EQ(p->others[1].get(), first.find_child("Kid/Grandkid"));
+  EXPECT_EQ(p->loads(), 1);
+}
+
+TEST_F(CopyPoolTest, ABadPoolIsALoadErrorNamingTheObject) {
+  struct Case {
+    const char* what;
+    nlohmann::json scene;
+    const char* path;
+  };
+  nlohmann::json onObject = nlohmann::json::parse(kScene), onChild = nlohmann::json::parse(kScene);
+  onObject["objects"][0]["pool"] = 2;
+  onChild["templates"][0]["children"][0]["pool"] = 2;
+  const Case cases[] = {
+      {"negative", pooled_scene(-1), "template:T"},
+      {"a fraction", pooled_scene(1.5), "template:T"},
+      {"a string", pooled_scene("3"), "template:T"},
+      {"beyond the most", pooled_scene(Scene::kMaxPooledCopies + 1), "template:T"},
+      {"on a scene object", onObject, "/World"},
+      {"on a template's child", onChild, "template:T/Kid"},
+  };
+  for (const Case& c : cases) {
+    test::SceneFixture bad;
+    try {
+      bad.scene.load_json(c.scene, "bad.json");
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const SceneLoadError& e) {
+      ASSERT_EQ(e.problems().size(), 1u) << c.what << ": " << e.what();
+      EXPECT_TRUE(e.problems()[0].starts_with(std::string("bad.json: ") + c.path + ": \"pool\"")) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(bad.scene.dormant_copies(), 0u) << c.what;
+  }
+}
+
+// A piece as effects build one: an object by name, then its components.
+GameObject& build_piece(Scene& scene, const char* name = "Piece") {
+  GameObject& o = scene.create_object(name);
+  o.add<PoolProbe>()->label = "piece";
+  o.add<PoolProbe>();
+  return o;
+}
+
+TEST_F(CopyPoolTest, AnObjectBuiltByCodeIsMadeNewByTheNextOfItsName) {
+  GameObject& first = build_piece(f.scene);
+  PoolProbe* probe = first.get<PoolProbe>();
+  probe->hit();
+  first.set_tag("Spent");
+  first.set_local_position({3, 3, 3});
+  ComponentRef<PoolProbe> oldProbe = probe;
+  ObjectRef oldObject = &first;
+  remove(first);
+  EXPECT_EQ(f.scene.spare_objects().size(), 1u);
+  notes();
+
+  EXPECT_NE(&build_piece(f.scene, "Other"), &first) << "only an object of the same name takes the spare";
+  const std::vector<std::string> freshNotes = notes();
+  GameObject& again = build_piece(f.scene);
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(again.get<PoolProbe>(), probe) << "its components are reused in order";
+  EXPECT_EQ(notes(), freshNotes) << "the lifecycle of new components";
+  EXPECT_EQ(probe->label, "piece");
+  EXPECT_EQ(probe->hits(), 0) << "reset as a new instance";
+  EXPECT_EQ(probe->loads(), 0);
+  EXPECT_EQ(again.tag(), "Untagged");
+  EXPECT_EQ(again.local_position(), glm::vec3(0.0f));
+  EXPECT_TRUE(again.active_in_hierarchy());
+  EXPECT_EQ(again.components().size(), 2u);
+  EXPECT_FALSE(oldProbe.valid());
+  EXPECT_FALSE(oldObject.valid());
+  EXPECT_EQ(f.scene.find("/Piece"), &again);
+
+  // Built with fewer components: the spare's others are freed.
+  remove(again);
+  GameObject& bare = f.scene.create_object("Piece");
+  f.scene.step(0.02);
+  EXPECT_TRUE(bare.components().empty());
+  EXPECT_TRUE(f.scene.spare_objects().empty());
+}
+
+TEST_F(CopyPoolTest, PreparedSparesComeOnlyWhenBuilt) {
+  f.scene.prepare_spare_objects<PoolProbe, PoolProbe>("Piece", 2);
+  EXPECT_EQ(f.scene.spare_objects().size(), 2u);
+  EXPECT_EQ(f.scene.find("/Piece"), nullptr);
+  EXPECT_TRUE(notes().empty()) << "a prepared spare runs nothing";
+  build_piece(f.scene);
+  build_piece(f.scene);
+  EXPECT_TRUE(f.scene.spare_objects().empty());
+  EXPECT_EQ(notes().size(), 8u);
+  f.scene.clear();  // spares go with the scene
+  EXPECT_TRUE(f.scene.spare_objects().empty());
 }
 
 }  // namespace
