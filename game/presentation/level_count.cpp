@@ -32,8 +32,9 @@ void LevelCount::on_start() {
   write_labels();
 }
 
-// The completion stores the next index at once; the number follows it.
-void LevelCount::on_update() {
+// The completion stores the next index at once; the number follows it in
+// the same frame (after every step that could have stored it).
+void LevelCount::on_late_update() {
   if (counted_ || scene().settings().get_int(Game_Controller::kLevelKey, 0) == startIndex_) return;
   counted_ = true;
   scene().settings().store_int(kNumberKey, number_ + 1);

@@ -27,7 +27,7 @@ class LevelCount : public Component {
   static int number_for(int storedIndex, int storedNumber);
 
   void on_start() override;
-  void on_update() override;
+  void on_late_update() override;
 
   int number() const { return number_; }
 
