@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/gl/gl_api.h"
@@ -26,6 +27,8 @@ namespace mb {
 
 namespace {
 
+constexpr size_t kWholeMesh = SIZE_MAX;  // DrawItem::subMesh of a caster drawing every part
+
 struct DrawItem {
   const GpuMesh* mesh;
   const Mesh* source;  // the CPU mesh and the sub-mesh drawn
@@ -33,7 +36,8 @@ struct DrawItem {
   GLsizei first, count;
   const Material* material;
   glm::mat4 model;
-  float viewDepth;  // larger is farther
+  glm::vec4 sphere;  // world centre and radius round the whole mesh
+  float viewDepth;   // larger is farther
   uint32_t order;   // collection order, to keep sorting stable without a buffer
   bool mirrored;    // a negative scale turns the triangles round
 };
@@ -87,6 +91,31 @@ struct ViewState {
   bool shadowOn = false;
 };
 
+// The six planes of a clip-space volume, pointing in (a sphere is inside
+// when its signed distance to all six is more than minus its radius).
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 row[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = row[3] + row[i];
+      planes[2 * i + 1] = row[3] - row[i];
+    }
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool sees(const glm::vec4& sphere) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
+    return true;
+  }
+};
+
+glm::vec4 world_sphere(const GpuMesh& gpu, const glm::mat4& model) {
+  const float scale = std::sqrt(std::max({glm::dot(model[0], model[0]), glm::dot(model[1], model[1]),
+                                          glm::dot(model[2], model[2])}));
+  return glm::vec4(glm::vec3(model * glm::vec4(gpu.center, 1.0f)), gpu.radius * scale);
+}
+
 }  // namespace
 
 struct GlRenderer::State {
@@ -105,6 +134,7 @@ struct GlRenderer::State {
   bool msaaLatest = false;  // the multisampled image is newer than colorTextures[current]
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   std::vector<glm::mat4> instances;
+  size_t instanceCursor = 0;  // the frame's instances so far (all passes share the buffer)
   std::unordered_map<const void*, MergedGroup> merged;  // by material; the shadow casters by &casters
   std::vector<DrawItem> mergeScratch;
   std::vector<Batch> batches;
@@ -113,6 +143,7 @@ struct GlRenderer::State {
   size_t particleVertexCapacity = 0, particleQuadCapacity = 0;
   std::vector<ParticleVertex> particleScratch;
   std::vector<uint32_t> quadIndexScratch;
+  std::vector<DrawItem> candidates;  // every shadow caster, seen or not
   std::vector<DrawItem> opaque, transparent, casters, shadowSingles;
   std::vector<std::pair<float, ParticleSystem*>> emitters;
   LightSet lights;
@@ -265,6 +296,9 @@ static void restore_msaa(GlRenderer::State& s) {
 void GlRenderer::begin_frame(RenderSystem& system) {
   State& s = *state_;
   s.stats = {};
+  s.resources.counters().begin_frame();
+  s.resources.counters().enter(GlPass::Main);
+  s.instanceCursor = 0;
   make_targets(s);
   s.current = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFramebuffer);
@@ -277,6 +311,7 @@ void GlRenderer::begin_frame(RenderSystem& system) {
 
 void GlRenderer::end_frame(RenderSystem& system) {
   State& s = *state_;
+  s.resources.counters().enter(GlPass::Post);
   resolve(s);
   system.set_draw_stats(s.stats.drawCalls, s.stats.triangles);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffers[s.current]);
@@ -293,6 +328,25 @@ void GlRenderer::end_frame(RenderSystem& system) {
 void GlRenderer::draw_overlay(std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
                               glm::ivec2 windowSize) {
   state_->overlay.draw(state_->resources, vertices, batches, windowSize);
+}
+
+void GlRenderer::set_counting(bool on) { state_->resources.counters().set_counting(on); }
+
+// The render targets, the shadow map and the renderer's own buffers, beside
+// what the resources hold.
+static uint64_t resident_bytes(const GlRenderer::State& s) {
+  const uint64_t pixels = static_cast<uint64_t>(s.targetSize.x) * static_cast<uint64_t>(s.targetSize.y);
+  uint64_t bytes = s.resources.resident_bytes() + s.overlay.buffer_bytes();
+  bytes += pixels * 4 * 2 + pixels * 4;                         // the two resolve targets and their depth
+  bytes += pixels * static_cast<uint64_t>(s.samples) * (4 + 4);  // multisampled colour and depth
+  bytes += static_cast<uint64_t>(kShadowMapSize) * kShadowMapSize * 4;
+  bytes += s.particleVertexCapacity * sizeof(ParticleVertex) + s.particleQuadCapacity * 6 * sizeof(uint32_t);
+  return bytes;
+}
+
+const GpuCounts& GlRenderer::counts() {
+  GlCounters& counters = state_->resources.counters();
+  return counters.finish(resident_bytes(*state_));
 }
 
 // --------------------------------------------------------------- [camera]
@@ -373,6 +427,7 @@ void GlRenderer::draw_camera(RenderSystem& system, Camera& camera) {
   collect_lights(system, s.lights);
   collect_items(s, system);
   draw_shadow_map(s, camera);
+  s.resources.counters().enter(GlPass::Main);
   if (camera.clearFlags == CameraClear::SolidColor) s.msaaLatest = true;  // cleared anyway
   restore_msaa(s);
   clear_for(camera);
@@ -448,6 +503,7 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glm::mat4 lightViewProjection;
   s.view.shadowOn = fit_shadow(s, camera, lightViewProjection);
   if (!s.view.shadowOn) return;
+  s.resources.counters().enter(GlPass::Shadow);
   s.view.shadowMatrix = lightViewProjection;
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -462,10 +518,11 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glUseProgram(s.resources.depth_program());
   glUniformMatrix4fv(s.resources.depth_view_projection(), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
   // Casters need no material: one draw per mesh range (unlit things, like
-  // the sky and glows, cast none).
+  // the sky and glows, cast none), and only those inside the map's volume.
   s.casters.clear();
-  for (const DrawItem& item : s.opaque)
-    if (item.material->shader().kind() == ShaderKind::Standard) s.casters.push_back(item);
+  const Frustum volume(lightViewProjection);
+  for (const DrawItem& item : s.candidates)
+    if (volume.sees(item.sphere)) s.casters.push_back(item);
   std::sort(s.casters.begin(), s.casters.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.first != b.first ? a.first < b.first : a.order < b.order;
   });
@@ -519,24 +576,53 @@ static void bind_material(GlRenderer::State& s, const GpuProgram& p, ShaderKind 
 
 // ----------------------------------------------------------- [mesh items]
 
+// What the camera cannot see is not drawn; the opaque items all stay
+// candidates for the shadow map, which reaches beyond the view. A mesh
+// whose every part is lit and opaque casts as one item (the map needs no
+// materials), the parts of other meshes one by one.
 static void collect_items(GlRenderer::State& s, RenderSystem& system) {
+  s.candidates.clear();
   s.opaque.clear();
   s.transparent.clear();
+  const Frustum view(s.view.viewProjection);
   for (Renderer* renderer : system.renderers()) {
     if (!renderer->active_and_enabled()) continue;
     MeshPtr mesh = renderer->mesh_to_draw();
     if (!mesh || mesh->vertex_count() == 0 || mesh->index_count() == 0) continue;
     const GpuMesh& gpu = s.resources.mesh(mesh);
     glm::mat4 model = renderer->object().local_to_world();
+    const glm::vec4 sphere = world_sphere(gpu, model);
+    const bool seen = view.sees(sphere);
     float depth = -(s.view.view * model[3]).z;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    const size_t firstCaster = s.candidates.size();
+    bool wholeCaster = true;
     for (size_t m = 0; m < gpu.subMeshes.size(); ++m) {
       if (gpu.subMeshes[m].count == 0) continue;
       const Material* material = renderer->material_for_sub_mesh(m).get();
       if (material->shader().image_pass()) continue;
-      auto& list = material->transparent() ? s.transparent : s.opaque;
-      list.push_back({&gpu, mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth,
-                      static_cast<uint32_t>(list.size()), mirrored});
+      const bool transparent = material->transparent();
+      DrawItem item{&gpu, mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, sphere,
+                    depth, 0, mirrored};
+      const bool casts = !transparent && material->shader().kind() == ShaderKind::Standard;
+      wholeCaster = wholeCaster && casts;
+      if (casts) {
+        item.order = static_cast<uint32_t>(s.candidates.size());
+        s.candidates.push_back(item);
+      }
+      if (!seen) continue;
+      auto& list = transparent ? s.transparent : s.opaque;
+      item.order = static_cast<uint32_t>(list.size());
+      list.push_back(item);
+    }
+    if (wholeCaster && s.candidates.size() - firstCaster > 1) {
+      DrawItem whole = s.candidates[firstCaster];
+      const GpuMesh::Range& last = gpu.subMeshes.back();
+      whole.first = gpu.subMeshes.front().first;
+      whole.count = last.first + last.count - whole.first;
+      whole.subMesh = kWholeMesh;
+      s.candidates.resize(firstCaster);
+      s.candidates.push_back(whole);
     }
   }
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -554,28 +640,40 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
   merge_material_runs(s);
 }
 
+// Each part brings only the vertices its triangles use (a part is one
+// sub-mesh, or every one of a whole-mesh caster).
 static void fill_merged_mesh(MergedGroup& group) {
   std::vector<glm::vec3> positions, normals;
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec4> colors;
   std::vector<uint32_t> indices;
+  std::vector<uint32_t> remap;
+  constexpr uint32_t kUnused = UINT32_MAX;
   for (const MergedGroup::Part& part : group.parts) {
     const Mesh& mesh = *part.mesh;
-    const uint32_t base = static_cast<uint32_t>(positions.size());
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.model)));
-    for (size_t v = 0; v < mesh.vertex_count(); ++v) {
-      positions.push_back(glm::vec3(part.model * glm::vec4(mesh.vertices()[v], 1.0f)));
-      normals.push_back(glm::normalize(normalMatrix * mesh.normals()[v]));
-      uvs.push_back(mesh.uvs()[v]);
-      colors.push_back(mesh.colors().size() == mesh.vertex_count() ? mesh.colors()[v] : glm::vec4(1.0f));
-    }
+    const bool colored = mesh.colors().size() == mesh.vertex_count();
+    remap.assign(mesh.vertex_count(), kUnused);
+    auto vertex = [&](uint32_t v) {
+      if (remap[v] == kUnused) {
+        remap[v] = static_cast<uint32_t>(positions.size());
+        positions.push_back(glm::vec3(part.model * glm::vec4(mesh.vertices()[v], 1.0f)));
+        normals.push_back(glm::normalize(normalMatrix * mesh.normals()[v]));
+        uvs.push_back(mesh.uvs()[v]);
+        colors.push_back(colored ? mesh.colors()[v] : glm::vec4(1.0f));
+      }
+      return remap[v];
+    };
     // A mirrored part turns its triangles round; swap two corners back.
     const bool mirrored = glm::determinant(glm::mat3(part.model)) < 0.0f;
-    const auto& triangles = mesh.triangles(part.subMesh);
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-      indices.push_back(base + triangles[t]);
-      indices.push_back(base + triangles[t + (mirrored ? 2 : 1)]);
-      indices.push_back(base + triangles[t + (mirrored ? 1 : 2)]);
+    const bool whole = part.subMesh == kWholeMesh;
+    for (size_t m = whole ? 0 : part.subMesh; m < (whole ? mesh.sub_mesh_count() : part.subMesh + 1); ++m) {
+      const auto& triangles = mesh.triangles(m);
+      for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        indices.push_back(vertex(triangles[t]));
+        indices.push_back(vertex(triangles[t + (mirrored ? 2 : 1)]));
+        indices.push_back(vertex(triangles[t + (mirrored ? 1 : 2)]));
+      }
     }
   }
   Mesh& out = *group.mesh;
@@ -641,6 +739,7 @@ static void merge_material_runs(GlRenderer::State& s) {
 static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge) {
   s.batches.clear();
   s.instances.resize(items.size());
+  const size_t base = s.instanceCursor;
   for (size_t i = 0; i < items.size(); ++i) {
     s.instances[i] = items[i].model;
     const DrawItem* last = s.batches.empty() ? nullptr : &items[s.batches.back().firstItem];
@@ -648,11 +747,12 @@ static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& item
         last->material == items[i].material && last->mirrored == items[i].mirrored)
       s.batches.back().itemCount++;
     else
-      s.batches.push_back({i, 1, i});
+      s.batches.push_back({i, 1, base + i});
   }
-  glBindBuffer(GL_ARRAY_BUFFER, s.resources.instance_buffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(glm::mat4)), s.instances.data(),
-               GL_STREAM_DRAW);
+  // Each list of the frame writes its own part of the buffer: no draw's
+  // matrices are overwritten before the GPU has read them.
+  s.resources.fill_instances(base, s.instances.data(), s.instances.size());
+  s.instanceCursor += s.instances.size();
 }
 
 static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items) {
@@ -693,8 +793,8 @@ static void reserve_quads(GlRenderer::State& s, size_t quads) {
     i[0] = v, i[1] = v + 1, i[2] = v + 2, i[3] = v, i[4] = v + 2, i[5] = v + 3;
   }
   glBindVertexArray(s.particleVao);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.quadIndexScratch.size() * sizeof(uint32_t)),
-               s.quadIndexScratch.data(), GL_STATIC_DRAW);
+  s.resources.counters().buffer_data(GL_ELEMENT_ARRAY_BUFFER, s.quadIndexScratch.size() * sizeof(uint32_t),
+                                     s.quadIndexScratch.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   s.particleQuadCapacity = capacity;
 }
@@ -734,13 +834,13 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
     reserve_quads(s, ps->particles().size());
     glBindVertexArray(s.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.particleVertices);
-    GLsizeiptr bytes = static_cast<GLsizeiptr>(s.particleScratch.size() * sizeof(ParticleVertex));
     if (s.particleScratch.size() > s.particleVertexCapacity) {
       s.particleVertexCapacity = s.particleScratch.size() * 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertexCapacity * sizeof(ParticleVertex)), nullptr,
-                   GL_STREAM_DRAW);
+      s.resources.counters().buffer_data(GL_ARRAY_BUFFER, s.particleVertexCapacity * sizeof(ParticleVertex), nullptr,
+                                         GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, s.particleScratch.data());
+    s.resources.counters().buffer_sub_data(GL_ARRAY_BUFFER, 0, s.particleScratch.size() * sizeof(ParticleVertex),
+                                           s.particleScratch.data());
     bind_material(s, p, ShaderKind::Particles, material);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied; additive ones write no alpha
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ps->particles().size() * 6), GL_UNSIGNED_INT, nullptr);
@@ -756,6 +856,7 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
 
 void GlRenderer::image_pass(RenderSystem& system, const Material& material) {
   State& s = *state_;
+  s.resources.counters().enter(GlPass::Post);
   resolve(s);
   int target = 1 - s.current;
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[target]);

@@ -26,6 +26,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/gl/gl_counters.h"
 #include "platform/render/overlay.h"
 #include "platform/render/render_backend.h"
 
@@ -56,6 +57,10 @@ class GlRenderer : public RenderBackend, public OverlayRenderer {
   void draw_overlay(std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
                     glm::ivec2 windowSize) override;
   const GlFrameStats& stats() const;
+  // Pipeline statistics and GPU time per frame (slows drawing: for measuring).
+  void set_counting(bool on);
+  // The GPU work of the frame drawn last, overlays included (ends its count).
+  const GpuCounts& counts();
 
   struct State;  // all GL objects and per-frame buffers (gl_renderer.cpp)
 

@@ -1,5 +1,6 @@
 #include "platform/render/gl/window_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,13 +39,27 @@ bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& erro
   return write_png_bottom_up(path, size.x, size.y, pixels.data(), error);
 }
 
-// F.png gets F.json beside it: the figures of the frame in the picture.
-bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, std::string& error) {
+// F.png gets F.json beside it: the figures of the frame in the picture
+// (triangles and vertices of every pass, the shadow map's included;
+// fragments are fragment shader invocations, per pixel of the output).
+bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, const GpuCounts& gpu,
+                      glm::ivec2 size, std::string& error) {
   std::filesystem::path path(picturePath);
   path.replace_extension(".json");
   std::ofstream out(path);
-  out << fmt::format("{{\"draw_calls\": {}, \"triangles\": {}, \"frame_ms\": {:.3f}}}\n", stats.drawCalls,
-                     stats.triangles, stats.frameMs);
+  const double pixels = std::max(1.0, double(size.x) * double(size.y));
+  const GlPassCounts &shadow = gpu.pass(GlPass::Shadow), &main = gpu.pass(GlPass::Main), &post = gpu.pass(GlPass::Post);
+  out << fmt::format(
+      "{{\"draw_calls\": {}, \"triangles\": {}, \"frame_ms\": {:.3f}, \"vertices\": {}, \"primitives\": {}, "
+      "\"fragments_per_pixel\": {:.3f}, \"gpu_memory_bytes\": {}, \"upload_bytes\": {}, \"buffer_stores\": {}, "
+      "\"pipeline_statistics\": {}, \"gpu_ms\": {:.3f}, \"width\": {}, \"height\": {}, "
+      "\"passes\": {{\"shadow\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}, "
+      "\"main\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}, "
+      "\"post\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}}}}}\n",
+      stats.drawCalls, stats.triangles, stats.frameMs, gpu.vertices(), gpu.primitives(), double(main.fragments) / pixels,
+      gpu.gpuMemoryBytes, gpu.uploadBytes, gpu.bufferStores, gpu.pipelineStatistics, gpu.gpuMs, size.x, size.y,
+      shadow.vertices, shadow.primitives, shadow.fragments, main.vertices, main.primitives, main.fragments,
+      post.vertices, post.primitives, post.fragments);
   if (out) return true;
   error = "cannot write " + path.string();
   return false;
@@ -114,6 +129,7 @@ class WindowRun {
     if (!vsync_) SDL_GL_SetSwapInterval(0);
     try {
       renderer_ = std::make_unique<GlRenderer>();
+      renderer_->set_counting(screenshot());
     } catch (const std::exception& e) {
       std::cerr << "mixblast: " << e.what() << "\n";
       return false;
@@ -154,7 +170,7 @@ class WindowRun {
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
       if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||
-          !save_frame_stats(options_.screenshotPath, render.stats(), error)) {
+          !save_frame_stats(options_.screenshotPath, render.stats(), renderer_->counts(), frame.drawableSize, error)) {
         std::cerr << "mixblast: " << error << "\n";
         status_ = 1;
       }
