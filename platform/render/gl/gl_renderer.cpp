@@ -65,9 +65,16 @@ struct Batch {
   size_t firstInstance;  // in the frame's instance buffer
 };
 
-constexpr int kShadowMapSize = 2048;
+// The shadow map's side and the samples per pixel at each quality.
+constexpr int kShadowMapSize[] = {1024, 2048};
+constexpr int kMsaaSamples[] = {1, 4};
+// The scene is drawn in at most this many pixels: a phone's dense screen
+// gets a smaller image, scaled up as it is copied out (the overlays are drawn
+// after, at the screen's own size). A 540 x 960 screen is drawn as it is.
+constexpr double kMaxScenePixels = 800000;
 constexpr float kShadowDistance = 45.0f;  // metres of the view that get shadows
-constexpr int kMsaaSamples = 4;
+constexpr float kShadowReach = 60.0f;
+constexpr size_t kParticleRoom = 4096;  // quads the particle buffers hold from the start  // casters up to this far towards the sun still count
 
 struct LightSet {
   int directionalCount = 0, pointCount = 0;
@@ -88,7 +95,9 @@ struct ViewState {
   glm::mat4 view{1.0f}, viewProjection{1.0f};
   glm::vec3 cameraPosition{0.0f};
   glm::mat4 shadowMatrix{1.0f};  // world to the shadow map's clip space
+  glm::mat4 shadowSlice{1.0f};   // world to the clip space of the view up to kShadowDistance
   bool shadowOn = false;
+  int shadowSize = 1;
 };
 
 // The six planes of a clip-space volume, pointing in (a sphere is inside
@@ -108,6 +117,14 @@ struct Frustum {
       if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
     return true;
   }
+  // Whether the sphere swept `length` along `direction` touches the volume.
+  bool reaches(const glm::vec4& sphere, glm::vec3 direction, float length) const {
+    for (const glm::vec4& p : planes) {
+      const float start = glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w;
+      if (std::max(start, start + glm::dot(glm::vec3(p), direction) * length) < -sphere.w) return false;
+    }
+    return true;
+  }
 };
 
 glm::vec4 world_sphere(const GpuMesh& gpu, const glm::mat4& model) {
@@ -123,14 +140,16 @@ struct GlRenderer::State {
   GlOverlay overlay;
   glm::ivec2 outputSize{1, 1};
   glm::ivec2 targetSize{0, 0};
-  GLuint framebuffers[2] = {0, 0};
+  GLuint framebuffers[2] = {0, 0};  // the second is made for the first image pass
   GLuint colorTextures[2] = {0, 0};
-  GLuint depthBuffer = 0;
+  RenderQuality quality = RenderQuality::High;
+  int maxSamples = 1;
   int current = 0;  // the target holding the image so far
   // Cameras draw into a multisampled image, resolved into the current target
   // before an image pass and at the end of the frame.
   GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
-  int samples = 1;
+  int samples = 0;  // of the multisampled image as made
+  int shadowSize = 0;  // of the shadow map as made
   bool msaaLatest = false;  // the multisampled image is newer than colorTextures[current]
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   std::vector<glm::mat4> instances;
@@ -157,10 +176,14 @@ struct GlRenderer::State {
 // A depth texture compared in the shader (sampler2DShadow), bilinear so the
 // 3x3 kernel gives soft edges.
 static void make_shadow_map(GlRenderer::State& s) {
+  const int size = kShadowMapSize[static_cast<int>(s.quality)];
+  if (s.shadowTexture && s.shadowSize == size) return;
+  glDeleteFramebuffers(1, &s.shadowFramebuffer);
+  glDeleteTextures(1, &s.shadowTexture);
+  s.shadowSize = size;
   glGenTextures(1, &s.shadowTexture);
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -175,6 +198,8 @@ static void make_shadow_map(GlRenderer::State& s) {
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+static void reserve_particles(GlRenderer::State& s, size_t quads);
 
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   State& s = *state_;
@@ -193,17 +218,15 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
   glBindVertexArray(0);
-  GLint maxSamples = 1;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  s.samples = std::clamp(maxSamples, 1, kMsaaSamples);
-  make_shadow_map(s);
+  glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+  reserve_particles(s, kParticleRoom);
+  glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
   State& s = *state_;
   glDeleteFramebuffers(2, s.framebuffers);
   glDeleteTextures(2, s.colorTextures);
-  glDeleteRenderbuffers(1, &s.depthBuffer);
   glDeleteFramebuffers(1, &s.msaaFramebuffer);
   glDeleteRenderbuffers(1, &s.msaaColor);
   glDeleteRenderbuffers(1, &s.msaaDepth);
@@ -217,30 +240,45 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::set_output_size(glm::ivec2 pixels) { state_->outputSize = glm::max(pixels, glm::ivec2(1)); }
 
+void GlRenderer::set_quality(RenderQuality quality) { state_->quality = quality; }
+
+RenderQuality GlRenderer::quality() const { return state_->quality; }
+
 const GlFrameStats& GlRenderer::stats() const { return state_->stats; }
 
+static glm::ivec2 scene_size(glm::ivec2 output) {
+  const double pixels = double(output.x) * double(output.y);
+  if (pixels <= kMaxScenePixels) return output;
+  return glm::max(glm::ivec2(glm::vec2(output) * float(std::sqrt(kMaxScenePixels / pixels))), glm::ivec2(1));
+}
+
+static void make_color_target(GlRenderer::State& s, int i) {
+  glGenFramebuffers(1, &s.framebuffers[i]);
+  glGenTextures(1, &s.colorTextures[i]);
+  glBindTexture(GL_TEXTURE_2D, s.colorTextures[i]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.targetSize.x, s.targetSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[i]);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colorTextures[i], 0);
+}
+
+// The multisampled image the cameras draw into and the target it resolves
+// into (no depth: image passes and the copy out need none), for the output
+// size and the quality; the shadow map for the quality.
 static void make_targets(GlRenderer::State& s) {
-  if (s.targetSize == s.outputSize && s.framebuffers[0]) return;
+  make_shadow_map(s);
+  const glm::ivec2 size = scene_size(s.outputSize);
+  const int samples = std::clamp(s.maxSamples, 1, kMsaaSamples[static_cast<int>(s.quality)]);
+  if (s.targetSize == size && s.samples == samples && s.framebuffers[0]) return;
   glDeleteFramebuffers(2, s.framebuffers);
   glDeleteTextures(2, s.colorTextures);
-  glDeleteRenderbuffers(1, &s.depthBuffer);
-  s.targetSize = s.outputSize;
-  glGenRenderbuffers(1, &s.depthBuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, s.depthBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.targetSize.x, s.targetSize.y);
-  glGenFramebuffers(2, s.framebuffers);
-  glGenTextures(2, s.colorTextures);
-  for (int i = 0; i < 2; ++i) {
-    glBindTexture(GL_TEXTURE_2D, s.colorTextures[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.targetSize.x, s.targetSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colorTextures[i], 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depthBuffer);
-  }
+  s.framebuffers[1] = s.colorTextures[1] = 0;
+  s.targetSize = size;
+  s.samples = samples;
+  make_color_target(s, 0);
   glDeleteFramebuffers(1, &s.msaaFramebuffer);
   glDeleteRenderbuffers(1, &s.msaaColor);
   glDeleteRenderbuffers(1, &s.msaaDepth);
@@ -337,9 +375,9 @@ void GlRenderer::set_counting(bool on) { state_->resources.counters().set_counti
 static uint64_t resident_bytes(const GlRenderer::State& s) {
   const uint64_t pixels = static_cast<uint64_t>(s.targetSize.x) * static_cast<uint64_t>(s.targetSize.y);
   uint64_t bytes = s.resources.resident_bytes() + s.overlay.buffer_bytes();
-  bytes += pixels * 4 * 2 + pixels * 4;                         // the two resolve targets and their depth
+  bytes += pixels * 4 * (s.framebuffers[1] ? 2 : 1);              // the resolve targets
   bytes += pixels * static_cast<uint64_t>(s.samples) * (4 + 4);  // multisampled colour and depth
-  bytes += static_cast<uint64_t>(kShadowMapSize) * kShadowMapSize * 4;
+  bytes += static_cast<uint64_t>(s.shadowSize) * static_cast<uint64_t>(s.shadowSize) * 4;
   bytes += s.particleVertexCapacity * sizeof(ParticleVertex) + s.particleQuadCapacity * 6 * sizeof(uint32_t);
   return bytes;
 }
@@ -401,7 +439,7 @@ static void set_view_uniforms(const GpuProgram& p, const ViewState& view, const 
   glUniform3fv(p.groundColor, 1, glm::value_ptr(ground));
   glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(view.shadowMatrix));
   glUniform1i(p.shadowOn, view.shadowOn ? 1 : 0);
-  glUniform2f(p.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+  glUniform2f(p.shadowTexel, 1.0f / view.shadowSize, 1.0f / view.shadowSize);
   glUniform1i(p.directionalCount, lights.directionalCount);
   glUniform3fv(p.directionalDirection, kMaxDirectionalLights, glm::value_ptr(lights.directionalDirection[0]));
   glUniform3fv(p.directionalColor, kMaxDirectionalLights, glm::value_ptr(lights.directionalColor[0]));
@@ -465,7 +503,8 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
   float nearPlane = camera.nearClipPlane, farPlane = std::min(camera.farClipPlane, kShadowDistance);
   glm::mat4 slice = camera.projection_matrix(nearPlane, farPlane);
-  glm::mat4 toWorld = glm::inverse(slice * s.view.view);
+  s.view.shadowSlice = slice * s.view.view;
+  glm::mat4 toWorld = glm::inverse(s.view.shadowSlice);
   glm::vec3 corners[8];
   glm::vec3 center(0.0f);
   for (int i = 0; i < 8; ++i) {
@@ -479,10 +518,10 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
   glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1.0f));
-  float texel = 2.0f * radius / kShadowMapSize;
+  float texel = 2.0f * radius / s.shadowSize;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
-  const float reach = 60.0f;  // casters up to this far towards the sun still count
+  const float reach = kShadowReach;
   glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - reach,
                                     -c.z + radius);
   lightViewProjection = projection * lightView;
@@ -502,11 +541,12 @@ static void draw_instanced(GlRenderer::State& s, const DrawItem& item, const Bat
 static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glm::mat4 lightViewProjection;
   s.view.shadowOn = fit_shadow(s, camera, lightViewProjection);
+  s.view.shadowSize = s.shadowSize;
   if (!s.view.shadowOn) return;
   s.resources.counters().enter(GlPass::Shadow);
   s.view.shadowMatrix = lightViewProjection;
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, s.shadowSize, s.shadowSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -518,11 +558,13 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glUseProgram(s.resources.depth_program());
   glUniformMatrix4fv(s.resources.depth_view_projection(), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
   // Casters need no material: one draw per mesh range (unlit things, like
-  // the sky and glows, cast none), and only those inside the map's volume.
+  // the sky and glows, cast none), and only those inside the map's volume
+  // whose shadow can fall on the shadowed part of the view.
   s.casters.clear();
-  const Frustum volume(lightViewProjection);
+  const Frustum volume(lightViewProjection), slice(s.view.shadowSlice);
+  const glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
   for (const DrawItem& item : s.candidates)
-    if (volume.sees(item.sphere)) s.casters.push_back(item);
+    if (volume.sees(item.sphere) && slice.reaches(item.sphere, dir, kShadowReach)) s.casters.push_back(item);
   std::sort(s.casters.begin(), s.casters.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.first != b.first ? a.first < b.first : a.order < b.order;
   });
@@ -695,7 +737,7 @@ static DrawItem merge_items(GlRenderer::State& s, const void* key, const DrawIte
     fill_merged_mesh(group);
   }
   group.lastFrame = s.frames;
-  const GpuMesh& gpu = s.resources.mesh(group.mesh);
+  const GpuMesh& gpu = s.resources.mesh(group.mesh, true);
   DrawItem item = *first;
   item.mesh = &gpu;
   item.source = group.mesh.get();
@@ -782,8 +824,16 @@ static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::
 
 // ------------------------------------------------------------ [particles]
 
-// Makes sure the index buffer holds two triangles for each of `quads` quads.
-static void reserve_quads(GlRenderer::State& s, size_t quads) {
+// Makes sure the buffers hold `quads` quads: four vertices and two
+// triangles each (the particle VAO's buffers bound).
+static void reserve_particles(GlRenderer::State& s, size_t quads) {
+  glBindVertexArray(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVertices);
+  if (quads * 4 > s.particleVertexCapacity) {
+    s.particleVertexCapacity = std::max(quads * 4, s.particleVertexCapacity * 2);
+    s.resources.counters().buffer_data(GL_ARRAY_BUFFER, s.particleVertexCapacity * sizeof(ParticleVertex), nullptr,
+                                       GL_STREAM_DRAW);
+  }
   if (quads <= s.particleQuadCapacity) return;
   size_t capacity = std::max<size_t>(quads, s.particleQuadCapacity * 2);
   s.quadIndexScratch.resize(capacity * 6);
@@ -792,10 +842,8 @@ static void reserve_quads(GlRenderer::State& s, size_t quads) {
     uint32_t* i = &s.quadIndexScratch[q * 6];
     i[0] = v, i[1] = v + 1, i[2] = v + 2, i[3] = v, i[4] = v + 2, i[5] = v + 3;
   }
-  glBindVertexArray(s.particleVao);
   s.resources.counters().buffer_data(GL_ELEMENT_ARRAY_BUFFER, s.quadIndexScratch.size() * sizeof(uint32_t),
                                      s.quadIndexScratch.data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
   s.particleQuadCapacity = capacity;
 }
 
@@ -831,14 +879,7 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
   for (const auto& [depth, ps] : s.emitters) {
     const Material& material = ps->material ? *ps->material : *fallback;
     fill_particle_quads(s, *ps);
-    reserve_quads(s, ps->particles().size());
-    glBindVertexArray(s.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.particleVertices);
-    if (s.particleScratch.size() > s.particleVertexCapacity) {
-      s.particleVertexCapacity = s.particleScratch.size() * 2;
-      s.resources.counters().buffer_data(GL_ARRAY_BUFFER, s.particleVertexCapacity * sizeof(ParticleVertex), nullptr,
-                                         GL_STREAM_DRAW);
-    }
+    reserve_particles(s, ps->particles().size());
     s.resources.counters().buffer_sub_data(GL_ARRAY_BUFFER, 0, s.particleScratch.size() * sizeof(ParticleVertex),
                                            s.particleScratch.data());
     bind_material(s, p, ShaderKind::Particles, material);
@@ -859,6 +900,7 @@ void GlRenderer::image_pass(RenderSystem& system, const Material& material) {
   s.resources.counters().enter(GlPass::Post);
   resolve(s);
   int target = 1 - s.current;
+  if (!s.framebuffers[target]) make_color_target(s, target);
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[target]);
   glViewport(0, 0, s.targetSize.x, s.targetSize.y);
   glDisable(GL_DEPTH_TEST);

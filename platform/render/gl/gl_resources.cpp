@@ -97,8 +97,12 @@ GpuProgram build_program(ShaderKind kind) {
 // steady frames never re-create the buffer.
 constexpr size_t kInitialInstances = 4096;
 
-// A buffer that has to grow again gets half as much room more.
-size_t grown(size_t capacity, size_t needed) { return capacity == 0 ? needed : std::max(needed, capacity + capacity / 2); }
+// A buffer that has to grow again (or is made for a changing mesh) gets half
+// as much room more.
+size_t grown(size_t capacity, size_t needed, bool changing) {
+  if (capacity == 0) return changing ? needed + needed / 2 : needed;
+  return std::max(needed, capacity + capacity / 2);
+}
 
 }  // namespace
 
@@ -139,7 +143,7 @@ void GlResources::point_instances(GLuint vao, size_t firstInstance) const {
 void GlResources::fill_instances(size_t first, const glm::mat4* matrices, size_t count) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   if (first + count > instanceCapacity_) {
-    instanceCapacity_ = grown(instanceCapacity_, first + count);
+    instanceCapacity_ = grown(instanceCapacity_, first + count, false);
     counters_.buffer_data(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(glm::mat4), nullptr, GL_STREAM_DRAW);
   }
   counters_.buffer_sub_data(GL_ARRAY_BUFFER, first * sizeof(glm::mat4), count * sizeof(glm::mat4), matrices);
@@ -153,12 +157,12 @@ uint64_t GlResources::resident_bytes() const {
   return bytes;
 }
 
-const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
+const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh, bool changing) {
   GpuMesh& gpu = meshes_[mesh.get()];
   if (gpu.source.lock() != mesh) gpu.version = gpu.topologyVersion = 0;  // new entry, or an address reused
   if (gpu.version != mesh->version()) {
     gpu.source = mesh;
-    upload(gpu, *mesh);
+    upload(gpu, *mesh, changing);
   }
   return gpu;
 }
@@ -189,7 +193,7 @@ void GlResources::create_vertex_array(GpuMesh& gpu) {
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
 }
 
-void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
+void GlResources::upload(GpuMesh& gpu, Mesh& mesh, bool changing) {
   if (mesh.normals_stale()) mesh.recalculate_normals();
   if (!gpu.vao) create_vertex_array(gpu);
   glBindVertexArray(gpu.vao);
@@ -212,16 +216,16 @@ void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
   gpu.radius = glm::length(high - low) * 0.5f;
   const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float));
   if (n > gpu.vertexCapacity) {
-    gpu.vertexCapacity = grown(gpu.vertexCapacity, n);
+    gpu.vertexCapacity = grown(gpu.vertexCapacity, n, changing);
     counters_.buffer_data(GL_ARRAY_BUFFER, gpu.vertexCapacity * kVertexFloats * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
   }
   counters_.buffer_sub_data(GL_ARRAY_BUFFER, 0, static_cast<size_t>(vertexBytes), vertexScratch_.data());
-  if (gpu.topologyVersion != mesh.topology_version()) upload_indices(gpu, mesh);
+  if (gpu.topologyVersion != mesh.topology_version()) upload_indices(gpu, mesh, changing);
   glBindVertexArray(0);
   gpu.version = mesh.version();
 }
 
-void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh) {
+void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh, bool changing) {
   indexScratch_.clear();
   gpu.subMeshes.clear();
   for (size_t m = 0; m < mesh.sub_mesh_count(); ++m) {
@@ -231,7 +235,7 @@ void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh) {
   }
   const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t));
   if (indexScratch_.size() > gpu.indexCapacity) {
-    gpu.indexCapacity = grown(gpu.indexCapacity, indexScratch_.size());
+    gpu.indexCapacity = grown(gpu.indexCapacity, indexScratch_.size(), changing);
     counters_.buffer_data(GL_ELEMENT_ARRAY_BUFFER, gpu.indexCapacity * sizeof(uint32_t), nullptr, GL_DYNAMIC_DRAW);
   }
   counters_.buffer_sub_data(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<size_t>(indexBytes), indexScratch_.data());

@@ -68,7 +68,9 @@ class GlResources {
   GlResources(const GlResources&) = delete;
   GlResources& operator=(const GlResources&) = delete;
 
-  const GpuMesh& mesh(const std::shared_ptr<Mesh>& mesh);
+  // `changing`: the mesh is rebuilt with other sizes as the frames go (a
+  // merged batch), so its buffers get room to grow from the start.
+  const GpuMesh& mesh(const std::shared_ptr<Mesh>& mesh, bool changing = false);
   GLuint texture(const std::shared_ptr<Texture>& texture);
   const GpuProgram& program(ShaderKind kind) const { return programs_[static_cast<int>(kind)]; }
   GLuint builtin_texture(const std::string& name);  // "White", "Black", "Bump"
@@ -95,8 +97,8 @@ class GlResources {
     uint64_t bytes = 0;
   };
   void create_vertex_array(GpuMesh& gpu);
-  void upload(GpuMesh& gpu, Mesh& mesh);
-  void upload_indices(GpuMesh& gpu, const Mesh& mesh);  // the mesh's VAO bound
+  void upload(GpuMesh& gpu, Mesh& mesh, bool changing);
+  void upload_indices(GpuMesh& gpu, const Mesh& mesh, bool changing);  // the mesh's VAO bound
   void upload(GpuTexture& gpu, const Texture& texture);
 
   GlCounters counters_;
