@@ -2,7 +2,8 @@
 """The browser build in headless Chromium: the level scene renders, a whole
 road played with touch events reaches the verdict, stores the next level
 index and unlocks the sound, the stored index survives a reload of the page,
-and a corrupt store starts the first level with one warning.
+a corrupt store starts the first level with one warning, and a steady stretch
+of the fight creates or resizes no WebGL buffer.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
 
@@ -185,6 +186,33 @@ def check_corrupt_store(page):
     check(len(warnings) == 1, f"a corrupt store gave {len(warnings)} warnings: {warnings}")
 
 
+# Counts the WebGL buffer uploads of the page from its first script on.
+GL_CALL_COUNTER = """
+(() => {
+  const calls = {bufferData: 0, bufferSubData: 0};
+  window.mbGlCalls = calls;
+  const proto = WebGL2RenderingContext.prototype, data = proto.bufferData, sub = proto.bufferSubData;
+  proto.bufferData = function (...args) { calls.bufferData++; return data.apply(this, args); };
+  proto.bufferSubData = function (...args) { calls.bufferSubData++; return sub.apply(this, args); };
+})();
+"""
+STEADY_SCRIPT = "scripts/level-full-fight.json"
+STEADY_STRETCH = (40.0, 43.0)  # unscaled seconds: robots coming on, shots flying, nothing new being built
+
+
+def check_steady_buffers(page):
+    """Over a steady stretch of the fight no buffer is created or resized
+    (bufferData): dynamic data goes into buffers sized once, updated in place."""
+    page.wait_clock("unscaled", STEADY_STRETCH[0])
+    first = page.query("clock")["frame"], page.browser.evaluate("window.mbGlCalls.bufferData")
+    page.wait_clock("unscaled", STEADY_STRETCH[1])
+    last = page.query("clock")["frame"], page.browser.evaluate("window.mbGlCalls.bufferData")
+    frames, stores = last[0] - first[0], last[1] - first[1]
+    check(frames > 0, "the page drew no frames in the fight's steady stretch")
+    check(stores == 0, f"{stores} bufferData calls in {frames} steady frames of the fight")
+    print(f"ok: no bufferData in {frames} steady frames of the fight")
+
+
 def stored_level(page):
     settings = [e for e in page.trace if e.get("event") == "setting" and e.get("key") == "currentlevel"]
     return settings[-1]["value"] if settings else None
@@ -225,6 +253,11 @@ def main():
 
         check_corrupt_store(page)
         print("ok: a corrupt store starts the first level with one warning")
+
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
+        page.url = f"{base}&bench={STEADY_SCRIPT}&dt=0.02"
+        page.open()
+        check_steady_buffers(page)
     except Failure as e:
         print(f"FAILED: {e}")
         return 1

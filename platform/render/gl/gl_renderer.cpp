@@ -74,7 +74,11 @@ constexpr int kMsaaSamples[] = {1, 4};
 constexpr double kMaxScenePixels = 800000;
 constexpr float kShadowDistance = 45.0f;  // metres of the view that get shadows
 constexpr float kShadowReach = 60.0f;
-constexpr size_t kParticleRoom = 4096;  // quads the particle buffers hold from the start  // casters up to this far towards the sun still count
+constexpr size_t kParticleRoom = 4096;
+// A mesh with a low-detail version draws it once its bounding sphere spans
+// less than this share of the screen's height (the difference is then a
+// matter of a pixel or two).
+constexpr float kLowDetailShare = 0.08f;  // quads the particle buffers hold from the start  // casters up to this far towards the sun still count
 
 struct LightSet {
   int directionalCount = 0, pointCount = 0;
@@ -98,6 +102,7 @@ struct ViewState {
   glm::mat4 shadowSlice{1.0f};   // world to the clip space of the view up to kShadowDistance
   bool shadowOn = false;
   int shadowSize = 1;
+  float focal = 1.0f;  // the projection's y scale: a height h at depth d spans h * focal / d / 2 of the screen
 };
 
 // The six planes of a clip-space volume, pointing in (a sphere is inside
@@ -460,7 +465,9 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system);
 void GlRenderer::draw_camera(RenderSystem& system, Camera& camera) {
   State& s = *state_;
   s.view.view = camera.view_matrix();
-  s.view.viewProjection = camera.projection_matrix() * s.view.view;
+  const glm::mat4 projection = camera.projection_matrix();
+  s.view.viewProjection = projection * s.view.view;
+  s.view.focal = projection[1][1];
   s.view.cameraPosition = camera.object().position();
   collect_lights(system, s.lights);
   collect_items(s, system);
@@ -631,36 +638,40 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
     if (!renderer->active_and_enabled()) continue;
     MeshPtr mesh = renderer->mesh_to_draw();
     if (!mesh || mesh->vertex_count() == 0 || mesh->index_count() == 0) continue;
-    const GpuMesh& gpu = s.resources.mesh(mesh);
+    const GpuMesh& full = s.resources.mesh(mesh);
     glm::mat4 model = renderer->object().local_to_world();
-    const glm::vec4 sphere = world_sphere(gpu, model);
+    const glm::vec4 sphere = world_sphere(full, model);
     const bool seen = view.sees(sphere);
     float depth = -(s.view.view * model[3]).z;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    // The low-detail mesh casts the shadow, and is drawn when the object is small on screen.
+    const MeshPtr low = mesh->low_detail();
+    const GpuMesh* lowGpu = low ? &s.resources.mesh(low) : nullptr;
+    const bool far = lowGpu && sphere.w * s.view.focal < kLowDetailShare * std::max(depth, 0.01f);
+    const GpuMesh& gpu = far ? *lowGpu : full;
+    const GpuMesh& casterGpu = lowGpu ? *lowGpu : full;
+    const Mesh* casterSource = low ? low.get() : mesh.get();
     const size_t firstCaster = s.candidates.size();
     bool wholeCaster = true;
-    for (size_t m = 0; m < gpu.subMeshes.size(); ++m) {
-      if (gpu.subMeshes[m].count == 0) continue;
+    for (size_t m = 0; m < full.subMeshes.size(); ++m) {
+      if (full.subMeshes[m].count == 0) continue;
       const Material* material = renderer->material_for_sub_mesh(m).get();
       if (material->shader().image_pass()) continue;
       const bool transparent = material->transparent();
-      DrawItem item{&gpu, mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, sphere,
-                    depth, 0, mirrored};
       const bool casts = !transparent && material->shader().kind() == ShaderKind::Standard;
       wholeCaster = wholeCaster && casts;
-      if (casts) {
-        item.order = static_cast<uint32_t>(s.candidates.size());
-        s.candidates.push_back(item);
-      }
-      if (!seen) continue;
+      if (casts && casterGpu.subMeshes[m].count > 0)
+        s.candidates.push_back({&casterGpu, casterSource, m, casterGpu.subMeshes[m].first, casterGpu.subMeshes[m].count,
+                                material, model, sphere, depth, static_cast<uint32_t>(s.candidates.size()), mirrored});
+      if (!seen || gpu.subMeshes[m].count == 0) continue;
       auto& list = transparent ? s.transparent : s.opaque;
-      item.order = static_cast<uint32_t>(list.size());
-      list.push_back(item);
+      list.push_back({&gpu, far ? low.get() : mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material,
+                      model, sphere, depth, static_cast<uint32_t>(list.size()), mirrored});
     }
     if (wholeCaster && s.candidates.size() - firstCaster > 1) {
       DrawItem whole = s.candidates[firstCaster];
-      const GpuMesh::Range& last = gpu.subMeshes.back();
-      whole.first = gpu.subMeshes.front().first;
+      const GpuMesh::Range& last = casterGpu.subMeshes.back();
+      whole.first = casterGpu.subMeshes.front().first;
       whole.count = last.first + last.count - whole.first;
       whole.subMesh = kWholeMesh;
       s.candidates.resize(firstCaster);

@@ -21,6 +21,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
+#include "platform/render/quality_fallback.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -130,6 +131,7 @@ class WindowRun {
     try {
       renderer_ = std::make_unique<GlRenderer>();
       renderer_->set_counting(screenshot());
+      renderer_->set_quality(options_.quality == "low" ? RenderQuality::Low : RenderQuality::High);
     } catch (const std::exception& e) {
       std::cerr << "mixblast: " << e.what() << "\n";
       return false;
@@ -177,6 +179,7 @@ class WindowRun {
       return false;
     }
     if (draw) SDL_GL_SwapWindow(window_.window());
+    if (draw && options_.quality == "auto" && !screenshot()) watch_speed(frameStart);
     if (!vsync_ && !fixedSeconds_) pace(frameStart, scene_.target_frame_rate());
     if (options_.finished && options_.finished(scene_)) return false;
     return !frame.quit;
@@ -193,6 +196,15 @@ class WindowRun {
 
  private:
   bool screenshot() const { return !options_.screenshotPath.empty(); }
+  // Measures the time from one drawn frame's start to the next.
+  void watch_speed(std::chrono::steady_clock::time_point frameStart) {
+    if (lastDrawn_ != std::chrono::steady_clock::time_point{} &&
+        fallback_.note_frame(std::chrono::duration<double, std::milli>(frameStart - lastDrawn_).count())) {
+      renderer_->set_quality(RenderQuality::Low);
+      std::cerr << "mixblast: frames are slow; drawing at low quality\n";
+    }
+    lastDrawn_ = frameStart;
+  }
   double fixed_frame_seconds() const {
     if (options_.frameSeconds > 0) return options_.frameSeconds;
     return 1.0 / std::max(scene_.target_frame_rate() > 0 ? scene_.target_frame_rate() : 60, 1);
@@ -208,6 +220,8 @@ class WindowRun {
   bool vsync_ = false;
   int status_ = 0;
   std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  QualityFallback fallback_;
   FixedPacer pacer_{options_.frameSeconds};
 };
 

@@ -15,6 +15,11 @@
 // `screenshotAtSeconds` the window's image (overlays included) is written
 // as a PNG and the run ends.
 //
+// Quality: `quality` ("high", "low" or "auto", the default) sets the
+// renderer's quality; "auto" starts at high and falls back to low for good
+// when drawn frames come slower than 30 a second on average (a slow device);
+// a screenshot run keeps its quality.
+//
 // In the browser the same frame runs from the page's animation frames:
 // `run_windowed` returns once the loop is set up, so the scene and the hooks'
 // captures must outlive it.
@@ -51,6 +56,7 @@ struct WindowOptions {
   double frameSeconds = 0;  // > 0: the fixed length of every frame
   bool realTime = false;    // with frameSeconds: fixed frames paced to real time
   bool deviceInput = true;  // false: keep the scene's own input source
+  std::string quality = "auto";  // "high", "low" or "auto"
 
   // After every frame; returning true ends the run (a script played out).
   std::function<bool(Scene&)> finished;
