@@ -200,9 +200,15 @@ STEADY_SCRIPT = "scripts/level-full-fight.json"
 STEADY_STRETCH = (40.0, 43.0)  # unscaled seconds: robots coming on, shots flying, nothing new being built
 
 
-def check_steady_buffers(page):
+def check_steady_buffers(browser, page, base):
     """Over a steady stretch of the fight no buffer is created or resized
-    (bufferData): dynamic data goes into buffers sized once, updated in place."""
+    (bufferData): dynamic data goes into buffers sized once, updated in place.
+    The fight's script plays unpaced (the bench page) on the script's own
+    540 x 960 canvas, where its taps land."""
+    browser.send("Emulation.setDeviceMetricsOverride", **VIEW)
+    browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
+    page.url = f"{base}&bench={STEADY_SCRIPT}&dt=0.02"
+    page.open()
     page.wait_clock("unscaled", STEADY_STRETCH[0])
     first = page.query("clock")["frame"], page.browser.evaluate("window.mbGlCalls.bufferData")
     page.wait_clock("unscaled", STEADY_STRETCH[1])
@@ -254,10 +260,7 @@ def main():
         check_corrupt_store(page)
         print("ok: a corrupt store starts the first level with one warning")
 
-        browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
-        page.url = f"{base}&bench={STEADY_SCRIPT}&dt=0.02"
-        page.open()
-        check_steady_buffers(page)
+        check_steady_buffers(browser, page, base)
     except Failure as e:
         print(f"FAILED: {e}")
         return 1

@@ -78,7 +78,8 @@ constexpr size_t kParticleRoom = 4096;
 // A mesh with a low-detail version draws it once its bounding sphere spans
 // less than this share of the screen's height (the difference is then a
 // matter of a pixel or two).
-constexpr float kLowDetailShare = 0.08f;  // quads the particle buffers hold from the start  // casters up to this far towards the sun still count
+constexpr float kLowDetailShare = 0.06f;
+constexpr float kLowDetailCasterShare = 1e9f;  // quads the particle buffers hold from the start  // casters up to this far towards the sun still count
 
 struct LightSet {
   int directionalCount = 0, pointCount = 0;
@@ -99,7 +100,7 @@ struct ViewState {
   glm::mat4 view{1.0f}, viewProjection{1.0f};
   glm::vec3 cameraPosition{0.0f};
   glm::mat4 shadowMatrix{1.0f};  // world to the shadow map's clip space
-  glm::mat4 shadowSlice{1.0f};   // world to the clip space of the view up to kShadowDistance
+  float shadowDepth = 0.0f;      // the shadow map's depth along the light
   bool shadowOn = false;
   int shadowSize = 1;
   float focal = 1.0f;  // the projection's y scale: a height h at depth d spans h * focal / d / 2 of the screen
@@ -510,8 +511,7 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
   float nearPlane = camera.nearClipPlane, farPlane = std::min(camera.farClipPlane, kShadowDistance);
   glm::mat4 slice = camera.projection_matrix(nearPlane, farPlane);
-  s.view.shadowSlice = slice * s.view.view;
-  glm::mat4 toWorld = glm::inverse(s.view.shadowSlice);
+  glm::mat4 toWorld = glm::inverse(slice * s.view.view);
   glm::vec3 corners[8];
   glm::vec3 center(0.0f);
   for (int i = 0; i < 8; ++i) {
@@ -532,6 +532,7 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - reach,
                                     -c.z + radius);
   lightViewProjection = projection * lightView;
+  s.view.shadowDepth = 2.0f * radius + reach;
   return true;
 }
 
@@ -566,12 +567,14 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glUniformMatrix4fv(s.resources.depth_view_projection(), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
   // Casters need no material: one draw per mesh range (unlit things, like
   // the sky and glows, cast none), and only those inside the map's volume
-  // whose shadow can fall on the shadowed part of the view.
+  // whose shadow can fall inside the view (swept along the light through the
+  // whole depth of the map, as a low sun's long shadows go; what lies past
+  // the shadow distance but inside the map's square receives shadows too).
   s.casters.clear();
-  const Frustum volume(lightViewProjection), slice(s.view.shadowSlice);
+  const Frustum volume(lightViewProjection), seen(s.view.viewProjection);
   const glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
   for (const DrawItem& item : s.candidates)
-    if (volume.sees(item.sphere) && slice.reaches(item.sphere, dir, kShadowReach)) s.casters.push_back(item);
+    if (volume.sees(item.sphere) && seen.reaches(item.sphere, dir, s.view.shadowDepth)) s.casters.push_back(item);
   std::sort(s.casters.begin(), s.casters.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.first != b.first ? a.first < b.first : a.order < b.order;
   });
@@ -644,13 +647,17 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
     const bool seen = view.sees(sphere);
     float depth = -(s.view.view * model[3]).z;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    // The low-detail mesh casts the shadow, and is drawn when the object is small on screen.
+    // The low-detail mesh is drawn when the object is small on screen, and
+    // casts its shadow unless the object is big there (where the simpler
+    // silhouette would shadow the object's own edges).
     const MeshPtr low = mesh->low_detail();
     const GpuMesh* lowGpu = low ? &s.resources.mesh(low) : nullptr;
-    const bool far = lowGpu && sphere.w * s.view.focal < kLowDetailShare * std::max(depth, 0.01f);
+    const float share = sphere.w * s.view.focal / std::max(depth, 0.01f);  // of the screen's height
+    const bool far = lowGpu && share < kLowDetailShare;
+    const bool lowCaster = lowGpu && share < kLowDetailCasterShare;
     const GpuMesh& gpu = far ? *lowGpu : full;
-    const GpuMesh& casterGpu = lowGpu ? *lowGpu : full;
-    const Mesh* casterSource = low ? low.get() : mesh.get();
+    const GpuMesh& casterGpu = lowCaster ? *lowGpu : full;
+    const Mesh* casterSource = lowCaster ? low.get() : mesh.get();
     const size_t firstCaster = s.candidates.size();
     bool wholeCaster = true;
     for (size_t m = 0; m < full.subMeshes.size(); ++m) {

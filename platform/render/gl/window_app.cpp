@@ -201,7 +201,7 @@ class WindowRun {
     if (lastDrawn_ != std::chrono::steady_clock::time_point{} &&
         fallback_.note_frame(std::chrono::duration<double, std::milli>(frameStart - lastDrawn_).count())) {
       renderer_->set_quality(RenderQuality::Low);
-      std::cerr << "mixblast: frames are slow; drawing at low quality\n";
+      std::cout << "render: frames come slower than 30 a second; drawing at low quality" << std::endl;
     }
     lastDrawn_ = frameStart;
   }
