@@ -3,7 +3,7 @@
 road played with touch events reaches the verdict, stores the next level
 index and unlocks the sound, the stored index survives a reload of the page,
 a corrupt store starts the first level with one warning, and a steady stretch
-of the fight creates or resizes no WebGL buffer.
+of the road's scenario creates or resizes no WebGL buffer.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
 
@@ -186,37 +186,40 @@ def check_corrupt_store(page):
     check(len(warnings) == 1, f"a corrupt store gave {len(warnings)} warnings: {warnings}")
 
 
-# Counts the WebGL buffer uploads of the page from its first script on.
+# Counts the page's WebGL buffer uploads from its first script on, and notes
+# the count when the game's clock passes each of STEADY_STRETCH's times.
+STEADY_STRETCH = (35.0, 40.0)  # unscaled seconds of the freeze road: the city snowing, nothing new being built
 GL_CALL_COUNTER = """
 (() => {
-  const calls = {bufferData: 0, bufferSubData: 0};
+  const calls = {bufferData: 0, bufferSubData: 0, marks: []};
   window.mbGlCalls = calls;
   const proto = WebGL2RenderingContext.prototype, data = proto.bufferData, sub = proto.bufferSubData;
   proto.bufferData = function (...args) { calls.bufferData++; return data.apply(this, args); };
   proto.bufferSubData = function (...args) { calls.bufferSubData++; return sub.apply(this, args); };
+  const times = %s;
+  const watch = () => {
+    if (typeof Module !== 'undefined' && Module.calledRun && calls.marks.length < times.length) {
+      const clock = JSON.parse(Module.ccall('mb_query', 'string', ['string'], ['clock']));
+      if (clock && clock.unscaled >= times[calls.marks.length])
+        calls.marks.push({frame: clock.frame, bufferData: calls.bufferData});
+    }
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
 })();
-"""
-STEADY_SCRIPT = "scripts/level-full-fight.json"
-STEADY_STRETCH = (40.0, 43.0)  # unscaled seconds: robots coming on, shots flying, nothing new being built
+""" % json.dumps(STEADY_STRETCH)
 
 
-def check_steady_buffers(browser, page, base):
-    """Over a steady stretch of the fight no buffer is created or resized
-    (bufferData): dynamic data goes into buffers sized once, updated in place.
-    The fight's script plays unpaced (the bench page) on the script's own
-    540 x 960 canvas, where its taps land."""
-    browser.send("Emulation.setDeviceMetricsOverride", **VIEW)
-    browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
-    page.url = f"{base}&bench={STEADY_SCRIPT}&dt=0.02"
-    page.open()
-    page.wait_clock("unscaled", STEADY_STRETCH[0])
-    first = page.query("clock")["frame"], page.browser.evaluate("window.mbGlCalls.bufferData")
-    page.wait_clock("unscaled", STEADY_STRETCH[1])
-    last = page.query("clock")["frame"], page.browser.evaluate("window.mbGlCalls.bufferData")
-    frames, stores = last[0] - first[0], last[1] - first[1]
-    check(frames > 0, "the page drew no frames in the fight's steady stretch")
-    check(stores == 0, f"{stores} bufferData calls in {frames} steady frames of the fight")
-    print(f"ok: no bufferData in {frames} steady frames of the fight")
+def check_steady_buffers(page):
+    """Over a steady stretch of the road's scenario no buffer was created or
+    resized (bufferData): dynamic data goes into buffers sized once and
+    updated in place."""
+    marks = page.browser.evaluate("window.mbGlCalls.marks")
+    check(len(marks) == 2, f"the road's clock did not pass {STEADY_STRETCH} ({marks})")
+    frames, stores = marks[1]["frame"] - marks[0]["frame"], marks[1]["bufferData"] - marks[0]["bufferData"]
+    check(frames > 0, "the page drew no frames in the steady stretch")
+    check(stores == 0, f"{stores} bufferData calls in {frames} steady frames of the freeze")
+    print(f"ok: no bufferData in {frames} steady frames of the freeze ({STEADY_STRETCH[0]}-{STEADY_STRETCH[1]} s)")
 
 
 def stored_level(page):
@@ -239,10 +242,12 @@ def main():
 
         # The road on a small canvas: software WebGL draws it several times faster.
         browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
         page.url = f"{base}&autoplay={ROAD}"
         page.open()
         road = play_road(page)
         print(f"ok: the autoplay road {ROAD} played by touch events ({len(road)} milestones)")
+        check_steady_buffers(page)
         page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
                   "the road ended without a verdict storing the next level")
         check(stored_level(page) == 1, f"the verdict stored level {stored_level(page)}, not 1")
@@ -260,7 +265,6 @@ def main():
         check_corrupt_store(page)
         print("ok: a corrupt store starts the first level with one warning")
 
-        check_steady_buffers(browser, page, base)
     except Failure as e:
         print(f"FAILED: {e}")
         return 1
