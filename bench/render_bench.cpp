@@ -175,10 +175,15 @@ void BM_RenderLevel(benchmark::State& state, const LevelMoment& moment, glm::ive
       mb::InputScript::from_file(kSourceDir + "/scenes/scripts/level-full-" + moment.script + ".json");
   mb::install_script_hooks(script);
   scene.set_input_source(&script);
+  // The script's taps are in 540 x 960 pixels: the road is played on that
+  // screen, then the screen takes its size for a last frame (the camera and
+  // the UI fit it) before the drawing.
   glm::ivec2 size = window.drawable_size();
-  scene.input().set_screen_size(glm::vec2(size));
+  scene.input().set_screen_size(glm::vec2(540, 960));
   scene.load_file(kSourceDir + "/scenes/level.json");
   while (scene.unscaled_time() < moment.seconds) scene.step(0.02);
+  scene.input().set_screen_size(glm::vec2(size));
+  scene.step(0.02);
   mb::RenderSystem& render = scene.system<mb::RenderSystem>();
   renderer.set_output_size(size);
   render.set_backend(&renderer);
