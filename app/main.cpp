@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--linger", play.lingerSeconds, "seconds the window stays after the script or autoplay ends")
       ->capture_default_str()->check(CLI::NonNegativeNumber);
   playCmd->add_flag("--stay", play.stay, "keep the window open after the script or autoplay ends");
+  playCmd->add_option("--quality", play.quality, "render quality: high, low, or auto (high, low when frames are slow)")
+      ->capture_default_str()->check(CLI::IsMember({"high", "low", "auto"}));
   add_common(*playCmd, play);
 
   mb::app::RunOptions run;

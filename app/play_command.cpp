@@ -61,6 +61,7 @@ int run_play(const PlayOptions& options) {
     window.height = options.height;
     window.screenshotPath = options.screenshotPath;
     window.screenshotAtSeconds = options.screenshotAtSeconds;
+    window.quality = options.quality;
     window.deviceInput = !input.active();
     pace_scripted_input(window, options, input);
     window.onStart = [&](WindowFrame& frame) {

@@ -45,6 +45,7 @@ struct PlayOptions : CommonOptions {
   bool inspector = false;
   double lingerSeconds = 3.0;  // after a script or road ends, before the window closes
   bool stay = false;           // keep the window open after the script or road
+  std::string quality = "auto";  // render quality: "high", "low" or "auto"
 };
 
 }  // namespace mb::app

@@ -7,10 +7,19 @@
 //                         glFinish) of N lit boxes in four materials under a
 //                         directional light. Needs a display (run under
 //                         xvfb-run); skipped without one. Informational only.
-//   BM_RenderFrame/level-STAGE  the drawing of one frame (render phase plus
-//                         glFinish) of the level scene at a moment of a
-//                         stage, reached by playing a full-level script;
-//                         draw calls and triangles as counters. Needs a display.
+//   BM_RenderFrame/level-STAGE/WxH  the drawing of one frame (render phase
+//                         plus glFinish) of the level scene at a moment of a
+//                         stage, reached by playing a full-level script, at
+//                         540x960 and at 1080x2400. Counters, from one counted
+//                         frame (the GL's pipeline statistics): draw calls,
+//                         triangles and vertices of every pass, fragment
+//                         shader invocations per output pixel of the main
+//                         pass (fragsPerPx) and of the shadow and post passes,
+//                         GPU memory resident (gpuMB), bytes uploaded
+//                         (uploadKB) and buffers created or resized in a
+//                         steady frame (bufferStores). Needs a display; run it
+//                         with LP_NUM_THREADS=1 and =3 for Mesa's one and three
+//                         rasteriser threads.
 //   BM_LoadModels         reading every model of assets/models/ (no cache).
 //   BM_LoadLevelScene     loading scenes/level.json with all its models (the
 //                         per-process model cache warm after the first).
@@ -21,6 +30,7 @@
 #include <filesystem>
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include "platform/render/camera.h"
@@ -143,18 +153,18 @@ struct LevelMoment {
 };
 
 const LevelMoment kMoments[] = {
-    {"opening", "fight", 2.0},  {"stirring", "fight", 18.0}, {"fight", "fight", 44.0},
+    {"opening", "fight", 2.0},  {"stirring", "fight", 18.0}, {"mixing-bar", "fight", 31.0}, {"fight", "fight", 44.0},
     {"freeze", "freeze", 45.0}, {"fire", "fire", 46.0},      {"monkeys", "monkeys", 44.0},
 };
 
-void BM_RenderLevel(benchmark::State& state, const LevelMoment& moment) {
+void BM_RenderLevel(benchmark::State& state, const LevelMoment& moment, glm::ivec2 screen) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run under xvfb-run to measure GL frames");
     return;
   }
   mb::GlWindow window;
   std::string error;
-  if (!window.open("render bench", {540, 960}, false, error)) {
+  if (!window.open("render bench", screen, false, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -165,30 +175,49 @@ void BM_RenderLevel(benchmark::State& state, const LevelMoment& moment) {
       mb::InputScript::from_file(kSourceDir + "/scenes/scripts/level-full-" + moment.script + ".json");
   mb::install_script_hooks(script);
   scene.set_input_source(&script);
+  // The script's taps are in 540 x 960 pixels: the road is played on that
+  // screen, then the screen takes its size for a last frame (the camera and
+  // the UI fit it) before the drawing.
   glm::ivec2 size = window.drawable_size();
-  scene.input().set_screen_size(glm::vec2(size));
+  scene.input().set_screen_size(glm::vec2(540, 960));
   scene.load_file(kSourceDir + "/scenes/level.json");
   while (scene.unscaled_time() < moment.seconds) scene.step(0.02);
+  scene.input().set_screen_size(glm::vec2(size));
+  scene.step(0.02);
   mb::RenderSystem& render = scene.system<mb::RenderSystem>();
   renderer.set_output_size(size);
   render.set_backend(&renderer);
   render.render();  // uploads
   glFinish();
+  renderer.set_counting(true);
+  render.render();
+  const mb::GpuCounts counts = renderer.counts();
+  renderer.set_counting(false);
   for (auto _ : state) {
     render.render();
     glFinish();
   }
+  const double pixels = double(size.x) * double(size.y);
   state.counters["drawCalls"] = render.stats().drawCalls;
   state.counters["triangles"] = render.stats().triangles;
+  state.counters["vertices"] = double(counts.vertices());
+  state.counters["fragsPerPx"] = double(counts.pass(mb::GlPass::Main).fragments) / pixels;
+  state.counters["shadowFragsPerPx"] = double(counts.pass(mb::GlPass::Shadow).fragments) / pixels;
+  state.counters["postFragsPerPx"] = double(counts.pass(mb::GlPass::Post).fragments) / pixels;
+  state.counters["gpuMB"] = double(counts.gpuMemoryBytes) / (1 << 20);
+  state.counters["uploadKB"] = double(counts.uploadBytes) / 1024;
+  state.counters["bufferStores"] = counts.bufferStores;
   render.set_backend(nullptr);
   scene.set_input_source(nullptr);
 }
 
 [[maybe_unused]] const bool kLevelFrames = [] {
-  for (const LevelMoment& m : kMoments)
-    benchmark::RegisterBenchmark((std::string("BM_RenderFrame/level-") + m.stage).c_str(),
-                                 [&m](benchmark::State& state) { BM_RenderLevel(state, m); })
-        ->Unit(benchmark::kMillisecond);
+  for (glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1080, 2400)})
+    for (const LevelMoment& m : kMoments)
+      benchmark::RegisterBenchmark(
+          fmt::format("BM_RenderFrame/level-{}/{}x{}", m.stage, screen.x, screen.y).c_str(),
+          [&m, screen](benchmark::State& state) { BM_RenderLevel(state, m, screen); })
+          ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

@@ -11,6 +11,20 @@ from kit import ball, box, capsule, cyl, node, part, run, shape_key  # noqa: E40
 FLOOR_M = 2.6  # storey height the scene's window rows use
 
 
+def without_inner_face(window):
+    """A window pane set into a wall: its face inside the wall is never seen, so it goes."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(window.obj.data)
+    bm.normal_update()
+    outer = max(bm.faces, key=lambda f: f.calc_center_median().dot(f.normal))
+    inner = [f for f in bm.faces if f.normal.dot(outer.normal) < -0.99]
+    bmesh.ops.delete(bm, geom=inner, context="FACES")
+    bm.to_mesh(window.obj.data)
+    bm.free()
+    return window
+
+
 def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
     """A storeyed block standing on y=0: window rows every 2.6 m on all four sides, a door in
     front (+Z), a cornice and a roof. Nodes: Building > Body, Windows, Roof."""
@@ -33,7 +47,7 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
                         pos, size = (t * span, y, s * off), (1.0, 1.3, 0.16)
                     else:
                         pos, size = (s * off, y, t * span), (0.16, 1.3, 1.0)
-                    windows.append(box("FreezeGlass", size, pos, bevel=0))
+                    windows.append(without_inner_face(box("FreezeGlass", size, pos, bevel=0)))
     node("Windows", windows, root)
     top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12),
            box("FreezeRoof", (1.4, 0.9, 1.2), (width * 0.2, height + 0.6, -depth * 0.15), bevel=0.1)]

@@ -305,7 +305,54 @@ def export(file_name, out_dir=MODELS_DIR, animations=False, skins=False):
         export_cameras=False, export_lights=False, export_extras=False)
     _strip_name_suffixes(path)
     print("MODEL %-28s %6d tris %7d bytes" % (file_name, tris, os.path.getsize(path)))
+    if out_dir == MODELS_DIR:
+        export_low_detail(file_name, animations, skins)
     return path
+
+
+LOD_DIR = os.path.join(MODELS_DIR, "lod")
+LOD_RATIO = 0.35      # share of triangles a low-detail mesh keeps
+LOD_MIN_TRIS = 160    # meshes smaller than this keep their triangles
+
+
+def export_low_detail(file_name, animations, skins):
+    """Writes the same node tree with each busy static mesh decimated, to
+    assets/models/lod/: the game draws it for shadows and far away. Small
+    meshes, and those with shape keys or a skin (the game deforms those
+    itself), are left out: their nodes have no mesh there."""
+    decimated, emptied = [], []
+    empty = bpy.data.meshes.new("lod-empty")
+    for obj in bpy.data.objects:
+        if obj.type != "MESH":
+            continue
+        if obj.data.shape_keys or any(m.type == "ARMATURE" for m in obj.modifiers) or triangles(obj) < LOD_MIN_TRIS:
+            emptied.append((obj, obj.data))  # the node stays, without a mesh: the game keeps the full one
+            obj.data = empty
+            continue
+        mod = obj.modifiers.new("lod", "DECIMATE")
+        mod.decimate_type = "COLLAPSE"
+        mod.ratio = LOD_RATIO
+        mod.use_collapse_triangulate = True
+        decimated.append((obj, mod))
+    if not decimated:
+        for obj, data in emptied:
+            obj.data = data
+        return
+    os.makedirs(LOD_DIR, exist_ok=True)
+    path = os.path.join(LOD_DIR, file_name)
+    tris = sum(triangles(o) for o in bpy.data.objects if o.type == "MESH")
+    bpy.ops.export_scene.gltf(
+        filepath=path, export_format="GLB", export_apply=True, export_yup=True,
+        export_texcoords=False, export_normals=True, export_tangents=False,
+        export_materials="EXPORT", export_colors=False, export_morph=True,
+        export_morph_normal=True, export_skins=skins, export_animations=animations,
+        export_cameras=False, export_lights=False, export_extras=False)
+    _strip_name_suffixes(path)
+    for obj, mod in decimated:
+        obj.modifiers.remove(mod)
+    for obj, data in emptied:
+        obj.data = data
+    print("LOD   %-28s %6d tris %7d bytes" % (file_name, tris, os.path.getsize(path)))
 
 
 def _strip_name_suffixes(path):

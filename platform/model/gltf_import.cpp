@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -628,6 +629,31 @@ ModelPtr load_model(const std::string& path, std::string& error) {
   });
 }
 
+// The art exports lod/NAME.glb beside NAME.glb: the same node tree, with the
+// busy meshes simplified. Each mesh node gets its counterpart (same path, the
+// same sub-meshes) as its low-detail mesh; a missing file means none, and an
+// unreadable one is said and left out.
+static void attach_low_detail(const Model& model, const std::string& path) {
+  const std::filesystem::path lodPath = std::filesystem::path(path).parent_path() / "lod" / std::filesystem::path(path).filename();
+  std::error_code ec;
+  if (!std::filesystem::exists(lodPath, ec)) return;
+  std::string error;
+  ModelPtr lod = load_model(lodPath.string(), error);
+  if (!lod) {
+    std::cerr << "mixblast: " << lodPath.string() << ": " << error << " (drawn without its low-detail meshes)\n";
+    return;
+  }
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    const MeshPtr& mesh = model.nodes[i].mesh;
+    if (!mesh) continue;
+    const int other = lod->find_node(model.node_path(static_cast<int>(i)));
+    if (other < 0) continue;
+    const MeshPtr& low = lod->nodes[static_cast<size_t>(other)].mesh;
+    if (low && low->sub_mesh_count() == mesh->sub_mesh_count() && low->index_count() < mesh->index_count())
+      mesh->set_low_detail(low);
+  }
+}
+
 std::mutex ModelCache::mutex_;
 std::map<std::string, ModelPtr> ModelCache::models_;
 
@@ -635,6 +661,7 @@ ModelPtr ModelCache::shared(const std::string& path, std::string& error) {
   std::lock_guard lock(mutex_);
   if (auto it = models_.find(path); it != models_.end()) return it->second;
   ModelPtr model = load_model(path, error);
+  if (model) attach_low_detail(*model, path);
   if (model) models_[path] = model;
   return model;
 }

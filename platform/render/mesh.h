@@ -117,6 +117,15 @@ class Mesh {
   // A deep copy (vertices, sub-meshes, blend shapes), not registered anywhere.
   std::shared_ptr<Mesh> clone(std::string name) const;
 
+  // A simpler mesh of the same shape and sub-meshes (fewer triangles), which
+  // the renderer draws for shadows and far away; null when there is none, or
+  // once this mesh has changed since it was given.
+  std::shared_ptr<Mesh> low_detail() const { return lowDetailVersion_ == version_ ? lowDetail_ : nullptr; }
+  void set_low_detail(std::shared_ptr<Mesh> mesh) {
+    lowDetail_ = std::move(mesh);
+    lowDetailVersion_ = version_;
+  }
+
  private:
   void drop_out_of_range_triangles();
 
@@ -133,6 +142,8 @@ class Mesh {
   uint64_t version_ = 1;
   uint64_t topologyVersion_ = 1;
   bool normalsStale_ = false;
+  std::shared_ptr<Mesh> lowDetail_;
+  uint64_t lowDetailVersion_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

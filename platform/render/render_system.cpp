@@ -38,15 +38,26 @@ void RenderSystem::render() {
   if (backend_) backend_->begin_frame(*this);
   // Hooks may switch cameras on or off; walk a copy of the order.
   renderOrder_ = cameras_in_draw_order();
-  for (Camera* camera : renderOrder_) {
+  for (size_t i = 0; i < renderOrder_.size(); ++i) {
+    Camera* camera = renderOrder_[i];
     if (!camera->active_and_enabled()) continue;
     currentCamera_ = camera;
-    if (backend_) backend_->draw_camera(*this, *camera);
+    currentHidden_ = hidden_by_later_camera(i);
+    if (backend_ && !currentHidden_) backend_->draw_camera(*this, *camera);
     stats_.camerasDrawn++;
     run_after_render(*camera);
     currentCamera_ = nullptr;
+    currentHidden_ = false;
   }
   if (backend_) backend_->end_frame(*this);
+}
+
+// A later camera that clears to its colour covers the whole image (cameras
+// have no viewports of their own), so nothing drawn before it shows.
+bool RenderSystem::hidden_by_later_camera(size_t index) const {
+  for (size_t j = index + 1; j < renderOrder_.size(); ++j)
+    if (renderOrder_[j]->active_and_enabled() && renderOrder_[j]->clearFlags == CameraClear::SolidColor) return true;
+  return false;
 }
 
 void RenderSystem::run_after_render(Camera& camera) {
@@ -62,7 +73,7 @@ void RenderSystem::run_after_render(Camera& camera) {
 void RenderSystem::draw_image_pass(const Material& material) {
   if (!currentCamera_) return;
   stats_.imagePasses++;
-  if (backend_ && material.shader().image_pass()) backend_->image_pass(*this, material);
+  if (backend_ && !currentHidden_ && material.shader().image_pass()) backend_->image_pass(*this, material);
 }
 
 }  // namespace mb

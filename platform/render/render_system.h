@@ -7,7 +7,9 @@
 // `depth` (among equals, in the order they were switched on):
 //   1. the backend, if one is attached (a GL context exists), draws the
 //      camera's view: opaque objects, then transparent ones back to front,
-//      then particles;
+//      then particles (unless a later camera that is on clears to its
+//      colour: that one covers the whole image, so this one's drawing and
+//      image passes are left out);
 //   2. `on_after_render` runs for every live component on the camera's
 //      object, in component order; a component may draw an image pass here.
 // Step 2 runs headless too, so a headless run does the same game work as a
@@ -87,12 +89,14 @@ class RenderSystem : public SceneSystem {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
   }
   void run_after_render(Camera& camera);
+  bool hidden_by_later_camera(size_t index) const;
 
   Scene& scene_;
   RenderSettings settings_;
   RenderAssets assets_;
   RenderBackend* backend_ = nullptr;
   Camera* currentCamera_ = nullptr;
+  bool currentHidden_ = false;  // a later camera covers what this one would draw
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;

@@ -3,7 +3,8 @@
 page holds game time and sound and shows PAUSED back in front until a tap, a
 whole road played with touch events reaches the verdict (drawn again after a
 lost WebGL context comes back), stores the next level index and unlocks the
-sound, the stored index survives a reload of the page, and a corrupt store
+sound, a steady stretch of the road's scenario creates or resizes no WebGL
+buffer, the stored index survives a reload of the page, and a corrupt store
 starts the first level with one warning.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
@@ -275,6 +276,42 @@ def check_corrupt_store(page):
     check(len(warnings) == 1, f"a corrupt store gave {len(warnings)} warnings: {warnings}")
 
 
+# Counts the page's WebGL buffer uploads from its first script on, and notes
+# the count when the game's clock passes each of STEADY_STRETCH's times.
+STEADY_STRETCH = (35.0, 40.0)  # unscaled seconds of the freeze road: the city snowing, nothing new being built
+GL_CALL_COUNTER = """
+(() => {
+  const calls = {bufferData: 0, bufferSubData: 0, marks: []};
+  window.mbGlCalls = calls;
+  const proto = WebGL2RenderingContext.prototype, data = proto.bufferData, sub = proto.bufferSubData;
+  proto.bufferData = function (...args) { calls.bufferData++; return data.apply(this, args); };
+  proto.bufferSubData = function (...args) { calls.bufferSubData++; return sub.apply(this, args); };
+  const times = %s;
+  const watch = () => {
+    if (typeof Module !== 'undefined' && Module.calledRun && calls.marks.length < times.length) {
+      const clock = JSON.parse(Module.ccall('mb_query', 'string', ['string'], ['clock']));
+      if (clock && clock.unscaled >= times[calls.marks.length])
+        calls.marks.push({frame: clock.frame, bufferData: calls.bufferData});
+    }
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+})();
+""" % json.dumps(STEADY_STRETCH)
+
+
+def check_steady_buffers(page):
+    """Over a steady stretch of the road's scenario no buffer was created or
+    resized (bufferData): dynamic data goes into buffers sized once and
+    updated in place."""
+    marks = page.browser.evaluate("window.mbGlCalls.marks")
+    check(len(marks) == 2, f"the road's clock did not pass {STEADY_STRETCH} ({marks})")
+    frames, stores = marks[1]["frame"] - marks[0]["frame"], marks[1]["bufferData"] - marks[0]["bufferData"]
+    check(frames > 0, "the page drew no frames in the steady stretch")
+    check(stores == 0, f"{stores} bufferData calls in {frames} steady frames of the freeze")
+    print(f"ok: no bufferData in {frames} steady frames of the freeze ({STEADY_STRETCH[0]}-{STEADY_STRETCH[1]} s)")
+
+
 def stored_level(page):
     settings = [e for e in page.trace if e.get("event") == "setting" and e.get("key") == "currentlevel"]
     return settings[-1]["value"] if settings else None
@@ -297,6 +334,7 @@ def main():
 
         # The road on a small canvas: software WebGL draws it several times faster.
         browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
         page.url = f"{base}&autoplay={ROAD}"
         page.open()
         context_loss = ContextLoss()
@@ -304,6 +342,7 @@ def main():
         check(context_loss.stage == "checked", f"the road ended with the context {context_loss.stage}")
         print(f"ok: the autoplay road {ROAD} played by touch events ({len(road)} milestones)")
         print("ok: a lost WebGL context comes back and the level is drawn again")
+        check_steady_buffers(page)
         page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
                   "the road ended without a verdict storing the next level")
         check(stored_level(page) == 1, f"the verdict stored level {stored_level(page)}, not 1")
@@ -320,6 +359,7 @@ def main():
 
         check_corrupt_store(page)
         print("ok: a corrupt store starts the first level with one warning")
+
     except Failure as e:
         print(f"FAILED: {e}")
         return 1

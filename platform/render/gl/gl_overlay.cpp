@@ -62,14 +62,14 @@ GlOverlay::~GlOverlay() {
   glDeleteProgram(program_);
 }
 
-void GlOverlay::upload(std::span<const OverlayVertex> vertices) {
+void GlOverlay::upload(GlCounters& counters, std::span<const OverlayVertex> vertices) {
   size_t bytes = vertices.size_bytes();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (bytes > vboCapacity_) {
     vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    counters.buffer_data(GL_ARRAY_BUFFER, vboCapacity_, nullptr, GL_DYNAMIC_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  counters.buffer_sub_data(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
 }
 
 void GlOverlay::draw(GlResources& resources, std::span<const OverlayVertex> vertices,
@@ -85,7 +85,7 @@ void GlOverlay::draw(GlResources& resources, std::span<const OverlayVertex> vert
   glUniform2f(windowUniform_, float(windowSize.x), float(windowSize.y));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  upload(vertices);
+  upload(resources.counters(), vertices);
   for (const OverlayBatch& batch : batches) {
     bool textured = batch.texture && batch.fill != OverlayFill::Plain;
     GLuint texture = textured ? resources.texture(batch.texture) : resources.builtin_texture("White");

@@ -12,6 +12,7 @@
 
 namespace mb {
 
+class GlCounters;
 class GlResources;
 
 class GlOverlay {
@@ -23,9 +24,10 @@ class GlOverlay {
 
   void draw(GlResources& resources, std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
             glm::ivec2 windowSize);
+  size_t buffer_bytes() const { return vboCapacity_; }
 
  private:
-  void upload(std::span<const OverlayVertex> vertices);
+  void upload(GlCounters& counters, std::span<const OverlayVertex> vertices);
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint windowUniform_ = -1, modeUniform_ = -1;

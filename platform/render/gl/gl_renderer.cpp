@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/gl/gl_api.h"
@@ -26,6 +27,8 @@ namespace mb {
 
 namespace {
 
+constexpr size_t kWholeMesh = SIZE_MAX;  // DrawItem::subMesh of a caster drawing every part
+
 struct DrawItem {
   const GpuMesh* mesh;
   const Mesh* source;  // the CPU mesh and the sub-mesh drawn
@@ -33,7 +36,8 @@ struct DrawItem {
   GLsizei first, count;
   const Material* material;
   glm::mat4 model;
-  float viewDepth;  // larger is farther
+  glm::vec4 sphere;  // world centre and radius round the whole mesh
+  float viewDepth;   // larger is farther
   uint32_t order;   // collection order, to keep sorting stable without a buffer
   bool mirrored;    // a negative scale turns the triangles round
 };
@@ -61,9 +65,21 @@ struct Batch {
   size_t firstInstance;  // in the frame's instance buffer
 };
 
-constexpr int kShadowMapSize = 2048;
+// The shadow map's side and the samples per pixel at each quality.
+constexpr int kShadowMapSize[] = {1024, 2048};
+constexpr int kMsaaSamples[] = {1, 4};
+// The scene is drawn in at most this many pixels: a phone's dense screen
+// gets a smaller image, scaled up as it is copied out (the overlays are drawn
+// after, at the screen's own size). A 540 x 960 screen is drawn as it is.
+constexpr double kMaxScenePixels = 800000;
 constexpr float kShadowDistance = 45.0f;  // metres of the view that get shadows
-constexpr int kMsaaSamples = 4;
+constexpr float kShadowReach = 60.0f;
+constexpr size_t kParticleRoom = 4096;
+// A mesh with a low-detail version draws it once its bounding sphere spans
+// less than this share of the screen's height (the difference is then a
+// matter of a pixel or two).
+constexpr float kLowDetailShare = 0.06f;
+constexpr float kLowDetailCasterShare = 1e9f;  // quads the particle buffers hold from the start  // casters up to this far towards the sun still count
 
 struct LightSet {
   int directionalCount = 0, pointCount = 0;
@@ -84,8 +100,44 @@ struct ViewState {
   glm::mat4 view{1.0f}, viewProjection{1.0f};
   glm::vec3 cameraPosition{0.0f};
   glm::mat4 shadowMatrix{1.0f};  // world to the shadow map's clip space
+  float shadowDepth = 0.0f;      // the shadow map's depth along the light
   bool shadowOn = false;
+  int shadowSize = 1;
+  float focal = 1.0f;  // the projection's y scale: a height h at depth d spans h * focal / d / 2 of the screen
 };
+
+// The six planes of a clip-space volume, pointing in (a sphere is inside
+// when its signed distance to all six is more than minus its radius).
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 row[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = row[3] + row[i];
+      planes[2 * i + 1] = row[3] - row[i];
+    }
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool sees(const glm::vec4& sphere) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
+    return true;
+  }
+  // Whether the sphere swept `length` along `direction` touches the volume.
+  bool reaches(const glm::vec4& sphere, glm::vec3 direction, float length) const {
+    for (const glm::vec4& p : planes) {
+      const float start = glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w;
+      if (std::max(start, start + glm::dot(glm::vec3(p), direction) * length) < -sphere.w) return false;
+    }
+    return true;
+  }
+};
+
+glm::vec4 world_sphere(const GpuMesh& gpu, const glm::mat4& model) {
+  const float scale = std::sqrt(std::max({glm::dot(model[0], model[0]), glm::dot(model[1], model[1]),
+                                          glm::dot(model[2], model[2])}));
+  return glm::vec4(glm::vec3(model * glm::vec4(gpu.center, 1.0f)), gpu.radius * scale);
+}
 
 }  // namespace
 
@@ -94,17 +146,20 @@ struct GlRenderer::State {
   GlOverlay overlay;
   glm::ivec2 outputSize{1, 1};
   glm::ivec2 targetSize{0, 0};
-  GLuint framebuffers[2] = {0, 0};
+  GLuint framebuffers[2] = {0, 0};  // the second is made for the first image pass
   GLuint colorTextures[2] = {0, 0};
-  GLuint depthBuffer = 0;
+  RenderQuality quality = RenderQuality::High;
+  int maxSamples = 1;
   int current = 0;  // the target holding the image so far
   // Cameras draw into a multisampled image, resolved into the current target
   // before an image pass and at the end of the frame.
   GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
-  int samples = 1;
+  int samples = 0;  // of the multisampled image as made
+  int shadowSize = 0;  // of the shadow map as made
   bool msaaLatest = false;  // the multisampled image is newer than colorTextures[current]
   GLuint shadowFramebuffer = 0, shadowTexture = 0;
   std::vector<glm::mat4> instances;
+  size_t instanceCursor = 0;  // the frame's instances so far (all passes share the buffer)
   std::unordered_map<const void*, MergedGroup> merged;  // by material; the shadow casters by &casters
   std::vector<DrawItem> mergeScratch;
   std::vector<Batch> batches;
@@ -113,6 +168,7 @@ struct GlRenderer::State {
   size_t particleVertexCapacity = 0, particleQuadCapacity = 0;
   std::vector<ParticleVertex> particleScratch;
   std::vector<uint32_t> quadIndexScratch;
+  std::vector<DrawItem> candidates;  // every shadow caster, seen or not
   std::vector<DrawItem> opaque, transparent, casters, shadowSingles;
   std::vector<std::pair<float, ParticleSystem*>> emitters;
   LightSet lights;
@@ -126,10 +182,14 @@ struct GlRenderer::State {
 // A depth texture compared in the shader (sampler2DShadow), bilinear so the
 // 3x3 kernel gives soft edges.
 static void make_shadow_map(GlRenderer::State& s) {
+  const int size = kShadowMapSize[static_cast<int>(s.quality)];
+  if (s.shadowTexture && s.shadowSize == size) return;
+  glDeleteFramebuffers(1, &s.shadowFramebuffer);
+  glDeleteTextures(1, &s.shadowTexture);
+  s.shadowSize = size;
   glGenTextures(1, &s.shadowTexture);
   glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -144,6 +204,8 @@ static void make_shadow_map(GlRenderer::State& s) {
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+static void reserve_particles(GlRenderer::State& s, size_t quads);
 
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   State& s = *state_;
@@ -162,17 +224,15 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
   glBindVertexArray(0);
-  GLint maxSamples = 1;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  s.samples = std::clamp(maxSamples, 1, kMsaaSamples);
-  make_shadow_map(s);
+  glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+  reserve_particles(s, kParticleRoom);
+  glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
   State& s = *state_;
   glDeleteFramebuffers(2, s.framebuffers);
   glDeleteTextures(2, s.colorTextures);
-  glDeleteRenderbuffers(1, &s.depthBuffer);
   glDeleteFramebuffers(1, &s.msaaFramebuffer);
   glDeleteRenderbuffers(1, &s.msaaColor);
   glDeleteRenderbuffers(1, &s.msaaDepth);
@@ -186,30 +246,45 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::set_output_size(glm::ivec2 pixels) { state_->outputSize = glm::max(pixels, glm::ivec2(1)); }
 
+void GlRenderer::set_quality(RenderQuality quality) { state_->quality = quality; }
+
+RenderQuality GlRenderer::quality() const { return state_->quality; }
+
 const GlFrameStats& GlRenderer::stats() const { return state_->stats; }
 
+static glm::ivec2 scene_size(glm::ivec2 output) {
+  const double pixels = double(output.x) * double(output.y);
+  if (pixels <= kMaxScenePixels) return output;
+  return glm::max(glm::ivec2(glm::vec2(output) * float(std::sqrt(kMaxScenePixels / pixels))), glm::ivec2(1));
+}
+
+static void make_color_target(GlRenderer::State& s, int i) {
+  glGenFramebuffers(1, &s.framebuffers[i]);
+  glGenTextures(1, &s.colorTextures[i]);
+  glBindTexture(GL_TEXTURE_2D, s.colorTextures[i]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.targetSize.x, s.targetSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[i]);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colorTextures[i], 0);
+}
+
+// The multisampled image the cameras draw into and the target it resolves
+// into (no depth: image passes and the copy out need none), for the output
+// size and the quality; the shadow map for the quality.
 static void make_targets(GlRenderer::State& s) {
-  if (s.targetSize == s.outputSize && s.framebuffers[0]) return;
+  make_shadow_map(s);
+  const glm::ivec2 size = scene_size(s.outputSize);
+  const int samples = std::clamp(s.maxSamples, 1, kMsaaSamples[static_cast<int>(s.quality)]);
+  if (s.targetSize == size && s.samples == samples && s.framebuffers[0]) return;
   glDeleteFramebuffers(2, s.framebuffers);
   glDeleteTextures(2, s.colorTextures);
-  glDeleteRenderbuffers(1, &s.depthBuffer);
-  s.targetSize = s.outputSize;
-  glGenRenderbuffers(1, &s.depthBuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, s.depthBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.targetSize.x, s.targetSize.y);
-  glGenFramebuffers(2, s.framebuffers);
-  glGenTextures(2, s.colorTextures);
-  for (int i = 0; i < 2; ++i) {
-    glBindTexture(GL_TEXTURE_2D, s.colorTextures[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.targetSize.x, s.targetSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colorTextures[i], 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depthBuffer);
-  }
+  s.framebuffers[1] = s.colorTextures[1] = 0;
+  s.targetSize = size;
+  s.samples = samples;
+  make_color_target(s, 0);
   glDeleteFramebuffers(1, &s.msaaFramebuffer);
   glDeleteRenderbuffers(1, &s.msaaColor);
   glDeleteRenderbuffers(1, &s.msaaDepth);
@@ -265,6 +340,9 @@ static void restore_msaa(GlRenderer::State& s) {
 void GlRenderer::begin_frame(RenderSystem& system) {
   State& s = *state_;
   s.stats = {};
+  s.resources.counters().begin_frame();
+  s.resources.counters().enter(GlPass::Main);
+  s.instanceCursor = 0;
   make_targets(s);
   s.current = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFramebuffer);
@@ -277,6 +355,7 @@ void GlRenderer::begin_frame(RenderSystem& system) {
 
 void GlRenderer::end_frame(RenderSystem& system) {
   State& s = *state_;
+  s.resources.counters().enter(GlPass::Post);
   resolve(s);
   system.set_draw_stats(s.stats.drawCalls, s.stats.triangles);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffers[s.current]);
@@ -293,6 +372,25 @@ void GlRenderer::end_frame(RenderSystem& system) {
 void GlRenderer::draw_overlay(std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
                               glm::ivec2 windowSize) {
   state_->overlay.draw(state_->resources, vertices, batches, windowSize);
+}
+
+void GlRenderer::set_counting(bool on) { state_->resources.counters().set_counting(on); }
+
+// The render targets, the shadow map and the renderer's own buffers, beside
+// what the resources hold.
+static uint64_t resident_bytes(const GlRenderer::State& s) {
+  const uint64_t pixels = static_cast<uint64_t>(s.targetSize.x) * static_cast<uint64_t>(s.targetSize.y);
+  uint64_t bytes = s.resources.resident_bytes() + s.overlay.buffer_bytes();
+  bytes += pixels * 4 * (s.framebuffers[1] ? 2 : 1);              // the resolve targets
+  bytes += pixels * static_cast<uint64_t>(s.samples) * (4 + 4);  // multisampled colour and depth
+  bytes += static_cast<uint64_t>(s.shadowSize) * static_cast<uint64_t>(s.shadowSize) * 4;
+  bytes += s.particleVertexCapacity * sizeof(ParticleVertex) + s.particleQuadCapacity * 6 * sizeof(uint32_t);
+  return bytes;
+}
+
+const GpuCounts& GlRenderer::counts() {
+  GlCounters& counters = state_->resources.counters();
+  return counters.finish(resident_bytes(*state_));
 }
 
 // --------------------------------------------------------------- [camera]
@@ -347,7 +445,7 @@ static void set_view_uniforms(const GpuProgram& p, const ViewState& view, const 
   glUniform3fv(p.groundColor, 1, glm::value_ptr(ground));
   glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(view.shadowMatrix));
   glUniform1i(p.shadowOn, view.shadowOn ? 1 : 0);
-  glUniform2f(p.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+  glUniform2f(p.shadowTexel, 1.0f / view.shadowSize, 1.0f / view.shadowSize);
   glUniform1i(p.directionalCount, lights.directionalCount);
   glUniform3fv(p.directionalDirection, kMaxDirectionalLights, glm::value_ptr(lights.directionalDirection[0]));
   glUniform3fv(p.directionalColor, kMaxDirectionalLights, glm::value_ptr(lights.directionalColor[0]));
@@ -368,11 +466,14 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system);
 void GlRenderer::draw_camera(RenderSystem& system, Camera& camera) {
   State& s = *state_;
   s.view.view = camera.view_matrix();
-  s.view.viewProjection = camera.projection_matrix() * s.view.view;
+  const glm::mat4 projection = camera.projection_matrix();
+  s.view.viewProjection = projection * s.view.view;
+  s.view.focal = projection[1][1];
   s.view.cameraPosition = camera.object().position();
   collect_lights(system, s.lights);
   collect_items(s, system);
   draw_shadow_map(s, camera);
+  s.resources.counters().enter(GlPass::Main);
   if (camera.clearFlags == CameraClear::SolidColor) s.msaaLatest = true;  // cleared anyway
   restore_msaa(s);
   clear_for(camera);
@@ -424,13 +525,14 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
   glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
   glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1.0f));
-  float texel = 2.0f * radius / kShadowMapSize;
+  float texel = 2.0f * radius / s.shadowSize;
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
-  const float reach = 60.0f;  // casters up to this far towards the sun still count
+  const float reach = kShadowReach;
   glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - reach,
                                     -c.z + radius);
   lightViewProjection = projection * lightView;
+  s.view.shadowDepth = 2.0f * radius + reach;
   return true;
 }
 
@@ -447,10 +549,12 @@ static void draw_instanced(GlRenderer::State& s, const DrawItem& item, const Bat
 static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glm::mat4 lightViewProjection;
   s.view.shadowOn = fit_shadow(s, camera, lightViewProjection);
+  s.view.shadowSize = s.shadowSize;
   if (!s.view.shadowOn) return;
+  s.resources.counters().enter(GlPass::Shadow);
   s.view.shadowMatrix = lightViewProjection;
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, s.shadowSize, s.shadowSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -462,10 +566,15 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
   glUseProgram(s.resources.depth_program());
   glUniformMatrix4fv(s.resources.depth_view_projection(), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
   // Casters need no material: one draw per mesh range (unlit things, like
-  // the sky and glows, cast none).
+  // the sky and glows, cast none), and only those inside the map's volume
+  // whose shadow can fall inside the view (swept along the light through the
+  // whole depth of the map, as a low sun's long shadows go; what lies past
+  // the shadow distance but inside the map's square receives shadows too).
   s.casters.clear();
-  for (const DrawItem& item : s.opaque)
-    if (item.material->shader().kind() == ShaderKind::Standard) s.casters.push_back(item);
+  const Frustum volume(lightViewProjection), seen(s.view.viewProjection);
+  const glm::vec3 dir = glm::normalize(s.lights.directionalDirection[0]);
+  for (const DrawItem& item : s.candidates)
+    if (volume.sees(item.sphere) && seen.reaches(item.sphere, dir, s.view.shadowDepth)) s.casters.push_back(item);
   std::sort(s.casters.begin(), s.casters.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.first != b.first ? a.first < b.first : a.order < b.order;
   });
@@ -521,24 +630,61 @@ static void bind_material(GlRenderer::State& s, const GpuProgram& p, ShaderKind 
 
 // ----------------------------------------------------------- [mesh items]
 
+// What the camera cannot see is not drawn; the opaque items all stay
+// candidates for the shadow map, which reaches beyond the view. A mesh
+// whose every part is lit and opaque casts as one item (the map needs no
+// materials), the parts of other meshes one by one.
 static void collect_items(GlRenderer::State& s, RenderSystem& system) {
+  s.candidates.clear();
   s.opaque.clear();
   s.transparent.clear();
+  const Frustum view(s.view.viewProjection);
   for (Renderer* renderer : system.renderers()) {
     if (!renderer->active_and_enabled()) continue;
     MeshPtr mesh = renderer->mesh_to_draw();
     if (!mesh || mesh->vertex_count() == 0 || mesh->index_count() == 0) continue;
-    const GpuMesh& gpu = s.resources.mesh(mesh);
+    const GpuMesh& full = s.resources.mesh(mesh);
     glm::mat4 model = renderer->object().local_to_world();
+    const glm::vec4 sphere = world_sphere(full, model);
+    const bool seen = view.sees(sphere);
     float depth = -(s.view.view * model[3]).z;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    for (size_t m = 0; m < gpu.subMeshes.size(); ++m) {
-      if (gpu.subMeshes[m].count == 0) continue;
+    // The low-detail mesh is drawn when the object is small on screen, and
+    // casts its shadow unless the object is big there (where the simpler
+    // silhouette would shadow the object's own edges).
+    const MeshPtr low = mesh->low_detail();
+    const GpuMesh* lowGpu = low ? &s.resources.mesh(low) : nullptr;
+    const float share = sphere.w * s.view.focal / std::max(depth, 0.01f);  // of the screen's height
+    const bool far = lowGpu && share < kLowDetailShare;
+    const bool lowCaster = lowGpu && share < kLowDetailCasterShare;
+    const GpuMesh& gpu = far ? *lowGpu : full;
+    const GpuMesh& casterGpu = lowCaster ? *lowGpu : full;
+    const Mesh* casterSource = lowCaster ? low.get() : mesh.get();
+    const size_t firstCaster = s.candidates.size();
+    bool wholeCaster = true;
+    for (size_t m = 0; m < full.subMeshes.size(); ++m) {
+      if (full.subMeshes[m].count == 0) continue;
       const Material* material = renderer->material_for_sub_mesh(m).get();
       if (material->shader().image_pass()) continue;
-      auto& list = material->transparent() ? s.transparent : s.opaque;
-      list.push_back({&gpu, mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material, model, depth,
-                      static_cast<uint32_t>(list.size()), mirrored});
+      const bool transparent = material->transparent();
+      const bool casts = !transparent && material->shader().kind() == ShaderKind::Standard;
+      wholeCaster = wholeCaster && casts;
+      if (casts && casterGpu.subMeshes[m].count > 0)
+        s.candidates.push_back({&casterGpu, casterSource, m, casterGpu.subMeshes[m].first, casterGpu.subMeshes[m].count,
+                                material, model, sphere, depth, static_cast<uint32_t>(s.candidates.size()), mirrored});
+      if (!seen || gpu.subMeshes[m].count == 0) continue;
+      auto& list = transparent ? s.transparent : s.opaque;
+      list.push_back({&gpu, far ? low.get() : mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material,
+                      model, sphere, depth, static_cast<uint32_t>(list.size()), mirrored});
+    }
+    if (wholeCaster && s.candidates.size() - firstCaster > 1) {
+      DrawItem whole = s.candidates[firstCaster];
+      const GpuMesh::Range& last = casterGpu.subMeshes.back();
+      whole.first = casterGpu.subMeshes.front().first;
+      whole.count = last.first + last.count - whole.first;
+      whole.subMesh = kWholeMesh;
+      s.candidates.resize(firstCaster);
+      s.candidates.push_back(whole);
     }
   }
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -556,28 +702,40 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
   merge_material_runs(s);
 }
 
+// Each part brings only the vertices its triangles use (a part is one
+// sub-mesh, or every one of a whole-mesh caster).
 static void fill_merged_mesh(MergedGroup& group) {
   std::vector<glm::vec3> positions, normals;
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec4> colors;
   std::vector<uint32_t> indices;
+  std::vector<uint32_t> remap;
+  constexpr uint32_t kUnused = UINT32_MAX;
   for (const MergedGroup::Part& part : group.parts) {
     const Mesh& mesh = *part.mesh;
-    const uint32_t base = static_cast<uint32_t>(positions.size());
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.model)));
-    for (size_t v = 0; v < mesh.vertex_count(); ++v) {
-      positions.push_back(glm::vec3(part.model * glm::vec4(mesh.vertices()[v], 1.0f)));
-      normals.push_back(glm::normalize(normalMatrix * mesh.normals()[v]));
-      uvs.push_back(mesh.uvs()[v]);
-      colors.push_back(mesh.colors().size() == mesh.vertex_count() ? mesh.colors()[v] : glm::vec4(1.0f));
-    }
+    const bool colored = mesh.colors().size() == mesh.vertex_count();
+    remap.assign(mesh.vertex_count(), kUnused);
+    auto vertex = [&](uint32_t v) {
+      if (remap[v] == kUnused) {
+        remap[v] = static_cast<uint32_t>(positions.size());
+        positions.push_back(glm::vec3(part.model * glm::vec4(mesh.vertices()[v], 1.0f)));
+        normals.push_back(glm::normalize(normalMatrix * mesh.normals()[v]));
+        uvs.push_back(mesh.uvs()[v]);
+        colors.push_back(colored ? mesh.colors()[v] : glm::vec4(1.0f));
+      }
+      return remap[v];
+    };
     // A mirrored part turns its triangles round; swap two corners back.
     const bool mirrored = glm::determinant(glm::mat3(part.model)) < 0.0f;
-    const auto& triangles = mesh.triangles(part.subMesh);
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-      indices.push_back(base + triangles[t]);
-      indices.push_back(base + triangles[t + (mirrored ? 2 : 1)]);
-      indices.push_back(base + triangles[t + (mirrored ? 1 : 2)]);
+    const bool whole = part.subMesh == kWholeMesh;
+    for (size_t m = whole ? 0 : part.subMesh; m < (whole ? mesh.sub_mesh_count() : part.subMesh + 1); ++m) {
+      const auto& triangles = mesh.triangles(m);
+      for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        indices.push_back(vertex(triangles[t]));
+        indices.push_back(vertex(triangles[t + (mirrored ? 2 : 1)]));
+        indices.push_back(vertex(triangles[t + (mirrored ? 1 : 2)]));
+      }
     }
   }
   Mesh& out = *group.mesh;
@@ -599,7 +757,7 @@ static DrawItem merge_items(GlRenderer::State& s, const void* key, const DrawIte
     fill_merged_mesh(group);
   }
   group.lastFrame = s.frames;
-  const GpuMesh& gpu = s.resources.mesh(group.mesh);
+  const GpuMesh& gpu = s.resources.mesh(group.mesh, true);
   DrawItem item = *first;
   item.mesh = &gpu;
   item.source = group.mesh.get();
@@ -643,6 +801,7 @@ static void merge_material_runs(GlRenderer::State& s) {
 static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge) {
   s.batches.clear();
   s.instances.resize(items.size());
+  const size_t base = s.instanceCursor;
   for (size_t i = 0; i < items.size(); ++i) {
     s.instances[i] = items[i].model;
     const DrawItem* last = s.batches.empty() ? nullptr : &items[s.batches.back().firstItem];
@@ -650,11 +809,12 @@ static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& item
         last->material == items[i].material && last->mirrored == items[i].mirrored)
       s.batches.back().itemCount++;
     else
-      s.batches.push_back({i, 1, i});
+      s.batches.push_back({i, 1, base + i});
   }
-  glBindBuffer(GL_ARRAY_BUFFER, s.resources.instance_buffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(glm::mat4)), s.instances.data(),
-               GL_STREAM_DRAW);
+  // Each list of the frame writes its own part of the buffer: no draw's
+  // matrices are overwritten before the GPU has read them.
+  s.resources.fill_instances(base, s.instances.data(), s.instances.size());
+  s.instanceCursor += s.instances.size();
 }
 
 static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::vector<DrawItem>& items) {
@@ -684,8 +844,16 @@ static void draw_batches(GlRenderer::State& s, RenderSystem& system, const std::
 
 // ------------------------------------------------------------ [particles]
 
-// Makes sure the index buffer holds two triangles for each of `quads` quads.
-static void reserve_quads(GlRenderer::State& s, size_t quads) {
+// Makes sure the buffers hold `quads` quads: four vertices and two
+// triangles each (the particle VAO's buffers bound).
+static void reserve_particles(GlRenderer::State& s, size_t quads) {
+  glBindVertexArray(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVertices);
+  if (quads * 4 > s.particleVertexCapacity) {
+    s.particleVertexCapacity = std::max(quads * 4, s.particleVertexCapacity * 2);
+    s.resources.counters().buffer_data(GL_ARRAY_BUFFER, s.particleVertexCapacity * sizeof(ParticleVertex), nullptr,
+                                       GL_STREAM_DRAW);
+  }
   if (quads <= s.particleQuadCapacity) return;
   size_t capacity = std::max<size_t>(quads, s.particleQuadCapacity * 2);
   s.quadIndexScratch.resize(capacity * 6);
@@ -694,10 +862,8 @@ static void reserve_quads(GlRenderer::State& s, size_t quads) {
     uint32_t* i = &s.quadIndexScratch[q * 6];
     i[0] = v, i[1] = v + 1, i[2] = v + 2, i[3] = v, i[4] = v + 2, i[5] = v + 3;
   }
-  glBindVertexArray(s.particleVao);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.quadIndexScratch.size() * sizeof(uint32_t)),
-               s.quadIndexScratch.data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
+  s.resources.counters().buffer_data(GL_ELEMENT_ARRAY_BUFFER, s.quadIndexScratch.size() * sizeof(uint32_t),
+                                     s.quadIndexScratch.data(), GL_STATIC_DRAW);
   s.particleQuadCapacity = capacity;
 }
 
@@ -733,16 +899,9 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
   for (const auto& [depth, ps] : s.emitters) {
     const Material& material = ps->material ? *ps->material : *fallback;
     fill_particle_quads(s, *ps);
-    reserve_quads(s, ps->particles().size());
-    glBindVertexArray(s.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.particleVertices);
-    GLsizeiptr bytes = static_cast<GLsizeiptr>(s.particleScratch.size() * sizeof(ParticleVertex));
-    if (s.particleScratch.size() > s.particleVertexCapacity) {
-      s.particleVertexCapacity = s.particleScratch.size() * 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertexCapacity * sizeof(ParticleVertex)), nullptr,
-                   GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, s.particleScratch.data());
+    reserve_particles(s, ps->particles().size());
+    s.resources.counters().buffer_sub_data(GL_ARRAY_BUFFER, 0, s.particleScratch.size() * sizeof(ParticleVertex),
+                                           s.particleScratch.data());
     bind_material(s, p, ShaderKind::Particles, material);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied; additive ones write no alpha
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ps->particles().size() * 6), GL_UNSIGNED_INT, nullptr);
@@ -758,8 +917,10 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
 
 void GlRenderer::image_pass(RenderSystem& system, const Material& material) {
   State& s = *state_;
+  s.resources.counters().enter(GlPass::Post);
   resolve(s);
   int target = 1 - s.current;
+  if (!s.framebuffers[target]) make_color_target(s, target);
   glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffers[target]);
   glViewport(0, 0, s.targetSize.x, s.targetSize.y);
   glDisable(GL_DEPTH_TEST);

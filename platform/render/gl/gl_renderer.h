@@ -13,12 +13,17 @@
 // viewports, render textures, GPU skinning (blend shapes and skins are
 // applied on the CPU before drawing).
 //
-// Every camera draws into a 4x multisampled image of the output size, which
-// is resolved into one of a pair of offscreen images before an image pass
-// (that reads it and writes the other) and at the end of the frame;
-// `end_frame` copies the finished image to the default framebuffer, which
-// stays bound so that overlays (UI, inspector) can draw on top. Create with
-// a current GL context and destroy before the context goes.
+// Every camera draws into a multisampled image (4x at high quality) of the
+// output size, or of at most 0.8 million pixels of its shape on a larger
+// screen, which is resolved into one of a pair of offscreen images before an
+// image pass (that reads it and writes the other; the second is made for the
+// first image pass) and at the end of the frame; `end_frame` copies the
+// finished image, scaled to the output, to the default framebuffer, which
+// stays bound so that overlays (UI, inspector) draw on top at the output's
+// own size. Opaque objects outside the camera's view are not drawn; the
+// shadow map draws the casters whose shadow can fall inside the view's
+// shadowed part. Create with a current GL context and destroy before the
+// context goes.
 
 #include <cstdint>
 #include <memory>
@@ -26,10 +31,15 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/gl/gl_counters.h"
 #include "platform/render/overlay.h"
 #include "platform/render/render_backend.h"
 
 namespace mb {
+
+// High: 4x multisampling and a 2048-texel shadow map; low (a slow device
+// falls back to it): no multisampling, a 1024-texel shadow map.
+enum class RenderQuality { Low, High };
 
 struct GlFrameStats {
   int drawCalls = 0;
@@ -46,6 +56,9 @@ class GlRenderer : public RenderBackend, public OverlayRenderer {
 
   // The size of the default framebuffer in pixels; set before each frame.
   void set_output_size(glm::ivec2 pixels);
+  // Takes effect from the next frame (its targets are made again).
+  void set_quality(RenderQuality quality);
+  RenderQuality quality() const;
 
   void begin_frame(RenderSystem& system) override;
   void draw_camera(RenderSystem& system, Camera& camera) override;
@@ -56,6 +69,10 @@ class GlRenderer : public RenderBackend, public OverlayRenderer {
   void draw_overlay(std::span<const OverlayVertex> vertices, std::span<const OverlayBatch> batches,
                     glm::ivec2 windowSize) override;
   const GlFrameStats& stats() const;
+  // Pipeline statistics and GPU time per frame (slows drawing: for measuring).
+  void set_counting(bool on);
+  // The GPU work of the frame drawn last, overlays included (ends its count).
+  const GpuCounts& counts();
 
   struct State;  // all GL objects and per-frame buffers (gl_renderer.cpp)
 

@@ -1,5 +1,6 @@
 #include "platform/render/gl/gl_resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -92,10 +93,25 @@ GpuProgram build_program(ShaderKind kind) {
   return p;
 }
 
+// Room for the instance matrices of a busy level frame (all passes), so that
+// steady frames never re-create the buffer.
+constexpr size_t kInitialInstances = 4096;
+
+// A buffer that has to grow again (or is made for a changing mesh) gets half
+// as much room more.
+size_t grown(size_t capacity, size_t needed, bool changing) {
+  if (capacity == 0) return changing ? needed + needed / 2 : needed;
+  return std::max(needed, capacity + capacity / 2);
+}
+
 }  // namespace
 
 GlResources::GlResources() {
   glGenBuffers(1, &instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  instanceCapacity_ = kInitialInstances;
+  counters_.buffer_data(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(glm::mat4), nullptr, GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   depthProgram_ = link_program(depth_shader_source().vertex, depth_shader_source().fragment, "Depth");
   depthViewProjection_ = glGetUniformLocation(depthProgram_, "uViewProjection");
   for (int k = 0; k < kShaderKindCount; ++k) programs_[static_cast<size_t>(k)] = build_program(static_cast<ShaderKind>(k));
@@ -124,12 +140,29 @@ void GlResources::point_instances(GLuint vao, size_t firstInstance) const {
                           reinterpret_cast<void*>(firstInstance * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
 }
 
-const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh) {
+void GlResources::fill_instances(size_t first, const glm::mat4* matrices, size_t count) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  if (first + count > instanceCapacity_) {
+    instanceCapacity_ = grown(instanceCapacity_, first + count, false);
+    counters_.buffer_data(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(glm::mat4), nullptr, GL_STREAM_DRAW);
+  }
+  counters_.buffer_sub_data(GL_ARRAY_BUFFER, first * sizeof(glm::mat4), count * sizeof(glm::mat4), matrices);
+}
+
+uint64_t GlResources::resident_bytes() const {
+  uint64_t bytes = instanceCapacity_ * sizeof(glm::mat4);
+  for (const auto& [key, gpu] : meshes_)
+    bytes += gpu.vertexCapacity * kVertexFloats * sizeof(float) + gpu.indexCapacity * sizeof(uint32_t);
+  for (const auto& [key, gpu] : textures_) bytes += gpu.bytes;
+  return bytes;
+}
+
+const GpuMesh& GlResources::mesh(const std::shared_ptr<Mesh>& mesh, bool changing) {
   GpuMesh& gpu = meshes_[mesh.get()];
   if (gpu.source.lock() != mesh) gpu.version = gpu.topologyVersion = 0;  // new entry, or an address reused
   if (gpu.version != mesh->version()) {
     gpu.source = mesh;
-    upload(gpu, *mesh);
+    upload(gpu, *mesh, changing);
   }
   return gpu;
 }
@@ -160,7 +193,7 @@ void GlResources::create_vertex_array(GpuMesh& gpu) {
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
 }
 
-void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
+void GlResources::upload(GpuMesh& gpu, Mesh& mesh, bool changing) {
   if (mesh.normals_stale()) mesh.recalculate_normals();
   if (!gpu.vao) create_vertex_array(gpu);
   glBindVertexArray(gpu.vao);
@@ -169,26 +202,30 @@ void GlResources::upload(GpuMesh& gpu, Mesh& mesh) {
   vertexScratch_.resize(n * kVertexFloats);
   const glm::vec4 white(1.0f);
   const bool colored = mesh.colors().size() == n;
+  glm::vec3 low(n ? mesh.vertices()[0] : glm::vec3(0.0f)), high = low;
   for (size_t i = 0; i < n; ++i) {
+    low = glm::min(low, mesh.vertices()[i]);
+    high = glm::max(high, mesh.vertices()[i]);
     float* v = &vertexScratch_[i * kVertexFloats];
     std::memcpy(v, &mesh.vertices()[i], 3 * sizeof(float));
     std::memcpy(v + 3, &mesh.normals()[i], 3 * sizeof(float));
     std::memcpy(v + 6, &mesh.uvs()[i], 2 * sizeof(float));
     std::memcpy(v + 8, colored ? &mesh.colors()[i] : &white, 4 * sizeof(float));
   }
+  gpu.center = (low + high) * 0.5f;
+  gpu.radius = glm::length(high - low) * 0.5f;
   const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float));
   if (n > gpu.vertexCapacity) {
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertexScratch_.data(), GL_DYNAMIC_DRAW);
-    gpu.vertexCapacity = n;
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertexScratch_.data());
+    gpu.vertexCapacity = grown(gpu.vertexCapacity, n, changing);
+    counters_.buffer_data(GL_ARRAY_BUFFER, gpu.vertexCapacity * kVertexFloats * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
   }
-  if (gpu.topologyVersion != mesh.topology_version()) upload_indices(gpu, mesh);
+  counters_.buffer_sub_data(GL_ARRAY_BUFFER, 0, static_cast<size_t>(vertexBytes), vertexScratch_.data());
+  if (gpu.topologyVersion != mesh.topology_version()) upload_indices(gpu, mesh, changing);
   glBindVertexArray(0);
   gpu.version = mesh.version();
 }
 
-void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh) {
+void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh, bool changing) {
   indexScratch_.clear();
   gpu.subMeshes.clear();
   for (size_t m = 0; m < mesh.sub_mesh_count(); ++m) {
@@ -198,11 +235,10 @@ void GlResources::upload_indices(GpuMesh& gpu, const Mesh& mesh) {
   }
   const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t));
   if (indexScratch_.size() > gpu.indexCapacity) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indexScratch_.data(), GL_DYNAMIC_DRAW);
-    gpu.indexCapacity = indexScratch_.size();
-  } else if (indexBytes > 0) {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indexScratch_.data());
+    gpu.indexCapacity = grown(gpu.indexCapacity, indexScratch_.size(), changing);
+    counters_.buffer_data(GL_ELEMENT_ARRAY_BUFFER, gpu.indexCapacity * sizeof(uint32_t), nullptr, GL_DYNAMIC_DRAW);
   }
+  counters_.buffer_sub_data(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<size_t>(indexBytes), indexScratch_.data());
   gpu.topologyVersion = mesh.topology_version();
 }
 
@@ -222,6 +258,9 @@ void GlResources::upload(GpuTexture& gpu, const Texture& texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture.pixels().data());
+  const uint64_t level0 = static_cast<uint64_t>(texture.width()) * static_cast<uint64_t>(texture.height()) * 4;
+  counters_.uploaded(level0);
+  gpu.bytes = level0 * 4 / 3;  // with its mipmaps
   bool linear = texture.filter == TextureFilter::Linear;
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);

@@ -5,7 +5,9 @@
 // Meshes and textures are looked up by address and re-uploaded when their
 // `version()` changes. A cached entry keeps a weak reference to its source,
 // so an address reused by a new mesh is noticed, and entries whose source
-// has gone are released by `collect_garbage()`.
+// has gone are released by `collect_garbage()`. A buffer that has to grow
+// again grows by half more than it needs, so a mesh that changes size (a
+// merged batch gaining a member) is not re-created each time.
 
 #include <array>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "platform/render/gl/gl_api.h"
 
+#include "platform/render/gl/gl_counters.h"
 #include "platform/render/gl/gl_shader_sources.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
@@ -40,6 +43,8 @@ struct GpuMesh {
     GLsizei count = 0;
   };
   std::vector<Range> subMeshes;
+  glm::vec3 center{0.0f};  // a sphere round every vertex, in the mesh's own space
+  float radius = 0.0f;
 };
 
 struct GpuProgram {
@@ -63,7 +68,9 @@ class GlResources {
   GlResources(const GlResources&) = delete;
   GlResources& operator=(const GlResources&) = delete;
 
-  const GpuMesh& mesh(const std::shared_ptr<Mesh>& mesh);
+  // `changing`: the mesh is rebuilt with other sizes as the frames go (a
+  // merged batch), so its buffers get room to grow from the start.
+  const GpuMesh& mesh(const std::shared_ptr<Mesh>& mesh, bool changing = false);
   GLuint texture(const std::shared_ptr<Texture>& texture);
   const GpuProgram& program(ShaderKind kind) const { return programs_[static_cast<int>(kind)]; }
   GLuint builtin_texture(const std::string& name);  // "White", "Black", "Bump"
@@ -71,6 +78,12 @@ class GlResources {
   // VAO (left bound) read them from instance `firstInstance` on.
   GLuint instance_buffer() const { return instanceBuffer_; }
   void point_instances(GLuint vao, size_t firstInstance) const;
+  // Writes `matrices` at instance `first` on; the buffer grows (keeping
+  // nothing: call before the frame's first draw from it) only past its room.
+  void fill_instances(size_t first, const glm::mat4* matrices, size_t count);
+  GlCounters& counters() { return counters_; }
+  // Bytes of the buffers and textures held here.
+  uint64_t resident_bytes() const;
   GLuint depth_program() const { return depthProgram_; }
   GLint depth_view_projection() const { return depthViewProjection_; }
   // Releases GPU copies whose source has gone.
@@ -81,17 +94,20 @@ class GlResources {
     std::weak_ptr<const Texture> source;
     uint64_t version = 0;
     GLuint id = 0;
+    uint64_t bytes = 0;
   };
   void create_vertex_array(GpuMesh& gpu);
-  void upload(GpuMesh& gpu, Mesh& mesh);
-  void upload_indices(GpuMesh& gpu, const Mesh& mesh);  // the mesh's VAO bound
+  void upload(GpuMesh& gpu, Mesh& mesh, bool changing);
+  void upload_indices(GpuMesh& gpu, const Mesh& mesh, bool changing);  // the mesh's VAO bound
   void upload(GpuTexture& gpu, const Texture& texture);
 
+  GlCounters counters_;
   std::array<GpuProgram, kShaderKindCount> programs_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::unordered_map<std::string, std::shared_ptr<Texture>> builtinTextures_;
   GLuint instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
   GLuint depthProgram_ = 0;
   GLint depthViewProjection_ = -1;
   std::vector<float> vertexScratch_;

@@ -1,5 +1,6 @@
 #include "platform/render/gl/window_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
+#include "platform/render/quality_fallback.h"
 #include "platform/render/render_system.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
@@ -39,13 +41,27 @@ bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& erro
   return write_png_bottom_up(path, size.x, size.y, pixels.data(), error);
 }
 
-// F.png gets F.json beside it: the figures of the frame in the picture.
-bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, std::string& error) {
+// F.png gets F.json beside it: the figures of the frame in the picture
+// (triangles and vertices of every pass, the shadow map's included;
+// fragments are fragment shader invocations, per pixel of the output).
+bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, const GpuCounts& gpu,
+                      glm::ivec2 size, std::string& error) {
   std::filesystem::path path(picturePath);
   path.replace_extension(".json");
   std::ofstream out(path);
-  out << fmt::format("{{\"draw_calls\": {}, \"triangles\": {}, \"frame_ms\": {:.3f}}}\n", stats.drawCalls,
-                     stats.triangles, stats.frameMs);
+  const double pixels = std::max(1.0, double(size.x) * double(size.y));
+  const GlPassCounts &shadow = gpu.pass(GlPass::Shadow), &main = gpu.pass(GlPass::Main), &post = gpu.pass(GlPass::Post);
+  out << fmt::format(
+      "{{\"draw_calls\": {}, \"triangles\": {}, \"frame_ms\": {:.3f}, \"vertices\": {}, \"primitives\": {}, "
+      "\"fragments_per_pixel\": {:.3f}, \"gpu_memory_bytes\": {}, \"upload_bytes\": {}, \"buffer_stores\": {}, "
+      "\"pipeline_statistics\": {}, \"gpu_ms\": {:.3f}, \"width\": {}, \"height\": {}, "
+      "\"passes\": {{\"shadow\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}, "
+      "\"main\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}, "
+      "\"post\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}}}}}\n",
+      stats.drawCalls, stats.triangles, stats.frameMs, gpu.vertices(), gpu.primitives(), double(main.fragments) / pixels,
+      gpu.gpuMemoryBytes, gpu.uploadBytes, gpu.bufferStores, gpu.pipelineStatistics, gpu.gpuMs, size.x, size.y,
+      shadow.vertices, shadow.primitives, shadow.fragments, main.vertices, main.primitives, main.fragments,
+      post.vertices, post.primitives, post.fragments);
   if (out) return true;
   error = "cannot write " + path.string();
   return false;
@@ -132,6 +148,8 @@ class WindowRun {
     if (!vsync_) SDL_GL_SetSwapInterval(0);
     try {
       renderer_ = std::make_unique<GlRenderer>();
+      renderer_->set_counting(screenshot());
+      renderer_->set_quality(options_.quality == "low" ? RenderQuality::Low : RenderQuality::High);
     } catch (const std::exception& e) {
       std::cerr << "mixblast: " << e.what() << "\n";
       return false;
@@ -176,13 +194,14 @@ class WindowRun {
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
       if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||
-          !save_frame_stats(options_.screenshotPath, render.stats(), error)) {
+          !save_frame_stats(options_.screenshotPath, render.stats(), renderer_->counts(), frame.drawableSize, error)) {
         std::cerr << "mixblast: " << error << "\n";
         status_ = 1;
       }
       return false;
     }
     if (draw) SDL_GL_SwapWindow(window_.window());
+    if (draw && options_.quality == "auto" && !screenshot()) watch_speed(frameStart);
     if (!vsync_ && !fixedSeconds_) pace(frameStart, scene_.target_frame_rate());
 #ifndef __EMSCRIPTEN__
     if (scene_.in_background()) SDL_Delay(kBackgroundFrameMs);
@@ -230,8 +249,8 @@ class WindowRun {
 #else
     return false;
 #endif
-  }  bool left_ = false;
-
+  }
+  bool left_ = false;
 
   // Pumps SDL events; false when the window was closed.
   bool pump_events() {
@@ -256,11 +275,14 @@ class WindowRun {
   // may hand out its names again.
   bool rebuild_renderer() {
     rebuildRenderer_ = false;
+    const RenderQuality quality = renderer_ ? renderer_->quality() : RenderQuality::High;
     renderer_.reset();
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     try {
       renderer_ = std::make_unique<GlRenderer>();
+      renderer_->set_counting(screenshot());
+      renderer_->set_quality(quality);  // a fallback to low stays
     } catch (const std::exception& e) {
       std::cerr << "mixblast: the GL context came back but " << e.what() << "\n";
       status_ = 1;
@@ -270,6 +292,16 @@ class WindowRun {
         WindowFrame{scene_, window_.window(), window_.context(), *renderer_, window_.drawable_size()});
     scene_.log("render: the GL device was reset; every GPU object is built again");
     return true;
+  }
+
+  // Measures the time from one drawn frame's start to the next.
+  void watch_speed(std::chrono::steady_clock::time_point frameStart) {
+    if (lastDrawn_ != std::chrono::steady_clock::time_point{} &&
+        fallback_.note_frame(std::chrono::duration<double, std::milli>(frameStart - lastDrawn_).count())) {
+      renderer_->set_quality(RenderQuality::Low);
+      std::cout << "render: frames come slower than 30 a second; drawing at low quality" << std::endl;
+    }
+    lastDrawn_ = frameStart;
   }
   double fixed_frame_seconds() const {
     if (options_.frameSeconds > 0) return options_.frameSeconds;
@@ -288,6 +320,8 @@ class WindowRun {
   bool vsync_ = false;
   int status_ = 0;
   std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  QualityFallback fallback_;
   FixedPacer pacer_{options_.frameSeconds};
 };
 

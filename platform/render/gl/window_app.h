@@ -27,6 +27,11 @@
 // renderer from each WindowFrame, not keep it. While the context is lost
 // nothing is drawn and `afterDraw` is not called; the game steps on.
 //
+// Quality: `quality` ("high", "low" or "auto", the default) sets the
+// renderer's quality; "auto" starts at high and falls back to low for good
+// when drawn frames come slower than 30 a second on average (a slow device);
+// a screenshot run keeps its quality.
+//
 // In the browser the same frame runs from the page's animation frames:
 // `run_windowed` returns once the loop is set up, so the scene and the hooks'
 // captures must outlive it.
@@ -63,6 +68,7 @@ struct WindowOptions {
   double frameSeconds = 0;  // > 0: the fixed length of every frame
   bool realTime = false;    // with frameSeconds: fixed frames paced to real time
   bool deviceInput = true;  // false: keep the scene's own input source
+  std::string quality = "auto";  // "high", "low" or "auto"
 
   // After every frame; returning true ends the run (a script played out).
   std::function<bool(Scene&)> finished;
