@@ -19,7 +19,7 @@ int cycle_index(int number) { return (number - 1) % kLevels; }
 
 int LevelCount::number_for(int storedIndex, int storedNumber) {
   const int index = std::clamp(storedIndex, 0, kLevels - 1);
-  if (storedNumber < 1) return index + 1;
+  if (storedNumber < 1 || storedNumber > kMaxNumber) return index + 1;
   // An index stored without its number (another build, `--level`): count on
   // to the next number that plays that index rather than back.
   return storedNumber + (index - cycle_index(storedNumber) + kLevels) % kLevels;

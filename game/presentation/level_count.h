@@ -20,6 +20,7 @@ namespace mb {
 class LevelCount : public Component {
  public:
   static constexpr std::string_view kNumberKey = "levelnumber";
+  static constexpr int kMaxNumber = 999999;  // what a badge has room for; a larger stored number starts over
 
   std::vector<ObjectRef> labels;  // objects whose Text shows the number in place of '#'
 
@@ -30,6 +31,7 @@ class LevelCount : public Component {
   void on_late_update() override;
 
   int number() const { return number_; }
+  bool completed() const { return counted_; }  // this run's completion has stored the next index
 
  private:
   void write_labels();

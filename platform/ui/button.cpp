@@ -60,6 +60,7 @@ MB_REGISTER_COMPONENT(Button, [](ClassBuilder<Button>& c) {
   c.field("argument", &Button::argument);
   c.field("interactable", &Button::interactable);
   c.field("back", &Button::back);
+  c.field("onPress", &Button::onPress);
   c.check(&check_binding);
 });
 

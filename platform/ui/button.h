@@ -9,6 +9,9 @@
 // A missing target, class or operation is logged with the button's path and
 // nothing is called. The game still sees the pointer as usual.
 //
+// An `onPress` button clicks as the pointer goes down on it, not on the
+// release: the pause button, whose press the game must not take as a hold.
+//
 // A `back` button is also pressed by the Back key (a phone's back button,
 // Escape) while it is shown and could be pressed: the topmost such button.
 
@@ -44,7 +47,8 @@ class Button : public Component, public PointerTarget {
   std::string operation;  // operation name, e.g. "LoadNextLevel"
   ButtonArgument argument;
   bool interactable = true;
-  bool back = false;  // the Back key presses it
+  bool back = false;     // the Back key presses it
+  bool onPress = false;  // clicks on the press
 
   // Calls the bound operation now; false (and a log line) when it cannot.
   bool press();

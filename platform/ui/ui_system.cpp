@@ -33,6 +33,12 @@ GameObject* button_object(GameObject* hit) {
   return nullptr;
 }
 
+bool clicks_on_press(const GameObject& o) {
+  for (Component* c : o.components())
+    if (auto* b = dynamic_cast<Button*>(c); b && b->onPress) return true;
+  return false;
+}
+
 constexpr size_t kReservedCanvases = 16;
 constexpr size_t kReservedDrawn = 512;  // objects of the biggest canvas
 constexpr size_t kReservedButtons = 8;   // on one object
@@ -125,7 +131,13 @@ bool UiSystem::paused_update() {
 
 void UiSystem::handle_pointer() {
   Input& input = scene_.input();
-  if (input.pointer_down()) pressedButton_ = button_object(hit_test(input.pointer_position()));
+  if (input.pointer_down()) {
+    pressedButton_ = button_object(hit_test(input.pointer_position()));
+    if (GameObject* b = pressedButton_.get(); b && clicks_on_press(*b)) {
+      pressedButton_ = ObjectRef();
+      click(*b);
+    }
+  }
   if (!input.pointer_up()) return;
   GameObject* released = button_object(hit_test(input.pointer_position()));
   GameObject* pressed = pressedButton_.get();

@@ -178,5 +178,36 @@ TEST(PauseMenu, SettingsSwitchTheirOutputOffAndAreKept) {
   EXPECT_TRUE(g.events_of("haptic").empty()) << "no vibration once switched off";
 }
 
+// With the completion banner along the bottom the pause button stands at the
+// top; once the next index is stored RESTART says where it leads.
+TEST(PauseMenu, AfterTheVerdictThePauseButtonMovesUpAndRestartSaysNextLevel) {
+  LevelRun g(0, "level-full-fight.json");
+  g.load();
+  EXPECT_TRUE(g.on("/ShellCanvas/PauseButton"));
+  EXPECT_EQ(g.object(kMenu + std::string("/Restart/Label")).get<Text>()->text(), "RESTART");
+  ASSERT_TRUE(g.run_until([&] { return g.on("/Canvas/LevelComplete"); }));
+  g.run_frames(1);
+  EXPECT_FALSE(g.on("/ShellCanvas/PauseButton"));
+  EXPECT_TRUE(g.on("/ShellCanvas/PauseButtonTop"));
+  EXPECT_EQ(g.object(kMenu + std::string("/Restart/Label")).get<Text>()->text(), "NEXT LEVEL");
+}
+
+// The pause button acts as it is pressed: the game sees one frame of the
+// press, never a hold (the fight fires on a hold).
+TEST(PauseMenu, ThePauseButtonPausesOnThePress) {
+  LevelRun g(0, "level-full-fight.json");
+  g.load();
+  g.run_seconds(5);
+  g.scene.set_input_source(&g.pointer);
+  const glm::vec2 at = g.object("/ShellCanvas/PauseButton").get<RectTransform>()->screen_rect(g.scene.input().screen_size()).center();
+  g.pointer.press_at(at);
+  g.run_pointer();
+  EXPECT_TRUE(g.scene.paused());
+  g.run_frames(30);
+  g.pointer.release();
+  g.run_pointer();
+  EXPECT_TRUE(g.scene.paused()) << "letting go on the menu's shade does not go on";
+}
+
 }  // namespace
 }  // namespace mb::test

@@ -177,7 +177,6 @@ class WindowRun {
     frame.drawableSize = window_.drawable_size();
     renderer_->set_output_size(frame.drawableSize);
     scene_.input().set_screen_size(glm::vec2(frame.drawableSize));
-    RenderSystem& render = scene_.system<RenderSystem>();
     // A screenshot run steps the frames before the shot without drawing them
     // (the same game work as a headless run); it draws the last two, so the
     // figures of the kept one are those of a warm frame. The overlays are
@@ -185,16 +184,18 @@ class WindowRun {
     // up in the driver. Nothing is drawn while the context is lost.
     const bool draw = !contextLost_ &&
                       (!screenshot() || scene_.unscaled_time() + 2.0 * seconds >= options_.screenshotAtSeconds - 1e-9);
-    render.set_backend(draw ? renderer_.get() : nullptr);
+    scene_.system<RenderSystem>().set_backend(draw ? renderer_.get() : nullptr);
     if (options_.beforeStep) options_.beforeStep(frame);
     auto stepStart = std::chrono::steady_clock::now();
     scene_.step(seconds);
-    render.set_frame_ms(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
+    // Asked for again: a reload at the end of the step replaced the scene's systems.
+    scene_.system<RenderSystem>().set_frame_ms(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
     if (draw && options_.afterDraw) options_.afterDraw(frame);
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
       if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||
-          !save_frame_stats(options_.screenshotPath, render.stats(), renderer_->counts(), frame.drawableSize, error)) {
+          !save_frame_stats(options_.screenshotPath, scene_.system<RenderSystem>().stats(), renderer_->counts(), frame.drawableSize, error)) {
         std::cerr << "mixblast: " << error << "\n";
         status_ = 1;
       }
