@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/audio/sound_file.h"
 #include "platform/input/input_script.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/json_file.h"
@@ -64,6 +65,16 @@ void fuzz_settings(std::string_view bytes) {
   std::ofstream(dir / "settings.json", std::ios::binary | std::ios::trunc) << bytes;
   Settings settings(dir, [](const std::string&) {});
   settings.get_int("currentlevel", 0);
+}
+
+void fuzz_sound(std::string_view bytes) {
+  for (SoundFormat format : {SoundFormat::Ogg, SoundFormat::Wav}) {
+    std::string error;
+    const std::vector<float> samples = decode_sound(bytes, format, error);
+    // Refused means no samples; accepted means no more than the cap.
+    if ((!error.empty() && !samples.empty()) || samples.size() * sizeof(float) > SoundLimits::kMaxDecodedBytes)
+      __builtin_trap();
+  }
 }
 
 }  // namespace mb::test

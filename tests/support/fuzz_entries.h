@@ -17,5 +17,8 @@ void fuzz_scene(std::string_view bytes);
 void fuzz_input_script(std::string_view bytes);
 // The bytes as settings.json, read by the settings store.
 void fuzz_settings(std::string_view bytes);
+// The bytes as an Ogg Vorbis file and as a WAV file; either decodes within
+// the sound limits or is refused.
+void fuzz_sound(std::string_view bytes);
 
 }  // namespace mb::test
