@@ -1,6 +1,7 @@
 #include "platform/audio/sound_file.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <system_error>
 
@@ -17,7 +18,12 @@ std::vector<float> decode_sound(std::string_view bytes, SoundFormat format, std:
     error = fmt::format("larger than the {} MB a sound file may be", SoundLimits::kMaxFileBytes >> 20);
     return {};
   }
-  return format == SoundFormat::Ogg ? decode_ogg(bytes, error) : decode_wav(bytes, error);
+  try {
+    return format == SoundFormat::Ogg ? decode_ogg(bytes, error) : decode_wav(bytes, error);
+  } catch (const std::exception& e) {  // out of memory, most likely: the load fails, not the game
+    error = std::string("cannot be decoded: ") + e.what();
+    return {};
+  }
 }
 
 std::vector<float> read_sound_file(const std::filesystem::path& path, std::string& error) {
@@ -38,10 +44,16 @@ std::vector<float> read_sound_file(const std::filesystem::path& path, std::strin
     error = fmt::format("larger than the {} MB a sound file may be", SoundLimits::kMaxFileBytes >> 20);
     return {};
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(failed ? 0 : size_t(size), '\0');
-  if (failed || !in.read(bytes.data(), std::streamsize(bytes.size()))) {
-    error = "cannot be read";
+  std::string bytes;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(failed ? 0 : size_t(size));
+    if (failed || !in.read(bytes.data(), std::streamsize(bytes.size()))) {
+      error = "cannot be read";
+      return {};
+    }
+  } catch (const std::exception& e) {
+    error = std::string("cannot be read: ") + e.what();
     return {};
   }
   return decode_sound(bytes, ext == ".ogg" ? SoundFormat::Ogg : SoundFormat::Wav, error);
