@@ -29,7 +29,6 @@ bool SoundBuilder::emit(float sample) {
     return false;
   }
   out_.push_back(sample);
-  ++emitted_;
   return true;
 }
 
@@ -40,10 +39,9 @@ bool SoundBuilder::add_mono(float sample) {
   sample = sane(sample);
   const size_t index = inputFrames_++;
   if (rate_ == Mixer::kSampleRate) return emit(sample);
-  for (; index > 0;) {
-    const double x = double(emitted_) * rate_ / Mixer::kSampleRate;
-    if (x >= double(index)) break;
-    if (!emit(float(previous_ + (sample - previous_) * (x - double(index - 1))))) return false;
+  if (index > 0) {
+    for (double x; (x = double(out_.size()) * rate_ / Mixer::kSampleRate) < double(index);)
+      if (!emit(float(previous_ + (sample - previous_) * (x - double(index - 1))))) return false;
   }
   previous_ = sample;
   return true;
@@ -53,7 +51,7 @@ std::vector<float> SoundBuilder::finish() {
   if (rate_ != Mixer::kSampleRate && inputFrames_ > 0) {
     // The last input frame holds to the end of the sound's length.
     const size_t total = inputFrames_ < 2 ? 1 : size_t(double(inputFrames_) * Mixer::kSampleRate / rate_);
-    while (emitted_ < total && emit(previous_)) {
+    while (out_.size() < total && emit(previous_)) {
     }
   }
   return std::move(out_);

@@ -36,7 +36,6 @@ class SoundBuilder {
   int rate_;
   int channels_;
   size_t inputFrames_ = 0;
-  size_t emitted_ = 0;  // output samples so far, also the next one's index
   float previous_ = 0.0f;
   bool tooLong_ = false;
   std::vector<float> out_;
