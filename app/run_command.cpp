@@ -59,6 +59,8 @@ static long frame_count(const RunOptions& o) {
 
 int run_headless(const RunOptions& options) {
   return report_failures([&] {
+    // Caught until the scene is gone: its last store is finished, not cut.
+    const StopSignals signals;
     // Opened before the scene, closed after it: the scene traces until it is gone.
     const auto trace = open_trace(options.tracePath);
     Scene scene(scene_options(options));
@@ -67,7 +69,6 @@ int run_headless(const RunOptions& options) {
     load_scene(scene, options);
     std::vector<Watch> watches(options.watches.begin(), options.watches.end());
     for (Watch& w : watches) w.check(scene);
-    const StopSignals signals;
     for (long i = 0, n = frame_count(options); i < n && !(input.autoplay && input.finished()); ++i) {
       if (signals.stop_requested()) break;
       scene.step(options.frameSeconds);
