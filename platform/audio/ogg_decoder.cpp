@@ -225,20 +225,29 @@ struct VorbisCloser {
   void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
 };
 
-}  // namespace
-
-std::vector<float> decode_ogg(std::string_view bytes, std::string& error) {
+// Everything that can be checked before the decoder runs; the header copies
+// are gone before the decoder's memory is taken.
+std::string check_stream(std::string_view bytes, Identification& id, int64_t& lastGranule) {
   Stream stream;
-  Identification id;
-  error = read_pages(bytes, stream);
+  std::string error = read_pages(bytes, stream);
   if (error.empty()) error = read_identification(stream.headers[0], id);
   if (error.empty()) error = read_comments(stream.headers[1]);
   if (error.empty()) error = read_setup(stream.headers[2]);
-  if (error.empty() && stream.lastGranule < 0) error = "no page gives the sound's length";
-  if (error.empty() && stream.lastGranule / id.rate >= SoundLimits::kMaxSeconds)
-    error = fmt::format("lasts {} s, longer than the {} s a sound may", stream.lastGranule / id.rate,
-                        SoundLimits::kMaxSeconds);
-  if (!error.empty()) return {};
+  if (!error.empty()) return error;
+  if (stream.lastGranule < 0) return "no page gives the sound's length";
+  if (stream.lastGranule / id.rate >= SoundLimits::kMaxSeconds)
+    return fmt::format("lasts {} s, longer than the {} s a sound may", stream.lastGranule / id.rate,
+                       SoundLimits::kMaxSeconds);
+  lastGranule = stream.lastGranule;
+  return "";
+}
+
+}  // namespace
+
+std::vector<float> decode_ogg(std::string_view bytes, std::string& error) {
+  Identification id;
+  int64_t lastGranule = 0;
+  if (error = check_stream(bytes, id, lastGranule); !error.empty()) return {};
 
   // Not cleared: stb_vorbis writes what it reads.
   std::unique_ptr<std::max_align_t[]> arena(new std::max_align_t[SoundLimits::kDecoderBytes / sizeof(std::max_align_t)]);
@@ -257,7 +266,7 @@ std::vector<float> decode_ogg(std::string_view bytes, std::string& error) {
     error = "the decoder read other headers than the stream holds";
     return {};
   }
-  SoundBuilder builder(id.rate, id.channels, size_t(stream.lastGranule));
+  SoundBuilder builder(id.rate, id.channels, size_t(lastGranule));
   for (;;) {
     int channels = 0;
     float** planes = nullptr;
