@@ -172,25 +172,31 @@ int bit_count(uint32_t n) {
 // for lattice books) stay far from overflow: entries x dimensions is bounded,
 // and a lattice's (values + 1)^dimensions too.
 constexpr uint64_t kMaxBookValues = 1u << 24;
+// stb_vorbis masks codewords with (1 << length) - 1 in int: 31 and 32 bits
+// overflow. Encoders stay far below.
+constexpr uint32_t kMaxCodewordBits = 30;
 
 std::string read_codebook(BitReader& bits, int book) {
-  auto fault = [book](const char* what) { return fmt::format("codebook {} {}", book, what); };
+  auto fault = [book](std::string_view what) { return fmt::format("codebook {} {}", book, what); };
   if (bits.read(24) != 0x564342) return fault("has no sync pattern");
   const uint32_t dimensions = bits.read(16), entries = bits.read(24);
   if (!bits.good()) return fault("is cut short");
   if (dimensions == 0 || entries == 0) return fault("is empty");
   if (uint64_t(dimensions) * entries > kMaxBookValues) return fault("is too large");
+  bool tooLong = false;
   if (bits.read(1)) {  // ordered lengths
-    bits.read(5);
-    for (uint32_t current = 0; current < entries && bits.good();) {
-      current += bits.read(bit_count(entries - current));
+    for (uint32_t current = 0, length = bits.read(5) + 1; current < entries && bits.good(); ++length) {
+      const uint32_t count = bits.read(bit_count(entries - current));
+      tooLong |= count > 0 && length > kMaxCodewordBits;
+      current += count;
       if (current > entries) return fault("has more lengths than entries");
     }
   } else {
     const bool sparse = bits.read(1);
     for (uint32_t e = 0; e < entries && bits.good(); ++e)
-      if (!sparse || bits.read(1)) bits.read(5);
+      if (!sparse || bits.read(1)) tooLong |= bits.read(5) + 1 > kMaxCodewordBits;
   }
+  if (tooLong) return fault(fmt::format("has codewords longer than {} bits", kMaxCodewordBits));
   const uint32_t lookup = bits.read(4);
   if (lookup > 2) return fault("has an unknown lookup type");
   if (lookup > 0) {

@@ -145,6 +145,12 @@ const BrokenSound kBroken[] = {
        });
      },
      "codebook 0 is too large"},
+    {"LongCodeword", ".ogg",
+     [] {
+       // Codebook 0's first length (5 bits after the ordered and sparse bits) made 31.
+       return tap_with([](std::string& b, const OggMap& m) { b[m.packets[2] + 16] = char((b[m.packets[2] + 16] & 0x83) | (30 << 2)); });
+     },
+     "codebook 0 has codewords longer than 30 bits"},
     {"TooLong", ".ogg",
      [] { return tap_with([](std::string& b, const OggMap& m) { put32(b, m.pages.back() + 6, 44100 * 200); }); },
      "lasts 200 s, longer than the 180 s"},
