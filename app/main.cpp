@@ -56,9 +56,14 @@ int main(int argc, char** argv) {
   mb::app::CheckOptions check;
   CLI::App* checkCmd = cli.add_subcommand("check", "validate scenes and input scripts without running them");
   checkCmd->add_option("scenes", check.scenes, "scene files");
-  checkCmd->add_option("--input", check.scripts, "input script to validate (repeatable)");
+  // One script per --input, so a scene named after it stays a scene.
+  checkCmd->add_option("--input", check.scripts, "input script to validate (repeatable)")->allow_extra_args(false);
   checkCmd->add_flag("--strict", check.strict, "warnings are errors too");
   checkCmd->add_option("--settings-dir", check.settingsDir, "directory of the stored settings the scene reads");
+  checkCmd->callback([&check] {
+    if (check.scenes.empty() && check.scripts.empty())
+      throw CLI::RequiredError("a scene file or an --input script");
+  });
 
   bool asJson = false;
   CLI::App* listCmd = cli.add_subcommand("components", "list every component class with its fields and operations");

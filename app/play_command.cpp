@@ -50,8 +50,10 @@ int run_play(const PlayOptions& options) {
     return 2;
   }
   return report_failures([&] {
+    // Opened before the scene, closed after it: the scene traces until it is gone.
+    const auto trace = open_trace(options.tracePath);
     Scene scene(scene_options(options));
-    auto traceFile = open_trace(scene, options.tracePath);
+    if (trace) scene.trace().write_to(*trace);
     ScriptedInput input = attach_scripted_input(scene, options);
     load_scene(scene, options);
 

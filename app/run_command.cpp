@@ -8,6 +8,7 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/run_options.h"
+#include "app/stop_signals.h"
 #include "app/watch.h"
 #include "platform/input/input_script.h"
 #include "platform/runtime/scene.h"
@@ -28,15 +29,11 @@ void load_scene(Scene& scene, const CommonOptions& options) {
   for (const std::string& w : scene.load_warnings()) std::cerr << "warning: " << w << '\n';
 }
 
-std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path) {
+std::unique_ptr<std::ostream> open_trace(const std::string& path) {
   if (path.empty()) return nullptr;
-  if (path == "-") {
-    scene.trace().write_to(std::cout);
-    return nullptr;
-  }
+  if (path == "-") return std::make_unique<std::ostream>(std::cout.rdbuf());
   auto out = std::make_unique<std::ofstream>(path);
   if (!*out) throw std::runtime_error(path + ": cannot open the trace file for writing");
-  scene.trace().write_to(*out);
   return out;
 }
 
@@ -62,13 +59,18 @@ static long frame_count(const RunOptions& o) {
 
 int run_headless(const RunOptions& options) {
   return report_failures([&] {
+    // Caught until the scene is gone: its last store is finished, not cut.
+    const StopSignals signals;
+    // Opened before the scene, closed after it: the scene traces until it is gone.
+    const auto trace = open_trace(options.tracePath);
     Scene scene(scene_options(options));
-    auto traceFile = open_trace(scene, options.tracePath);
+    if (trace) scene.trace().write_to(*trace);
     ScriptedInput input = attach_scripted_input(scene, options);
     load_scene(scene, options);
     std::vector<Watch> watches(options.watches.begin(), options.watches.end());
     for (Watch& w : watches) w.check(scene);
     for (long i = 0, n = frame_count(options); i < n && !(input.autoplay && input.finished()) && !scene.quit_requested(); ++i) {
+      if (signals.stop_requested()) break;
       scene.step(options.frameSeconds);
       for (Watch& w : watches) w.check(scene);
     }

@@ -80,9 +80,10 @@ struct ScriptedInput {
   int status() const;
 };
 ScriptedInput attach_scripted_input(Scene& scene, const CommonOptions& options);
-// Points the scene's trace at the file (or standard output for "-"); the
-// returned stream must live as long as the scene traces.
-std::unique_ptr<std::ostream> open_trace(Scene& scene, const std::string& path);
+// The stream a run traces into: the file, standard output for "-", none for
+// "". It must outlive the scene, which traces until it is destroyed (a store
+// that fails as the scene closes is reported there).
+std::unique_ptr<std::ostream> open_trace(const std::string& path);
 
 // Runs a command; a scene that cannot load or any other error is printed
 // and gives exit status 1.

@@ -1,106 +1,62 @@
 #include "platform/audio/sound_file.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <exception>
+#include <fstream>
+#include <system_error>
 
-#include <SDL2/SDL.h>
+#include <fmt/format.h>
 
-// Our own copy of Debian's stb_vorbis decoder, built here like the other stb
-// parts, so every build (the browser's too) has it without a library.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmisleading-indentation"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include <stb/stb_vorbis.h>
-#pragma GCC diagnostic pop
-
-#include "platform/audio/mixer.h"
+#include "platform/audio/ogg_decoder.h"
+#include "platform/audio/wav_decoder.h"
 
 namespace mb {
 
-namespace {
-
-std::vector<float> to_mono(const float* interleaved, size_t frames, int channels) {
-  std::vector<float> out(frames);
-  for (size_t i = 0; i < frames; ++i) {
-    float sum = 0.0f;
-    for (int c = 0; c < channels; ++c) sum += interleaved[i * channels + c];
-    out[i] = sum / float(channels);
-  }
-  return out;
-}
-
-std::vector<float> resample(std::vector<float> in, int rate) {
-  if (rate == Mixer::kSampleRate || in.size() < 2) return in;
-  size_t count = size_t(double(in.size()) * Mixer::kSampleRate / rate);
-  std::vector<float> out(count);
-  for (size_t i = 0; i < count; ++i) {
-    double x = double(i) * rate / Mixer::kSampleRate;
-    size_t a = std::min(size_t(x), in.size() - 1), b = std::min(a + 1, in.size() - 1);
-    out[i] = float(in[a] + (in[b] - in[a]) * (x - double(a)));
-  }
-  return out;
-}
-
-std::vector<float> read_ogg(const std::filesystem::path& path, std::string& error) {
-  int channels = 0, rate = 0;
-  short* data = nullptr;
-  int frames = stb_vorbis_decode_filename(path.string().c_str(), &channels, &rate, &data);
-  std::unique_ptr<short, decltype(&std::free)> owned(data, &std::free);
-  if (frames <= 0 || channels <= 0 || rate <= 0) {
-    error = "not a readable Ogg Vorbis file";
+std::vector<float> decode_sound(std::string_view bytes, SoundFormat format, std::string& error) {
+  error.clear();
+  if (bytes.size() > SoundLimits::kMaxFileBytes) {
+    error = fmt::format("larger than the {} MB a sound file may be", SoundLimits::kMaxFileBytes >> 20);
     return {};
   }
-  std::vector<float> floats(size_t(frames) * channels);
-  for (size_t i = 0; i < floats.size(); ++i) floats[i] = float(data[i]) / 32768.0f;
-  return resample(to_mono(floats.data(), size_t(frames), channels), rate);
-}
-
-std::vector<float> read_wav(const std::filesystem::path& path, std::string& error) {
-  SDL_AudioSpec wav;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(path.string().c_str(), &wav, &buffer, &length)) {
-    error = SDL_GetError();
+  try {
+    return format == SoundFormat::Ogg ? decode_ogg(bytes, error) : decode_wav(bytes, error);
+  } catch (const std::exception& e) {  // out of memory, most likely: the load fails, not the game
+    error = std::string("cannot be decoded: ") + e.what();
     return {};
   }
-  SDL_AudioCVT cvt;
-  std::vector<Uint8> data;
-  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, Mixer::kSampleRate) >= 0) {
-    data.resize(size_t(length) * std::max(cvt.len_mult, 1));
-    std::copy(buffer, buffer + length, data.begin());
-    cvt.buf = data.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed) SDL_ConvertAudio(&cvt);
-    data.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
-  } else {
-    error = SDL_GetError();
-  }
-  SDL_FreeWAV(buffer);
-  std::vector<float> out(data.size() / sizeof(float));
-  std::memcpy(out.data(), data.data(), out.size() * sizeof(float));
-  return out;
 }
-
-}  // namespace
 
 std::vector<float> read_sound_file(const std::filesystem::path& path, std::string& error) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (!std::filesystem::exists(path)) {
-    error = "no such file";
+  if (ext != ".ogg" && ext != ".wav") {
+    error = "unknown sound format (use .ogg or .wav)";
     return {};
   }
-  if (ext == ".ogg") return read_ogg(path, error);
-  if (ext == ".wav") return read_wav(path, error);
-  error = "unknown sound format (use .ogg or .wav)";
-  return {};
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(path, failed)) {
+    error = std::filesystem::exists(path, failed) ? "not a file" : "no such file";
+    return {};
+  }
+  // The size is checked before anything is read in.
+  const auto size = std::filesystem::file_size(path, failed);
+  if (!failed && size > SoundLimits::kMaxFileBytes) {
+    error = fmt::format("larger than the {} MB a sound file may be", SoundLimits::kMaxFileBytes >> 20);
+    return {};
+  }
+  std::string bytes;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(failed ? 0 : size_t(size));
+    if (failed || !in.read(bytes.data(), std::streamsize(bytes.size()))) {
+      error = "cannot be read";
+      return {};
+    }
+  } catch (const std::exception& e) {
+    error = std::string("cannot be read: ") + e.what();
+    return {};
+  }
+  return decode_sound(bytes, ext == ".ogg" ? SoundFormat::Ogg : SoundFormat::Wav, error);
 }
 
 }  // namespace mb

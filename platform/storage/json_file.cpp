@@ -18,19 +18,40 @@ std::string without_exception_id(const std::string& text) {
 
 struct TooDeep {};
 
+// Walks the document without building it and throws TooDeep when an array
+// or object opens at kMaxJsonDepth. (nlohmann's parser callbacks would do
+// the same, but its callback parser rescans the parent after every object,
+// which makes a long array of objects quadratic.)
+struct DepthCheck : nlohmann::json_sax<json> {
+  int depth = 0;
+  bool open() {
+    if (depth++ >= kMaxJsonDepth) throw TooDeep{};
+    return true;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --depth, true; }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return --depth, true; }
+  // The full parse that follows reports the error.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 }  // namespace
 
 json parse_json_document(std::string_view bytes, const std::string& source) {
-  // The callback sees each array or object as it opens, at the depth of its
-  // parent, before anything deeper is read.
-  auto limit = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxJsonDepth)
-      throw TooDeep{};
-    return true;
-  };
+  // The depth is checked first, before anything is built.
   try {
-    return json::parse(bytes.begin(), bytes.end(), limit);
+    DepthCheck depth;
+    json::sax_parse(bytes.begin(), bytes.end(), &depth);
+    return json::parse(bytes.begin(), bytes.end());
   } catch (const TooDeep&) {
     throw JsonFileError(source + ": arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   } catch (const json::exception& e) {

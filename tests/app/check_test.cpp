@@ -163,6 +163,23 @@ TEST(ScriptCheck, EveryStepIsReportedAndADeepOrMissingScriptIsNamed) {
   }
 }
 
+// What follows --input is one script; a file after it is a scene. With
+// nothing to check, check is a usage error.
+TEST(ScriptCheck, EachInputTakesOneScriptAndNothingToCheckIsAUsageError) {
+  TempDir dir;
+  const std::string scene = (dir.path() / "scene.json").string();
+  std::ofstream(scene) << one_component(R"({"type": "UIAnimator", "time": -1})");
+  CliResult r = run_mixblast("check --input scenes/scripts/example-complete.json " + scene);
+  EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
+  EXPECT_NE(r.output.find("scene.json: /A: UIAnimator.time: must be 0 or more"), std::string::npos) << r.output;
+  for (const char* args : {"check", "check --strict"}) {
+    r = run_mixblast(args);
+    EXPECT_NE(WEXITSTATUS(r.status), 0) << args;
+    EXPECT_NE(WEXITSTATUS(r.status), 1) << args << ": a usage error, not a finding";
+    EXPECT_NE(r.output.find("a scene file or an --input script is required"), std::string::npos) << r.output;
+  }
+}
+
 // `run` refuses what check refuses; --lenient runs it with the errors as
 // warnings.
 TEST(RunValidation, ErrorsRefuseTheRunUnlessLenient) {

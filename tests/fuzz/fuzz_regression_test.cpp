@@ -16,7 +16,8 @@ namespace {
 
 TEST(FuzzRegressions, EveryCrashingInputIsHandled) {
   const std::pair<const char*, std::function<void(std::string_view)>> targets[] = {
-      {"scene", fuzz_scene}, {"input_script", fuzz_input_script}, {"settings", fuzz_settings}, {"model", fuzz_model}};
+      {"scene", fuzz_scene}, {"input_script", fuzz_input_script}, {"settings", fuzz_settings},
+      {"model", fuzz_model}, {"sound", fuzz_sound}};
   for (const auto& [name, entry] : targets) {
     std::filesystem::path dir = std::filesystem::path("fuzz/regressions") / name;
     if (!std::filesystem::is_directory(dir)) continue;

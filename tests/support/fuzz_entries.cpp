@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/audio/sound_file.h"
 #include "platform/input/input_script.h"
 #include "platform/model/model.h"
 #include "platform/model/model_library.h"
@@ -80,6 +81,16 @@ void fuzz_model(std::string_view bytes) {
   scene.system<ModelLibrary>().instantiate(scene.create_object("Model"), "Model", false, error);
   for (size_t i = 0; i < model->nodes.size(); ++i) model->find_node(model->node_path(static_cast<int>(i)));
   scene.step(0.02);
+}
+
+void fuzz_sound(std::string_view bytes) {
+  for (SoundFormat format : {SoundFormat::Ogg, SoundFormat::Wav}) {
+    std::string error;
+    const std::vector<float> samples = decode_sound(bytes, format, error);
+    // Refused means no samples; accepted means no more than the cap.
+    if ((!error.empty() && !samples.empty()) || samples.size() * sizeof(float) > SoundLimits::kMaxDecodedBytes)
+      __builtin_trap();
+  }
 }
 
 }  // namespace mb::test

@@ -19,5 +19,8 @@ void fuzz_input_script(std::string_view bytes);
 void fuzz_settings(std::string_view bytes);
 // The bytes as a .glb model: read, and when it loads, built into a scene.
 void fuzz_model(std::string_view bytes);
+// The bytes as an Ogg Vorbis file and as a WAV file; either decodes within
+// the sound limits or is refused.
+void fuzz_sound(std::string_view bytes);
 
 }  // namespace mb::test

@@ -37,7 +37,7 @@ TEST(AudioSource, BrokenSoundSectionIsALoadError) {
   } cases[] = {
       {R"({"file": "no/such.wav"})", "cannot read"},
       {R"({"file": "CMakeLists.txt"})", "unknown sound format"},
-      {notOggEntry, "not a readable Ogg Vorbis file"},
+      {notOggEntry, "no Ogg page at byte 0"},
       {R"({"tone": 440, "bus": "loud"})", "\"bus\" must be"},
       {R"({"tone": 440, "loop": "yes"})", "\"loop\" must be"},
       {R"({"tone": 440, "volume": "max"})", "\"volume\" must be"},
