@@ -14,8 +14,9 @@ Usage: bench/page_load.py [PAGE_DIR]   (default build-web, made by tools/web)
 
 Networks (DevTools' presets): fast 4G 8.1 Mbit/s down with 150 ms latency;
 slow 4G 1.44 Mbit/s with 562.5 ms. The first frame: the game's clock has
-counted one; the shelf takes taps once the opening has brought it in (the
-page's answer to "shelf", as the autoplay waits for it)."""
+counted one. The first shelf takes a tap when the page's autoplay
+(autoplay=recipe=1) queues its first touch: it taps an item once the item is
+on screen and has come to rest, as a player would."""
 
 import json
 import os
@@ -60,7 +61,7 @@ def open_page(browser, url, network):
         state = browser.evaluate(
             "(() => { if (typeof Module === 'undefined' || !Module.calledRun) return null;"
             " const ask = q => JSON.parse(Module.ccall('mb_query', 'string', ['string'], [q]));"
-            " const c = ask('clock'); return c && c.frame > 0 ? (ask('shelf') ? 2 : 1) : null; })()")
+            " const c = ask('clock'); return c && c.frame > 0 ? (Module.mbTouches.length ? 2 : 1) : null; })()")
         now = time.time() - start
         if state and first_frame is None:
             first_frame = now
@@ -70,14 +71,16 @@ def open_page(browser, url, network):
             if event["method"] == "Network.loadingFinished":
                 received += event["params"].get("encodedDataLength", 0)
         time.sleep(0.01)
+    heap = browser.evaluate("typeof wasmMemory === 'undefined' ? 0 : wasmMemory.buffer.byteLength")
     return {"first_frame_s": round(first_frame, 2) if first_frame else None,
-            "first_shelf_tappable_s": round(tappable, 2) if tappable else None, "bytes": received}
+            "first_shelf_tappable_s": round(tappable, 2) if tappable else None, "bytes": received,
+            "memory_mb": round(heap / 2**20)}
 
 
 def main():
     page_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(TOP, "build-web")
     server, port = start_server(page_dir)
-    url = f"http://127.0.0.1:{port}/index.html?trace=1"
+    url = f"http://127.0.0.1:{port}/index.html?autoplay=recipe=1"
     results = []
     try:
         for network in NETWORKS:
@@ -94,7 +97,7 @@ def main():
                     server.wait()
                     results.append({"start": "offline", "network": "none", **open_page(browser, url, None)})
                     server, port = start_server(page_dir)
-                    url = f"http://127.0.0.1:{port}/index.html?trace=1"
+                    url = f"http://127.0.0.1:{port}/index.html?autoplay=recipe=1"
             finally:
                 browser.close()
     finally:

@@ -35,7 +35,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay/autoplay.h"
-#include "game/selection/list_one.h"
 #include "platform/input/input_script.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
@@ -177,17 +176,12 @@ WebGame* WebGame::current_ = nullptr;
 // that drive it from outside:
 //   "clock"        {"frame", "time", "unscaled"}
 //   "setting KEY"  the stored integer, or null
-//   "shelf"        whether the first shelf is in and takes taps
 std::string answer(const std::string& question) {
   WebGame* game = WebGame::current();
   if (!game) return "null";
   Scene& scene = game->scene();
   if (question == "clock")
     return nlohmann::json{{"frame", scene.frame()}, {"time", scene.time()}, {"unscaled", scene.unscaled_time()}}.dump();
-  if (question == "shelf") {
-    const list_one* shelf = list_one::velmora(scene);
-    return shelf && shelf->active_and_enabled() ? "true" : "false";
-  }
   if (question.rfind("setting ", 0) == 0) {
     std::string key = question.substr(8);
     if (!scene.settings().has_key(key)) return "null";

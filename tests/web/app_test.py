@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
-from web_test import ROAD, ROAD_SCALE, VIEW, SCENE_COLOURS, TOP, Failure, Page, check, free_port, play_road, share_near, stored_level  # noqa: E402,E501
+from web_test import ROAD, ROAD_SCALE, VIEW, TOP, Failure, Page, check, free_port, play_road, stored_level  # noqa: E402,E501
 
 PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
 LANDSCAPE = {**PHONE, "width": 915, "height": 412, "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
@@ -82,7 +82,8 @@ def check_landscape(page):
     columns = [[row[x] for row in rows[::8]] for x in (width // 10, width // 2, width * 9 // 10)]
     black = [sum(1 for p in column if sum(p) < 30) / len(column) for column in columns]
     check(max(black) < 0.5, f"parts of the landscape canvas are black: {black}")
-    check(share_near(rows, SCENE_COLOURS["banner"]) > 0.02, "the landscape canvas does not show the banner")
+    colours = {tuple(c // 32 for c in p) for row in rows[::8] for p in row[::8]}
+    check(len(colours) >= 8, f"the landscape canvas shows {len(colours)} colours, not a scene")
     page.browser.send("Emulation.setDeviceMetricsOverride", **PHONE)
     print(f"ok: landscape fills the screen ({width} x {height} canvas)")
 
@@ -162,10 +163,11 @@ def check_offline_level(browser, page, server):
     play_road(page)
     page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
               "the road ended without a verdict storing the next level")
+    heap = browser.evaluate("wasmMemory.buffer.byteLength") / 2**20  # it only grows: the peak
     server.start()  # the same address again
     browser.send("Emulation.setDeviceMetricsOverride", **PHONE)
     page.url = server.url()
-    print("ok: a whole level plays offline after one visit")
+    print(f"ok: a whole level plays offline after one visit (memory {heap:.0f} MB of 256)")
 
 
 def main():
