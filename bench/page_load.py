@@ -15,8 +15,10 @@ Usage: bench/page_load.py [PAGE_DIR]   (default build-web, made by tools/web)
 Networks (DevTools' presets): fast 4G 8.1 Mbit/s down with 150 ms latency;
 slow 4G 1.44 Mbit/s with 562.5 ms. The first frame: the game's clock has
 counted one. The first shelf takes a tap when the page's autoplay
-(autoplay=recipe=1) queues its first touch: it taps an item once the item is
-on screen and has come to rest, as a player would."""
+(autoplay=recipe=1, dt=0: frames of the real time elapsed, as a player's)
+queues its first touch: it taps an item once the item is on screen and has
+come to rest, as a player would. Software WebGL draws the phone's 1081 x 2402
+pixels slowly, so the times after the first frame are longer than a phone's."""
 
 import json
 import os
@@ -80,7 +82,7 @@ def open_page(browser, url, network):
 def main():
     page_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(TOP, "build-web")
     server, port = start_server(page_dir)
-    url = f"http://127.0.0.1:{port}/index.html?autoplay=recipe=1"
+    url = f"http://127.0.0.1:{port}/index.html?autoplay=recipe=1&dt=0"
     results = []
     try:
         for network in NETWORKS:
@@ -97,7 +99,7 @@ def main():
                     server.wait()
                     results.append({"start": "offline", "network": "none", **open_page(browser, url, None)})
                     server, port = start_server(page_dir)
-                    url = f"http://127.0.0.1:{port}/index.html?autoplay=recipe=1"
+                    url = f"http://127.0.0.1:{port}/index.html?autoplay=recipe=1&dt=0"
             finally:
                 browser.close()
     finally:
