@@ -31,14 +31,16 @@ OPTIMIZED = ["--js-flags=--no-liftoff,--no-wasm-lazy-compilation"]
 
 
 def download_size(page_dir):
-    """Bytes of the page and its data, as sent and gzip-compressed."""
-    raw = packed = 0
+    """Bytes of the page and its data: whole, gzip-compressed, and as the
+    build's brotli copies (what a browser is sent)."""
+    raw = packed = brotli = 0
     for name in PAGE_FILES:
         with open(os.path.join(page_dir, name), "rb") as f:
             data = f.read()
         raw += len(data)
         packed += len(gzip.compress(data, 9))
-    return raw, packed
+        brotli += os.path.getsize(os.path.join(page_dir, name + ".br"))
+    return raw, packed, brotli
 
 
 def run_page(url):
@@ -76,10 +78,10 @@ def main():
     finally:
         server.terminate()
         server.wait()
-    raw, packed = download_size(page_dir)
+    raw, packed, brotli = download_size(page_dir)
     for report in reports:
         print(json.dumps(report))
-    print(json.dumps({"download_bytes": raw, "download_gzip_bytes": packed}))
+    print(json.dumps({"download_bytes": raw, "download_gzip_bytes": packed, "download_brotli_bytes": brotli}))
 
 
 if __name__ == "__main__":

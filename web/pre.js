@@ -2,10 +2,12 @@
 // the page address, progress kept in the browser's storage, sound unlocked by
 // the first touch.
 
+var mbOptions = new URLSearchParams(location.search);
+
 // "index.html?bench=scripts/x.json&trace=1" becomes the program's arguments
 // "bench=scripts/x.json trace=1".
 Module['arguments'] = Module['arguments'] ||
-  Array.from(new URLSearchParams(location.search).entries()).map(function (kv) { return kv[0] + '=' + kv[1]; });
+  Array.from(mbOptions.entries()).map(function (kv) { return kv[0] + '=' + kv[1]; });
 
 // The finger actions of an autoplay road (autoplay=PLAN), for a test client
 // to deliver as touch events: {kind: 'press' | 'move' | 'release', x, y}.
@@ -16,20 +18,31 @@ Module['mbTouches'] = [];
 // time; a write during a copy starts another one after it, so the last write
 // always lands. IndexedDB applies each copy as one transaction: a tab closed
 // meanwhile leaves the old or the new file.
+// A bench run keeps its settings in memory: it never touches the player's.
+// One page of the game plays at a time: a second tab of the same site says
+// the game is open elsewhere and starts (reading the store only then, so it
+// sees the other page's progress) once that page has closed.
+Module['mbStore'] = mbOptions.has('bench') ? 'memory' : 'browser';
 Module['mbPersistedCount'] = 0;
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
   FS.mkdir('/persist');
+  var script = mbOptions.get('bench') || mbOptions.get('input');
+  if (script) fetchScript(script);
+  if (Module['mbStore'] !== 'browser') return;
   FS.mount(IDBFS, {}, '/persist');
   addRunDependency('persist');
-  FS.syncfs(true, function (error) {
-    if (error) console.warn('mixblast: the stored progress cannot be read (' + error + '); starting at the first level');
-    removeRunDependency('persist');
+  holdGameLock(function () {
+    FS.syncfs(true, function (error) {
+      if (error) console.warn('mixblast: the stored progress cannot be read (' + error + '); starting at the first level');
+      removeRunDependency('persist');
+    });
   });
 }]);
 
 (function () {
   var copying = false, again = false;
   Module['mbPersist'] = function persist() {
+    if (Module['mbStore'] !== 'browser') return;
     if (copying) { again = true; return; }
     copying = true;
     FS.syncfs(false, function (error) {
@@ -40,6 +53,47 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
     });
   };
 })();
+
+// Calls start() while this page holds the game's lock, which it keeps for
+// its life; Module.onOpenElsewhere() tells the page when another has it.
+function holdGameLock(start) {
+  var locks = navigator.locks;
+  if (!locks) { start(); return; }  // a browser without Web Locks: no guard
+  // Held until the page is left; a page the browser kept in its back-forward
+  // cache starts again when shown, so it never plays without the lock.
+  function play() {
+    Module['mbOpenElsewhere'] = false;
+    start();
+    return new Promise(function (release) { window.addEventListener('pagehide', release, {once: true}); });
+  }
+  window.addEventListener('pageshow', function (event) { if (event.persisted) location.reload(); });
+  locks.request('mixblast-game', {ifAvailable: true}, function (lock) {
+    if (lock) return play();
+    Module['mbOpenElsewhere'] = true;
+    if (Module['onOpenElsewhere']) Module['onOpenElsewhere'](true);
+    locks.request('mixblast-game', function () {
+      if (Module['onOpenElsewhere']) Module['onOpenElsewhere'](false);
+      return play();
+    });
+  });
+}
+
+// The input scripts are not in the first download: the one the page's
+// options name is fetched before the program starts. A name that is not a
+// plain path is left to the program, which reports the missing file.
+function fetchScript(name) {
+  if (!/^[\w-]+(\/[\w-]+)*\.json$/.test(name)) return;
+  addRunDependency('script');
+  fetch('scenes/' + name).then(function (response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.arrayBuffer();
+  }).then(function (bytes) {
+    FS.mkdirTree('/scenes/' + name.replace(/\/?[^/]*$/, ''));
+    FS.writeFile('/scenes/' + name, new Uint8Array(bytes));
+  }).catch(function (error) {
+    console.error('mixblast: the script ' + name + ' cannot be fetched (' + error.message + ')');
+  }).finally(function () { removeRunDependency('script'); });
+}
 
 // Browsers start sound suspended until the user touches the page. While the
 // game is paused (Module.mbHoldSound, called by the game) it stays suspended.

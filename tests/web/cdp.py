@@ -83,42 +83,13 @@ class WebSocket:
         self.sock.close()
 
 
-class Browser:
-    """Debian's Chromium, headless, on a fresh profile; one page to drive."""
+class Tab:
+    """One page target, driven over its own WebSocket."""
 
-    def __init__(self, extra_flags=()):
-        self.profile = tempfile.mkdtemp(prefix="mixblast-chromium-")
-        binary = shutil.which("chromium") or shutil.which("chromium-browser")
-        if not binary:
-            raise RuntimeError("chromium is not installed (apt-get install chromium)")
-        flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--disable-gpu-sandbox", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", f"--user-data-dir={self.profile}",
-                 "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", *extra_flags]
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")  # Chromium refuses to run as root otherwise
-        self.process = subprocess.Popen([binary, *flags, "about:blank"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port = self._devtools_port()
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=30) as r:
-            pages = [t for t in json.load(r) if t["type"] == "page"]
-        self.ws = WebSocket(pages[0]["webSocketDebuggerUrl"])
+    def __init__(self, websocket_url):
+        self.ws = WebSocket(websocket_url)
         self.next_id = 0
         self.events = []
-
-    def _devtools_port(self):
-        path = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            if os.path.exists(path):
-                with open(path) as f:
-                    first = f.readline().strip()
-                if first:
-                    return int(first)
-            if self.process.poll() is not None:
-                raise RuntimeError("chromium exited at start")
-            time.sleep(0.05)
-        raise RuntimeError("chromium did not open its DevTools port")
 
     def send(self, method, **params):
         """Runs a command and returns its result; events that arrive meanwhile are kept."""
@@ -142,6 +113,52 @@ class Browser:
     def take_events(self):
         events, self.events = self.events, []
         return events
+
+
+class Browser(Tab):
+    """Debian's Chromium, headless, on a fresh profile; its first page is this
+    object's to drive, new_tab() opens more."""
+
+    def __init__(self, extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="mixblast-chromium-")
+        binary = shutil.which("chromium") or shutil.which("chromium-browser")
+        if not binary:
+            raise RuntimeError("chromium is not installed (apt-get install chromium)")
+        flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--disable-gpu-sandbox", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-quic", f"--user-data-dir={self.profile}",
+                 "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", *extra_flags]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium refuses to run as root otherwise
+        self.process = subprocess.Popen([binary, *flags, "about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.port = self._devtools_port()
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=30) as r:
+            pages = [t for t in json.load(r) if t["type"] == "page"]
+        super().__init__(pages[0]["webSocketDebuggerUrl"])
+
+    def new_tab(self, url="about:blank"):
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?{urllib.parse.quote(url, safe='')}",
+                                         method="PUT")
+        with urllib.request.urlopen(request, timeout=30) as r:
+            target = json.load(r)
+        tab = Tab(target["webSocketDebuggerUrl"])
+        tab.target_id = target["id"]
+        return tab
+
+    def _devtools_port(self):
+        path = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            if os.path.exists(path):
+                with open(path) as f:
+                    first = f.readline().strip()
+                if first:
+                    return int(first)
+            if self.process.poll() is not None:
+                raise RuntimeError("chromium exited at start")
+            time.sleep(0.05)
+        raise RuntimeError("chromium did not open its DevTools port")
 
     def close(self):
         try:
