@@ -22,10 +22,13 @@ namespace {
 
 constexpr const char* kMenu = "/PauseCanvas/Menu";
 
+glm::vec2 middle_of(LevelRun& g, const std::string& path) {
+  return g.object(path).get<RectTransform>()->screen_rect(g.scene.input().screen_size()).center();
+}
+
 // A tap in the middle of a UI object, through the fixture's pointer.
 void tap_ui(LevelRun& g, const std::string& path) {
-  const glm::vec2 at = g.object(path).get<RectTransform>()->screen_rect(g.scene.input().screen_size()).center();
-  g.pointer.tap_at(at);
+  g.pointer.tap_at(middle_of(g, path));
   g.run_pointer();
 }
 
@@ -199,8 +202,7 @@ TEST(PauseMenu, ThePauseButtonPausesOnThePress) {
   g.load();
   g.run_seconds(5);
   g.scene.set_input_source(&g.pointer);
-  const glm::vec2 at = g.object("/ShellCanvas/PauseButton").get<RectTransform>()->screen_rect(g.scene.input().screen_size()).center();
-  g.pointer.press_at(at);
+  g.pointer.press_at(middle_of(g, "/ShellCanvas/PauseButton"));
   g.run_pointer();
   EXPECT_TRUE(g.scene.paused());
   g.run_frames(30);
