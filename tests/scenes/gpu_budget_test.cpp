@@ -31,7 +31,12 @@ struct Shot {
   double seconds;
   const char* stage;
   // Stages whose set still overdraws at 540 x 960 (the room stays on behind
-  // the scenario, layered ground and walls): held where they are today.
+  // the scenario, layered ground and walls, the street's many small window
+  // panes): held where they are today. Mesa's software renderer counts 16
+  // invocations for every 4 x 4 pixel block each triangle touches, before
+  // the depth test, so drawing order and early depth tests do not lower these
+  // figures; fewer covered blocks (less hidden geometry, fewer tiny
+  // triangles) do.
   double fragmentLimit = kFragmentBudget;
 };
 
