@@ -255,8 +255,10 @@ std::vector<float> decode_ogg(std::string_view bytes, std::string& error) {
   int64_t lastGranule = 0;
   if (error = check_stream(bytes, id, lastGranule); !error.empty()) return {};
 
-  // Not cleared: stb_vorbis writes what it reads.
-  std::unique_ptr<std::max_align_t[]> arena(new std::max_align_t[SoundLimits::kDecoderBytes / sizeof(std::max_align_t)]);
+  // Not cleared: stb_vorbis writes what it reads. Rounded up to whole
+  // elements: max_align_t need not divide the block (24 bytes in WebAssembly).
+  constexpr size_t kElements = (SoundLimits::kDecoderBytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+  std::unique_ptr<std::max_align_t[]> arena(new std::max_align_t[kElements]);
   stb_vorbis_alloc alloc{reinterpret_cast<char*>(arena.get()), int(SoundLimits::kDecoderBytes)};
   int failure = 0;
   std::unique_ptr<stb_vorbis, VorbisCloser> vorbis(stb_vorbis_open_memory(
