@@ -41,6 +41,8 @@
 #include "platform/render/gl/window_app.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/script_hooks.h"
 #include "platform/ui/ui_draw.h"
 
@@ -176,12 +178,25 @@ WebGame* WebGame::current_ = nullptr;
 // that drive it from outside:
 //   "clock"        {"frame", "time", "unscaled"}
 //   "setting KEY"  the stored integer, or null
+//   "paused"       whether the game is paused
+//   "buttons"      [{"path", "w", "h"}]: every button's size in canvas pixels
 std::string answer(const std::string& question) {
   WebGame* game = WebGame::current();
   if (!game) return "null";
   Scene& scene = game->scene();
   if (question == "clock")
     return nlohmann::json{{"frame", scene.frame()}, {"time", scene.time()}, {"unscaled", scene.unscaled_time()}}.dump();
+  if (question == "paused") return scene.paused() ? "true" : "false";
+  if (question == "buttons") {
+    nlohmann::json out = nlohmann::json::array();
+    scene.for_each_object([&](GameObject& o) {
+      const RectTransform* rect = o.get<RectTransform>();
+      if (!rect || !o.get<Button>()) return;
+      const glm::vec2 size = rect->screen_rect(scene.input().screen_size()).size();
+      out.push_back({{"path", o.path()}, {"w", size.x}, {"h", size.y}});
+    });
+    return out.dump();
+  }
   if (question.rfind("setting ", 0) == 0) {
     std::string key = question.substr(8);
     if (!scene.settings().has_key(key)) return "null";

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The browser build as a phone's app, in headless Chromium on an emulated
-phone (412 x 915 at 2.625, touch): the page is installable; turned to
+phone (412 x 915 at 2.625, touch): the page is installable; every button
+is at least 48 dp; the phone's back button pauses the game; turned to
 landscape the canvas fills the screen and the scene is drawn across it; a
 second tab of the same site waits, saying the game is open elsewhere, and
 starts once the first has closed; a bench page leaves the player's store
@@ -86,6 +87,26 @@ def check_landscape(page):
     check(len(colours) >= 8, f"the landscape canvas shows {len(colours)} colours, not a scene")
     page.browser.send("Emulation.setDeviceMetricsOverride", **PHONE)
     print(f"ok: landscape fills the screen ({width} x {height} canvas)")
+
+
+def check_touch_targets(page):
+    """Every button at least 48 dp, a CSS pixel being a dp: the canvas is
+    drawn in device pixels, so sizes are divided by the pixel ratio."""
+    ratio = page.browser.evaluate("window.devicePixelRatio")
+    small = [f"{b['path']} {b['w'] / ratio:.0f}x{b['h'] / ratio:.0f}" for b in page.query("buttons")
+             if min(b["w"], b["h"]) / ratio < 48]
+    check(not small, f"buttons under 48 dp: {small}")
+    print(f"ok: every button is at least 48 dp at 412 x 915 (ratio {ratio})")
+
+
+def check_back_button(page):
+    """The phone's back button (the page's history going back) pauses the
+    game; the page itself stays."""
+    check(page.query("paused") is False, "the game was paused before the back button")
+    page.browser.evaluate("history.back()")
+    page.wait(lambda: page.query("paused") is True, 10, "the back button did not pause the game")
+    check(page.browser.evaluate("!!Module.calledRun"), "the page went away")
+    print("ok: the phone's back button pauses the game and the page stays")
 
 
 def check_second_tab(browser, page, url):
@@ -182,12 +203,15 @@ def main():
         browser.send("Emulation.setDeviceMetricsOverride", **PHONE)
         page.open()
         check_installable(page)
+        check_touch_targets(page)
         check_offline_level(browser, page, server)
         page.open()
         check_landscape(page)
         check_second_tab(browser, page, server.url())
         check_bench_leaves_store(page, server)
         check_new_build(page, server)
+        page.open()
+        check_back_button(page)
     except Failure as e:
         print(f"FAILED: {e}")
         if page and page.lines:
