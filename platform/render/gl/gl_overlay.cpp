@@ -46,6 +46,10 @@ GlOverlay::GlOverlay() {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // Room for the busiest screen's panels and texts up front, so a panel
+  // coming up mid-scenario does not re-create the buffer in a steady frame.
+  vboCapacity_ = kInitialVertices * sizeof(OverlayVertex);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
   auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));

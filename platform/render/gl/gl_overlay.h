@@ -27,6 +27,7 @@ class GlOverlay {
   size_t buffer_bytes() const { return vboCapacity_; }
 
  private:
+  static constexpr size_t kInitialVertices = 16384;  // 512 KB; the level draws at most a few thousand
   void upload(GlCounters& counters, std::span<const OverlayVertex> vertices);
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
