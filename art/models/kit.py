@@ -292,11 +292,8 @@ def triangles(obj):
     return n
 
 
-def export(file_name, out_dir=MODELS_DIR, animations=False, skins=False):
-    """Writes the whole file as binary glTF and prints its triangle count."""
-    os.makedirs(out_dir, exist_ok=True)
-    path = os.path.join(out_dir, file_name)
-    tris = sum(triangles(o) for o in bpy.data.objects if o.type == "MESH")
+def _write_glb(path, animations, skins):
+    """The scene as binary glTF at `path`, with the names Blender suffixes cleaned."""
     bpy.ops.export_scene.gltf(
         filepath=path, export_format="GLB", export_apply=True, export_yup=True,
         export_texcoords=False, export_normals=True, export_tangents=False,
@@ -304,6 +301,14 @@ def export(file_name, out_dir=MODELS_DIR, animations=False, skins=False):
         export_morph_normal=True, export_skins=skins, export_animations=animations,
         export_cameras=False, export_lights=False, export_extras=False)
     _strip_name_suffixes(path)
+
+
+def export(file_name, out_dir=MODELS_DIR, animations=False, skins=False):
+    """Writes the whole file as binary glTF and prints its triangle count."""
+    os.makedirs(out_dir, exist_ok=True)
+    path = os.path.join(out_dir, file_name)
+    tris = sum(triangles(o) for o in bpy.data.objects if o.type == "MESH")
+    _write_glb(path, animations, skins)
     print("MODEL %-28s %6d tris %7d bytes" % (file_name, tris, os.path.getsize(path)))
     if out_dir == MODELS_DIR:
         export_low_detail(file_name, animations, skins)
@@ -341,13 +346,7 @@ def export_low_detail(file_name, animations, skins):
     os.makedirs(LOD_DIR, exist_ok=True)
     path = os.path.join(LOD_DIR, file_name)
     tris = sum(triangles(o) for o in bpy.data.objects if o.type == "MESH")
-    bpy.ops.export_scene.gltf(
-        filepath=path, export_format="GLB", export_apply=True, export_yup=True,
-        export_texcoords=False, export_normals=True, export_tangents=False,
-        export_materials="EXPORT", export_colors=False, export_morph=True,
-        export_morph_normal=True, export_skins=skins, export_animations=animations,
-        export_cameras=False, export_lights=False, export_extras=False)
-    _strip_name_suffixes(path)
+    _write_glb(path, animations, skins)
     for obj, mod in decimated:
         obj.modifiers.remove(mod)
     for obj, data in emptied:

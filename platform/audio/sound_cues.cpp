@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/haptics/haptics.h"
+#include "platform/runtime/scoped_name.h"
 
 namespace mb {
 
@@ -18,7 +19,6 @@ constexpr size_t kStartedPerFrameRoom = 16;
 // first long name in play.
 SoundCues::SoundCues(Scene& scene) : scene_(scene) {
   cueSound_.reserve(kNameRoom);
-  scoped_.reserve(kNameRoom);
   startedThisFrame_.resize(kStartedPerFrameRoom);
   for (std::string& name : startedThisFrame_) name.reserve(kNameRoom);
 }
@@ -39,16 +39,7 @@ std::optional<std::string> SoundCues::resolve(const GameObject& at, std::string_
 // cues come from frames, which should not allocate.
 bool SoundCues::resolve_into(const GameObject& at, std::string_view name, std::string& out) const {
   const AudioSystem* audio = scene_.find_system<AudioSystem>();
-  if (!audio) return false;
-  for (const GameObject* o = &at; o; o = o->parent()) {
-    scoped_.assign(o->name()).append(":").append(name);
-    if (audio->has_clip(scoped_)) {
-      out.assign(scoped_);
-      return true;
-    }
-  }
-  out.assign(name);
-  return audio->has_clip(out);
+  return audio && scoped_name(at, name, out, [audio](const std::string& n) { return audio->has_clip(n); });
 }
 
 void SoundCues::trace(std::string_view action, std::string_view name, const std::string& sound,

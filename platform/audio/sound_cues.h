@@ -63,7 +63,6 @@ class SoundCues : public SceneSystem {
   std::vector<std::string> startedThisFrame_;  // the first startedCount_ are this frame's
   size_t startedCount_ = 0;
   std::string cueSound_;
-  mutable std::string scoped_;
 };
 
 namespace sound {

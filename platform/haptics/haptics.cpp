@@ -6,6 +6,7 @@
 
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/scoped_name.h"
 #include "platform/storage/preferences.h"
 
 namespace mb {
@@ -62,12 +63,8 @@ void Haptics::load(const json& section, LoadContext& ctx) {
 }
 
 const Haptics::Entry* Haptics::resolve(const GameObject& at, std::string_view name) const {
-  for (const GameObject* o = &at; o; o = o->parent()) {
-    scoped_.assign(o->name()).append(":").append(name);
-    if (auto it = entries_.find(scoped_); it != entries_.end()) return &it->second;
-  }
-  auto it = entries_.find(name);
-  return it == entries_.end() ? nullptr : &it->second;
+  if (!scoped_name(at, name, scoped_, [this](const std::string& n) { return has(n); })) return nullptr;
+  return &entries_.find(scoped_)->second;
 }
 
 void Haptics::cue(const GameObject& at, std::string_view name) {

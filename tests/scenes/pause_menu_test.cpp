@@ -104,7 +104,9 @@ TEST(PauseMenu, PausedAnywhereItHoldsEverythingAndGoesOnWhereItWas) {
       EXPECT_DOUBLE_EQ(g.scene.time(), pausedAt);
       g.run_frames(2);
       EXPECT_FALSE(g.scene.input().pointer_held()) << (held ? "the hold is let go" : "nothing is held");
-      if (scale > 0) EXPECT_GT(g.scene.time(), time) << "time goes on";
+      if (scale > 0) {
+        EXPECT_GT(g.scene.time(), time) << "time goes on";
+      }
     }
 }
 

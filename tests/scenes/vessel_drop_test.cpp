@@ -69,15 +69,20 @@ float collider_top(const GameObject& item) {
   return top;
 }
 
+// The case's road played to its moment; its item there, or null.
+const GameObject* item_when_looked_at(LevelRun& g, const DropCase& c) {
+  g.load();
+  g.run_to_game_time(c.lookAt);
+  return g.scene.find(std::string(c.parent) + "/" + c.item);
+}
+
 TEST(VesselDrop, EveryReleasedItemLiesInsideTheVesselAndStaysShown) {
   for (const DropCase& c : kDrops) {
     SCOPED_TRACE(std::string(c.item) + " on " + c.script);
     LevelRun g(c.storedLevel, c.script);
-    g.load();
-    g.run_to_game_time(c.lookAt);
-    const std::string path = std::string(c.parent) + "/" + c.item;
-    ASSERT_TRUE(g.exists(path));
-    const GameObject& item = g.object(path);
+    const GameObject* found = item_when_looked_at(g, c);
+    ASSERT_NE(found, nullptr) << "no " << c.parent << "/" << c.item;
+    const GameObject& item = *found;
     EXPECT_TRUE(item.active_in_hierarchy());
     // Relative to the hips: inside the four walls, above the floor, and at
     // most a stacked item's height above the rim (not up at the drop
@@ -102,16 +107,14 @@ TEST(VesselDrop, ItemsOfASideSequenceStayWhereTheyArriveOutsideTheIntake) {
   for (const DropCase& c : kStays) {
     SCOPED_TRACE(std::string(c.item) + " on " + c.script);
     LevelRun g(c.storedLevel, c.script);
-    g.load();
-    g.run_to_game_time(c.lookAt);
-    const std::string path = std::string(c.parent) + "/" + c.item;
-    ASSERT_TRUE(g.exists(path));
-    const GameObject& item = g.object(path);
+    const GameObject* found = item_when_looked_at(g, c);
+    ASSERT_NE(found, nullptr) << "no " << c.parent << "/" << c.item;
+    const GameObject& item = *found;
     const Rigidbody& body = *item.get<Rigidbody>();
     EXPECT_FALSE(body.use_gravity());
     EXPECT_EQ(body.constraints(), RigidbodyConstraints::FreezeAll);
     const bool secondShelf = std::string(c.item).starts_with("Orange");
-    EXPECT_TRUE(g.at(path, std::string("/Markers/Drops/") + (secondShelf ? "Shelf2/" : "Shelf3/") + c.item));
+    EXPECT_TRUE(g.at(item.path(), std::string("/Markers/Drops/") + (secondShelf ? "Shelf2/" : "Shelf3/") + c.item));
     std::set<double> intakes;  // moments of the vessel's drop cue
     for (const auto& e : g.events_of("sound"))
       if (e["cue"] == "drop") intakes.insert(e["time"].get<double>());
@@ -147,7 +150,7 @@ TEST(VesselDrop, TheFeatherThenTheBoomRoadsHandOverToTheMixing) {
       const std::vector<double> handOver = g.times_of("call", "operation", "laser_guns_on");
       ASSERT_EQ(handOver.size(), 1u);
       EXPECT_LT(handOver[0], 10.7 + 0.5 + 1.0);
-      for (const std::string path : {std::string("/Character/Hips/Contents/Box1/") + gun,
+      for (const std::string& path : {std::string("/Character/Hips/Contents/Box1/") + gun,
                                      std::string("/Character/Hips/Contents/Box2/Feather"),
                                      std::string("/Character/Hips/Contents/Box3/") + boom}) {
         ASSERT_TRUE(g.exists(path)) << path;
