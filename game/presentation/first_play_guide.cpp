@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
+#include "game/presentation/failed_try.h"
 #include "game/selection/shelf.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/game_object.h"
@@ -26,7 +28,11 @@ bool picked_from(const Shelf& shelf) {
 }  // namespace
 
 void FirstPlayGuide::on_start() {
-  if (scene().settings().get_int(Game_Controller::kLevelKey, 0) == guidedLevel) return;
+  const Settings& settings = scene().settings();
+  const int level = settings.get_int(Game_Controller::kLevelKey, 0);
+  recipe_ = FailedTry::recipe_for(settings, level);
+  if (recipe_ == 0 && level == guidedLevel) recipe_ = 1;
+  if (recipe_ > 0) return;
   refs::set_active(*this, pointer, false);
   set_enabled(false);
 }
@@ -42,12 +48,13 @@ void FirstPlayGuide::on_update() {
 // A shelf that is gone or has its pick is done; the first one that is not
 // is the step, pointed at only while it and its item are on.
 GameObject* FirstPlayGuide::current_item() const {
-  const size_t steps = std::min(shelves.size(), items.size());
+  const size_t steps = std::min(shelves.size(), static_cast<size_t>(recipes::kShelfCount));
   for (size_t i = 0; i < steps; ++i) {
     GameObject* shelfObject = shelves[i].get();
     const Shelf* shelf = shelfObject ? shelfObject->get<Shelf>() : nullptr;
     if (!shelf || picked_from(*shelf)) continue;
-    GameObject* item = items[i].get();
+    const int k = recipes::item_of(static_cast<int>(i), recipes::recipe(recipe_).items[i]);
+    GameObject* item = k >= 0 && k < static_cast<int>(shelf->objects.size()) ? shelf->objects[static_cast<size_t>(k)].get() : nullptr;
     const bool shown = shelfObject->active_in_hierarchy() && item && item->active_in_hierarchy();
     return shown ? item : nullptr;
   }
@@ -71,7 +78,6 @@ MB_REGISTER_COMPONENT(FirstPlayGuide, [](ClassBuilder<FirstPlayGuide>& c) {
   c.report_faults_once();
   MB_FIELD(c, guidedLevel);
   MB_FIELD(c, shelves);
-  MB_FIELD(c, items);
   MB_FIELD(c, pointer);
   MB_FIELD(c, pulseSeconds);
 });

@@ -49,16 +49,22 @@ void MixReport::write_texts() {
   int best = 1;  // the recipe closest to the picks
   for (int r = 2; r <= recipes::kCount; ++r)
     if (counts[r - 1] > counts[best - 1]) best = r;
+  named_ = best;
   set_text(*this, picksText, picks);
   set_text(*this, hintText, "TRY: " + name_of(0, best) + " + " + name_of(1, best) + " + " + name_of(2, best));
 }
 
 // "?" for no pick, or a name the scene does not give.
 const std::string& MixReport::name_of(int shelf, int recipe) const {
-  if (recipe < 1 || recipe > recipes::kCount) return kUnknown;
+  if (recipe < 1 || recipe > recipes::kCount || shelf < 0 || shelf >= recipes::kShelfCount) return kUnknown;
+  return item_name(shelf, recipes::item_of(shelf, recipes::recipe(recipe).items[static_cast<size_t>(shelf)]));
+}
+
+const std::string& MixReport::item_name(int shelf, int item) const {
   const std::vector<std::string>& names = shelf == 0 ? firstShelf : shelf == 1 ? secondShelf : thirdShelf;
-  const int item = recipes::item_of(shelf, recipes::recipe(recipe).items[static_cast<size_t>(shelf)]);
-  return item >= 0 && item < static_cast<int>(names.size()) ? names[static_cast<size_t>(item)] : kUnknown;
+  return shelf >= 0 && shelf < recipes::kShelfCount && item >= 0 && item < static_cast<int>(names.size())
+             ? names[static_cast<size_t>(item)]
+             : kUnknown;
 }
 
 MB_REGISTER_COMPONENT(MixReport, [](ClassBuilder<MixReport>& c) {

@@ -7,6 +7,9 @@
 // names its item 0); which item belongs to which recipe is the recipe
 // table's.
 //
+// The shelves' item labels read the same names, so the report's words are
+// the ones the player saw.
+//
 // The texts are written once, when the panel appears; the frame steps in
 // between only compare one flag.
 
@@ -30,11 +33,17 @@ class MixReport : public Component {
 
   void on_update() override;
 
+  // The name of `item` (0..3) of `shelf` (0..2), "?" when the scene gives none.
+  const std::string& item_name(int shelf, int item) const;
+  // The recipe (1..4) the hint names; 0 until the fail panel has come up.
+  int named_recipe() const { return named_; }
+
  private:
   void write_texts();
   const std::string& name_of(int shelf, int recipe) const;  // recipe 1..4
 
   bool shown = false;
+  int named_ = 0;
 };
 
 }  // namespace mb
