@@ -22,12 +22,13 @@ def trigger(x=-0.04):
 
 
 def gun1():
-    """Red: a chunky pistol blaster with a fat muzzle ring and a top fin."""
-    parts = [box("GunRed", (0.66, 0.28, 0.26), (0.0, 0.0, 0), bevel=0.09),
+    """Red: a chunky pistol blaster in deep red with a white muzzle ring, two white stripes and a top fin."""
+    parts = [box("GunCrimson", (0.66, 0.28, 0.26), (0.0, 0.0, 0), bevel=0.09),
              cyl("Metal", 0.16, 0.34, (0.45, 0.02, 0), (0, 0, 90), verts=20),
-             cyl("GunRed", 0.22, 0.1, (0.6, 0.02, 0), (0, 0, 90), bevel=0.03, verts=24),
-             box("TrimLight", (0.3, 0.06, 0.27), (0.0, 0.0, 0), bevel=0.02),
-             box("GunRed", (0.26, 0.1, 0.06), (-0.02, 0.18, 0), bevel=0.03),
+             cyl("TrimLight", 0.22, 0.1, (0.6, 0.02, 0), (0, 0, 90), bevel=0.03, verts=24),
+             box("TrimLight", (0.06, 0.29, 0.27), (0.1, 0.0, 0), bevel=0.02),
+             box("TrimLight", (0.06, 0.29, 0.27), (-0.08, 0.0, 0), bevel=0.02),
+             box("GunCrimson", (0.26, 0.1, 0.06), (-0.02, 0.18, 0), bevel=0.03),
              ball("Chrome", 0.08, (-0.28, 0.06, 0.12), scale=(1, 1, 0.5))]
     node("Gun1", parts + grip("Metal") + trigger())
 

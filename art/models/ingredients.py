@@ -44,8 +44,21 @@ def orange():
 
 
 def tangerine():
-    """Orange3: a flatter, deeper-coloured tangerine with two leaves, 0.62 x 0.5 m."""
-    node("Orange3", orange_parts(0.62, "Tangerine", squash=0.8, leaves=2))
+    """Orange3: a peeled tangerine, 0.55 x 0.5 m: eight pale segments round a white pith core, sitting on
+    its deep-orange peel spread open into five petals (nothing else on the shelves looks like it)."""
+    parts = [cyl("Pith", 0.09, 0.44, (0, 0.02, 0), bevel=0.03, verts=10)]
+    count = 8
+    for i in range(count):
+        a = 360.0 * i / count
+        x, z = 0.13 * math.cos(math.radians(a)), -0.13 * math.sin(math.radians(a))
+        # A segment: a tall wedge, round on the outside; neighbours leave a groove.
+        parts.append(part("sphere", "TangerineFlesh", (0.26, 0.38, 0.12), (x, 0.0, z), (0, a, 0),
+                          verts=12, rings=8))
+    for i in range(5):
+        a = 36 + 72 * i
+        parts.append(leaf((0.1 * math.cos(math.radians(a)), -0.19, -0.1 * math.sin(math.radians(a))),
+                          (0, a, 22), length=0.4, width=0.26, mat="Tangerine"))
+    node("Orange3", parts)
 
 
 def orange_piece():
@@ -71,12 +84,15 @@ def crate_parts(w, h, d, mat="Wood", dark="WoodDark", slats=3, seg=1):
 
 
 def orange_crate():
-    """Orange1: a crate of oranges, 0.72 x 0.6 x 0.5 (y from -0.29 to 0.32)."""
-    parts = [p for p in crate_parts(0.72, 0.34, 0.5)]
+    """Orange1: a tall wooden crate, 0.72 x 0.6 x 0.5 (y from -0.29 to 0.32), with a blue label on
+    its front; the tops of three small oranges just show over its rim, so it reads as a box."""
+    parts = [p for p in crate_parts(0.72, 0.48, 0.5)]
+    parts.append(box("CrateLabel", (0.34, 0.18, 0.03), (0, 0.25, 0.255), bevel=0.02))
+    parts.append(ball("Orange", 0.1, (0, 0.25, 0.27), scale=(1, 1, 0.4), verts=12, rings=6))
     for p in parts:
         p.obj.data.transform(_lift(-0.29))
-    for x, z, s in ((-0.17, -0.06, 0.36), (0.17, 0.04, 0.36), (0.0, 0.1, 0.32)):
-        parts += orange_parts(s, "Orange", (x, 0.12, z), leaves=1 if s > 0.33 else 0, verts=14)
+    for x, z, s in ((-0.17, -0.06, 0.26), (0.16, 0.04, 0.26), (0.0, 0.1, 0.24)):
+        parts += orange_parts(s, "Orange", (x, 0.16, z), leaves=0, verts=12)
     node("Orange1", parts)
 
 
