@@ -91,6 +91,37 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelHints,
                                            BriefCase{2, "FIRE", "WATER GUN"}, BriefCase{3, "MONKEYS", "BANANA BLASTER"}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
+bool overlap(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+bool inside(const UiRect& r, glm::vec2 screen) {
+  return r.min.x >= 0.0f && r.min.y >= 0.0f && r.max.x <= screen.x && r.max.y <= screen.y;
+}
+
+// On every window shape (the phone browser's too, either way round) the
+// brief stays on the screen clear of the pause button, and the names stay
+// apart however small the shelf is drawn.
+TEST(LevelHints, OnEveryScreenShapeTheBriefAndTheNamesStayOnScreenAndApart) {
+  const glm::vec2 shapes[] = {{540, 960}, {540, 1170}, {768, 1024}, {960, 540}, {412, 915}, {915, 412}};
+  for (glm::vec2 screen : shapes) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    LevelRun g(3, "level-recipe1.json");
+    g.scene.input().set_screen_size(screen);
+    g.load();
+    g.run_to_game_time(7.1);  // the second shelf, with the longest names, in view
+    const UiRect brief = rect_of(g, kBrief);
+    EXPECT_TRUE(inside(brief, screen));
+    EXPECT_FALSE(overlap(brief, rect_of(g, "/ShellCanvas/PauseButton")));
+    for (int item = 0; item < 4; ++item) {
+      const UiRect r = rect_of(g, label_of(1, item));
+      EXPECT_TRUE(inside(r, screen)) << item;
+      EXPECT_FALSE(overlap(r, brief)) << item;
+      if (item > 0) EXPECT_FALSE(overlap(r, rect_of(g, label_of(1, item - 1)))) << item;
+    }
+  }
+}
+
 // Where the guide's pointer is at a moment of the shelf in view: which item
 // of `shelf` it sits on, -1 for none.
 int pointed_item(const LevelRun& g, int shelf) {
