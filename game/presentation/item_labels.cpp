@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "game/common/recipes.h"
 #include "game/common/scene_refs.h"
 #include "game/presentation/mix_report.h"
@@ -84,7 +86,7 @@ void ItemLabels::fit(GameObject& label, float gapPixels) const {
                                   : 0.0f;
   if (pixelsPerUnit <= 0.0f) return;
   // A little room between neighbours, so the names read as four.
-  const float share = std::clamp(0.94f * gapPixels / (labelSize_.x * pixelsPerUnit), minFit, 1.0f);
+  const float share = std::clamp(0.94f * gapPixels / (labelSize_.x * pixelsPerUnit), std::clamp(minFit, 0.1f, 1.0f), 1.0f);
   rect->size = labelSize_ * glm::vec2(share, 1.0f);
   text->set_size(textSize_ * share);
 }
@@ -96,6 +98,12 @@ MB_REGISTER_COMPONENT(ItemLabels, [](ClassBuilder<ItemLabels>& c) {
   MB_FIELD(c, labels);
   MB_FIELD(c, offset);
   MB_FIELD(c, minFit);
+  c.min_entries(&ItemLabels::shelves, recipes::kShelfCount);
+  c.min_entries(&ItemLabels::labels, recipes::kShelfCount * kItems);
+  c.check([](const ItemLabels& labels, CheckReport& report) {
+    if (!(labels.minFit > 0.0f && labels.minFit <= 1.0f))
+      report.error("minFit", fmt::format("must be above 0 and at most 1, got {}", labels.minFit));
+  });
 });
 
 }  // namespace mb

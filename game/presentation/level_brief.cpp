@@ -35,6 +35,7 @@ MB_REGISTER_COMPONENT(LevelBrief, [](ClassBuilder<LevelBrief>& c) {
   MB_FIELD(c, note);
   MB_FIELD(c, text);
   MB_FIELD(c, shownWith);
+  c.min_entries(&LevelBrief::briefs, Game_Controller::kLevelCount);
 });
 
 }  // namespace mb
