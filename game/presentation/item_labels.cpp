@@ -23,12 +23,23 @@ namespace {
 
 constexpr size_t kItems = recipes::kItemsPerShelf;
 
+// Below this share of its width a label breaks its name onto two lines.
+constexpr float kBreakBelow = 0.75f;
+
 bool has_pick(const Shelf& shelf) {
   const RecipeFlags flags = shelf.recipe_flags();
   return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; });
 }
 
 }  // namespace
+
+ItemLabels::Name ItemLabels::name_of(const std::string& text) {
+  Name n;
+  n.chars = std::max<size_t>(text.size(), 1);
+  n.at = text.rfind(' ');
+  n.brokenChars = n.at == std::string::npos ? n.chars : std::max(n.at, text.size() - n.at - 1);
+  return n;
+}
 
 void ItemLabels::on_start() {
   const MixReport* names = refs::component<MixReport>(*this, report);
@@ -37,6 +48,9 @@ void ItemLabels::on_start() {
     Text* text = label ? label->get<Text>() : nullptr;
     if (!text) continue;
     if (names) text->set_text(names->item_name(static_cast<int>(i / kItems), static_cast<int>(i % kItems)));
+    if (i < kLabels) names_[i] = name_of(text->text());
+    longest_ = std::max(longest_, text->text().size());
+    line_.reserve(std::max(line_.capacity(), text->text().size()));
     if (const RectTransform* rect = label->get<RectTransform>(); rect && textSize_ == 0.0f) {
       labelSize_ = rect->size;
       textSize_ = text->size();
@@ -65,30 +79,51 @@ void ItemLabels::show_shelf(size_t shelf, bool shown) {
     if (k > 0 && screen[k].z > 0.0f && screen[k - 1].z > 0.0f)
       gap = std::min(gap, glm::distance(glm::vec2(screen[k]), glm::vec2(screen[k - 1])));
   }
+  float pixelsPerUnit = 0.0f;
   for (size_t k = 0; k < kItems; ++k) {
     const size_t i = shelf * kItems + k;
     GameObject* label = i < labels.size() ? labels[i].get() : nullptr;
     if (!label) continue;
     const bool on = screen[k].z > 0.0f;
     if (label->active_self() != on) label->set_active(on);
-    if (!on) continue;
-    fit(*label, gap);
-    if (RectTransform* rect = label->get<RectTransform>()) rect->set_screen_position(glm::vec2(screen[k]));
+    RectTransform* rect = on ? label->get<RectTransform>() : nullptr;
+    if (!rect) continue;
+    rect->set_screen_position(glm::vec2(screen[k]));
+    if (const float units = rect->canvas_rect().size().x; units > 0.0f) pixelsPerUnit = rect->screen_rect().size().x / units;
+  }
+  // A little room between neighbours, so the names read as four.
+  if (pixelsPerUnit > 0.0f && labelSize_.x > 0.0f)
+    fit_shelf(shelf, std::clamp(0.94f * gap / (labelSize_.x * pixelsPerUnit), 0.1f, 1.0f));
+}
+
+void ItemLabels::fit_shelf(size_t shelf, float widthShare) {
+  const bool broken = widthShare < kBreakBelow;
+  size_t longestLine = 1;
+  for (size_t k = 0; k < kItems; ++k)
+    if (const size_t i = shelf * kItems + k; i < kLabels)
+      longestLine = std::max(longestLine, broken ? names_[i].brokenChars : names_[i].chars);
+  const float least = std::clamp(minFit, 0.1f, 1.0f);
+  const float textShare = std::clamp(widthShare * static_cast<float>(longest_) / static_cast<float>(longestLine), least, 1.0f);
+  // Two lines need the room of two.
+  const float height = broken ? std::max(labelSize_.y, 2.3f * textSize_ * textShare) : labelSize_.y;
+  for (size_t k = 0; k < kItems; ++k) {
+    const size_t i = shelf * kItems + k;
+    GameObject* label = i < labels.size() ? labels[i].get() : nullptr;
+    RectTransform* rect = label ? label->get<RectTransform>() : nullptr;
+    Text* text = label ? label->get<Text>() : nullptr;
+    if (!rect || !text || !label->active_self()) continue;
+    set_broken(i, *text, broken);
+    text->set_size(textSize_ * textShare);
+    rect->size = glm::vec2(labelSize_.x * widthShare, height);
   }
 }
 
-void ItemLabels::fit(GameObject& label, float gapPixels) const {
-  RectTransform* rect = label.get<RectTransform>();
-  Text* text = label.get<Text>();
-  if (!rect || !text || labelSize_.x <= 0.0f) return;
-  const float pixelsPerUnit = rect->canvas_rect().size().x > 0.0f
-                                  ? rect->screen_rect().size().x / rect->canvas_rect().size().x
-                                  : 0.0f;
-  if (pixelsPerUnit <= 0.0f) return;
-  // A little room between neighbours, so the names read as four.
-  const float share = std::clamp(0.94f * gapPixels / (labelSize_.x * pixelsPerUnit), std::clamp(minFit, 0.1f, 1.0f), 1.0f);
-  rect->size = labelSize_ * glm::vec2(share, 1.0f);
-  text->set_size(textSize_ * share);
+void ItemLabels::set_broken(size_t index, Text& text, bool broken) {
+  const size_t at = index < kLabels ? names_[index].at : std::string::npos;
+  if (at >= text.text().size() || (text.text()[at] == '\n') == broken) return;
+  line_.assign(text.text());
+  line_[at] = broken ? '\n' : ' ';
+  text.set_text(line_);
 }
 
 MB_REGISTER_COMPONENT(ItemLabels, [](ClassBuilder<ItemLabels>& c) {
