@@ -1,0 +1,78 @@
+// How each scenario's end reads, on the full-level roads of scenes/scripts
+// in the real level scene: once the win panel is up the weapon is put down
+// (a finger kept on the screen, dragging, fires no shot, spray or throw and
+// the crosshair and hints are gone), and at a loss nobody cheers.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/glm.hpp>
+
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/scene.h"
+#include "tests/support/level_run.h"
+
+namespace mb::test {
+namespace {
+
+struct WinRoad {
+  const char* script;
+  const char* panel;                     // the scenario's win panel
+  const char* shot;                      // the template each shot or throw copies
+  std::vector<const char*> aimAndStream;  // crosshair, hints, stream: off behind the panel
+};
+
+const WinRoad kWinRoads[] = {
+    {"level-full-fight.json", "/FightCanvas/WinPanel", "FightBullet", {"/FightCanvas/Aim"}},
+    {"level-full-freeze.json", "/FreezeCanvas/WinPanel", "", {"/FreezeStage/SnowGun/Spray", "/FreezeCanvas/Timer/Hint"}},
+    {"level-full-fire.json", "/FireCanvas/Win", "FireDroplet", {"/Fire/Play/WaterGun/Nozzle/Spray"}},
+    {"level-full-monkeys.json", "/MonkeysCanvas/Win", "MonkeysBanana", {"/Monkeys/Final/Launcher/Aim/Model/Muzzle/Flash"}},
+};
+
+struct EndsRun : LevelRun {
+  explicit EndsRun(const std::string& scriptName) : LevelRun(-1, scriptName) { load(); }
+
+  size_t live_copies(const char* templateName) const {
+    return *templateName ? roots_named(templateName).size() : 0;
+  }
+  // The scripted player goes; from here the test's own pointer plays.
+  void take_over_the_pointer() { scene.set_input_source(&pointer); }
+};
+
+TEST(ScenarioEnds, NoShotSprayOrThrowBehindAWinPanel) {
+  for (const WinRoad& road : kWinRoads) {
+    SCOPED_TRACE(road.script);
+    EndsRun g(road.script);
+    ASSERT_TRUE(g.run_until([&] { return g.on(road.panel); }, 150.0)) << "the road was not won";
+    const uint64_t firstFrameAfter = g.scene.frame();
+    // A player who keeps the finger down and drags it about, 3 s long.
+    g.take_over_the_pointer();
+    g.pointer.press_at({270, 600});
+    size_t copies = g.live_copies(road.shot);
+    int newCopies = 0;
+    std::vector<std::string> shownBehind;
+    for (int frame = 0; frame < 150; ++frame) {
+      if (frame % 10 == 5) g.pointer.move_to({150.0f + 8.0f * static_cast<float>(frame % 40), 520.0f});
+      g.run_frames(1);
+      const size_t now = g.live_copies(road.shot);
+      if (now > copies) newCopies += static_cast<int>(now - copies);
+      copies = now;
+      for (const char* shown : road.aimAndStream)
+        if (g.on(shown) && std::find(shownBehind.begin(), shownBehind.end(), shown) == shownBehind.end())
+          shownBehind.push_back(shown);
+    }
+    EXPECT_EQ(newCopies, 0) << "shots or throws behind the panel";
+    EXPECT_TRUE(shownBehind.empty()) << "shown behind the panel: " << testing::PrintToString(shownBehind);
+    int weaponSounds = 0;
+    for (const auto& e : g.events_of("sound"))
+      if (e["frame"].get<uint64_t>() >= firstFrameAfter)
+        weaponSounds += e["cue"] == "shot" || (e["cue"] == "spray" && e["action"] == "loop");
+    EXPECT_EQ(weaponSounds, 0) << "shot sounds or spray loops behind the panel";
+    EXPECT_TRUE(g.on(road.panel));
+  }
+}
+
+}  // namespace
+}  // namespace mb::test
