@@ -1,7 +1,8 @@
 // How each scenario's end reads, on the full-level roads of scenes/scripts
 // in the real level scene: once the win panel is up the weapon is put down
 // (a finger kept on the screen, dragging, fires no shot, spray or throw and
-// the crosshair and hints are gone), and at a loss nobody cheers.
+// the crosshair and hints are gone), and at a loss nobody cheers, where the
+// crowd of a win does.
 
 #include <algorithm>
 #include <string>
@@ -71,6 +72,60 @@ TEST(ScenarioEnds, NoShotSprayOrThrowBehindAWinPanel) {
         weaponSounds += e["cue"] == "shot" || (e["cue"] == "spray" && e["action"] == "loop");
     EXPECT_EQ(weaponSounds, 0) << "shot sounds or spray loops behind the panel";
     EXPECT_TRUE(g.on(road.panel));
+  }
+}
+
+// A cheer, in our figures' body language: both hands above the shoulders.
+bool hand_raised(const GameObject& arm) { return (arm.rotation() * glm::vec3(0.0f, -1.0f, 0.0f)).y > 0.0f; }
+bool cheers(const GameObject& person) {
+  const GameObject* left = nullptr;
+  const GameObject* right = nullptr;
+  std::vector<const GameObject*> open{&person};
+  while (!open.empty()) {
+    const GameObject* o = open.back();
+    open.pop_back();
+    if (o->name() == "ArmL") left = o;
+    if (o->name() == "ArmR") right = o;
+    open.insert(open.end(), o->children().begin(), o->children().end());
+  }
+  return left && right && hand_raised(*left) && hand_raised(*right);
+}
+
+struct CrowdRoad {
+  const char* script;
+  const char* panel;  // the outcome's panel
+  const char* crowd;  // the people's parent
+  bool won;
+};
+
+const CrowdRoad kCrowdRoads[] = {
+    {"level-full-fire-lose.json", "/FireCanvas/Fail", "/FireCity/People", false},
+    {"level-full-freeze-lose.json", "/FreezeCanvas/FailPanel", "/FreezeCity/People", false},
+    {"level-full-fire.json", "/FireCanvas/Win", "/FireCity/People", true},
+    {"level-full-freeze.json", "/FreezeCanvas/WinPanel", "/FreezeCity/People", true},
+};
+
+TEST(ScenarioEnds, TheCrowdCheersAWinAndNeverALoss) {
+  for (const CrowdRoad& road : kCrowdRoads) {
+    SCOPED_TRACE(road.script);
+    EndsRun g(road.script);
+    ASSERT_TRUE(g.run_until([&] { return g.on(road.panel); }, 150.0)) << "the road did not reach its panel";
+    // From the panel on: once the crowd has had time to react, and the
+    // fail's frozen game time notwithstanding (frames still draw the pose).
+    std::vector<std::string> cheered;
+    for (int frame = 0; frame < 150; ++frame) {
+      g.run_frames(1);
+      for (const GameObject* person : g.object(road.crowd).children())
+        if (person->active_in_hierarchy() && cheers(*person) &&
+            std::find(cheered.begin(), cheered.end(), person->name()) == cheered.end())
+          cheered.push_back(person->name());
+    }
+    if (road.won) {
+      EXPECT_FALSE(cheered.empty()) << "nobody cheered the win";
+    } else {
+      EXPECT_TRUE(cheered.empty()) << "cheering at a loss: " << testing::PrintToString(cheered);
+      EXPECT_TRUE(g.times_of("sound", "cue", "scenario_win").empty());
+    }
   }
 }
 
