@@ -1,8 +1,8 @@
 // How each scenario's end reads, on the full-level roads of scenes/scripts
 // in the real level scene: once the win panel is up the weapon is put down
 // (a finger kept on the screen, dragging, fires no shot, spray or throw and
-// the crosshair and hints are gone), and at a loss nobody cheers, where the
-// crowd of a win does.
+// the crosshair and hints are gone) and the win celebrates; at a loss nobody
+// cheers, where the crowd of a win does.
 
 #include <algorithm>
 #include <string>
@@ -72,6 +72,10 @@ TEST(ScenarioEnds, NoShotSprayOrThrowBehindAWinPanel) {
         weaponSounds += e["cue"] == "shot" || (e["cue"] == "spray" && e["action"] == "loop");
     EXPECT_EQ(weaponSounds, 0) << "shot sounds or spray loops behind the panel";
     EXPECT_TRUE(g.on(road.panel));
+    // And the win celebrates: confetti, its sound once, the panel brought in.
+    EXPECT_TRUE(g.on("/Ends/Confetti"));
+    EXPECT_EQ(g.times_of("sound", "cue", "celebrate").size(), 1u);
+    EXPECT_FALSE(g.tween_events(road.panel, "scale", "start").empty()) << "the panel did not animate in";
   }
 }
 
@@ -125,6 +129,8 @@ TEST(ScenarioEnds, TheCrowdCheersAWinAndNeverALoss) {
     } else {
       EXPECT_TRUE(cheered.empty()) << "cheering at a loss: " << testing::PrintToString(cheered);
       EXPECT_TRUE(g.times_of("sound", "cue", "scenario_win").empty());
+      EXPECT_TRUE(g.times_of("sound", "cue", "celebrate").empty());
+      EXPECT_FALSE(g.on("/Ends/Confetti"));
     }
   }
 }
