@@ -28,8 +28,9 @@ struct WinRoad {
 const WinRoad kWinRoads[] = {
     {"level-full-fight.json", "/FightCanvas/WinPanel", "FightBullet", {"/FightCanvas/Aim"}},
     {"level-full-freeze.json", "/FreezeCanvas/WinPanel", "", {"/FreezeStage/SnowGun/Spray", "/FreezeCanvas/Timer/Hint"}},
-    {"level-full-fire.json", "/FireCanvas/Win", "FireDroplet", {"/Fire/Play/WaterGun/Nozzle/Spray"}},
-    {"level-full-monkeys.json", "/MonkeysCanvas/Win", "MonkeysBanana", {"/Monkeys/Final/Launcher/Aim/Model/Muzzle/Flash"}},
+    {"level-full-fire.json", "/FireCanvas/Win", "FireDroplet", {"/Fire/Play/WaterGun/Nozzle/Spray", "/Aim/Water/Mark"}},
+    {"level-full-monkeys.json", "/MonkeysCanvas/Win", "MonkeysBanana",
+     {"/Monkeys/Final/Launcher/Aim/Model/Muzzle/Flash", "/Aim/Banana/Mark"}},
 };
 
 struct EndsRun : LevelRun {
@@ -76,6 +77,39 @@ TEST(ScenarioEnds, NoShotSprayOrThrowBehindAWinPanel) {
     EXPECT_TRUE(g.on("/Ends/Confetti"));
     EXPECT_EQ(g.times_of("sound", "cue", "celebrate").size(), 1u);
     EXPECT_FALSE(g.tween_events(road.panel, "scale", "start").empty()) << "the panel did not animate in";
+  }
+}
+
+// The aim guides tell the truth: the ring stands where the next shot goes.
+// At the frame of the road's first shot the ring's place is taken; that
+// shot's copy then passes through it.
+struct GuideRoad {
+  const char* script;
+  const char* shot;  // the template each shot copies
+  const char* mark;  // the guide's landing ring
+};
+
+const GuideRoad kGuideRoads[] = {
+    {"level-full-fire.json", "FireDroplet", "/Aim/Water/Mark"},
+    {"level-full-monkeys.json", "MonkeysBanana", "/Aim/Banana/Mark"},
+};
+
+TEST(ScenarioEnds, TheAimGuideMarksWhereTheShotGoes) {
+  for (const GuideRoad& road : kGuideRoads) {
+    SCOPED_TRACE(road.script);
+    EndsRun g(road.script);
+    ASSERT_TRUE(g.run_until([&] { return g.live_copies(road.shot) > 0; }, 150.0)) << "no shot on the road";
+    ASSERT_TRUE(g.on(road.mark)) << "no aim guide while shooting";
+    const glm::vec3 aimed = g.object(road.mark).position();
+    const GameObject* copy = g.roots_named(road.shot).back();
+    const uint64_t made = g.scene.destroyed_object_count();
+    float closest = glm::distance(copy->position(), aimed);
+    // Until it is removed (a hit) or 3 s have gone by.
+    for (int frame = 0; frame < 150 && g.scene.destroyed_object_count() == made; ++frame) {
+      closest = std::min(closest, glm::distance(copy->position(), aimed));
+      g.run_frames(1);
+    }
+    EXPECT_LT(closest, 0.6f) << "the shot passed the ring at " << closest << " units";
   }
 }
 
