@@ -132,18 +132,20 @@ bool cheers(const GameObject& person) {
 struct CrowdRoad {
   const char* script;
   const char* panel;  // the outcome's panel
-  const char* crowd;  // the people's parent
+  const char* crowd;  // the people's parent, if the scenario has people
   bool won;
 };
 
 const CrowdRoad kCrowdRoads[] = {
     {"level-full-fire-lose.json", "/FireCanvas/Fail", "/FireCity/People", false},
     {"level-full-freeze-lose.json", "/FreezeCanvas/FailPanel", "/FreezeCity/People", false},
+    {"level-full-fight-lose.json", "/FightCanvas/FailPanel", nullptr, false},
+    {"level-full-monkeys-timeout.json", "/MonkeysCanvas/Fail", nullptr, false},
     {"level-full-fire.json", "/FireCanvas/Win", "/FireCity/People", true},
     {"level-full-freeze.json", "/FreezeCanvas/WinPanel", "/FreezeCity/People", true},
 };
 
-TEST(ScenarioEnds, TheCrowdCheersAWinAndNeverALoss) {
+TEST(ScenarioEnds, AWinIsCheeredALossIsPlain) {
   for (const CrowdRoad& road : kCrowdRoads) {
     SCOPED_TRACE(road.script);
     EndsRun g(road.script);
@@ -153,6 +155,7 @@ TEST(ScenarioEnds, TheCrowdCheersAWinAndNeverALoss) {
     std::vector<std::string> cheered;
     for (int frame = 0; frame < 150; ++frame) {
       g.run_frames(1);
+      if (!road.crowd) continue;
       for (const GameObject* person : g.object(road.crowd).children())
         if (person->active_in_hierarchy() && cheers(*person) &&
             std::find(cheered.begin(), cheered.end(), person->name()) == cheered.end())
@@ -165,6 +168,9 @@ TEST(ScenarioEnds, TheCrowdCheersAWinAndNeverALoss) {
       EXPECT_TRUE(g.times_of("sound", "cue", "scenario_win").empty());
       EXPECT_TRUE(g.times_of("sound", "cue", "celebrate").empty());
       EXPECT_FALSE(g.on("/Ends/Confetti"));
+      // The scenario's own panel alone says how it went: the completion
+      // banner of the mix (whose recipe was right) makes way.
+      EXPECT_FALSE(g.on("/Canvas/LevelComplete"));
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "game/presentation/weapon_rest.h"
+#include "game/presentation/outcome_stop.h"
 
 #include "game/common/scene_refs.h"
 #include "platform/runtime/game_object.h"
@@ -6,7 +6,7 @@
 
 namespace mb {
 
-void WeaponRest::on_late_update() {
+void OutcomeStop::on_late_update() {
   if (!refs::any_shown(outcomes)) return;
   for (const ComponentRef<Component>& control : stops)
     if (Component* c = control.get()) c->set_enabled(false);
@@ -14,7 +14,7 @@ void WeaponRest::on_late_update() {
   set_enabled(false);
 }
 
-MB_REGISTER_COMPONENT(WeaponRest, [](ClassBuilder<WeaponRest>& c) {
+MB_REGISTER_COMPONENT(OutcomeStop, [](ClassBuilder<OutcomeStop>& c) {
   MB_FIELD(c, outcomes);
   MB_FIELD(c, stops);
   MB_FIELD(c, hides);
