@@ -19,8 +19,12 @@ constexpr int kPassThrough = 3;  // moving bodies a segment may look past
 }  // namespace
 
 void AimGuide::on_start() {
+  Component* w = weapon.get();
+  if (!w) refs::report(*this, weapon, "is not set: nothing to guide");
+  else if (!dynamic_cast<GunController*>(w) && !dynamic_cast<ContinuousFireController*>(w))
+    refs::report(*this, weapon, "is neither a GunController nor a ContinuousFireController: nothing to guide");
+  if (dots > kMaxDots) refs::report(*this, dots, "is more than 64: 64 dots are drawn");
   GameObject* mark = refs::object(*this, dot);
-  if (!weapon.get()) refs::report(*this, weapon, "is not set: nothing to guide");
   if (!mark) return;
   const int count = dots < 0 ? 0 : (dots > kMaxDots ? kMaxDots : dots);
   marks_.reserve(static_cast<size_t>(count));

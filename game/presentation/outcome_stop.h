@@ -4,7 +4,7 @@
 // object of `hides` is switched off: the weapon's firing, aiming and
 // spraying controls and its crosshair, hints and stream, so a finger still
 // down fires no shot, spray or throw behind the panel (a loop a stopped
-// control held ends with it); and, at a loss, what would say otherwise.
+// control held ends with it).
 // Runs after the frame's updates, so it sees a panel that any step of the
 // frame has shown, and then rests for good.
 

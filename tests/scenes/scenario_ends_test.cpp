@@ -168,9 +168,6 @@ TEST(ScenarioEnds, AWinIsCheeredALossIsPlain) {
       EXPECT_TRUE(g.times_of("sound", "cue", "scenario_win").empty());
       EXPECT_TRUE(g.times_of("sound", "cue", "celebrate").empty());
       EXPECT_FALSE(g.on("/Ends/Confetti"));
-      // The scenario's own panel alone says how it went: the completion
-      // banner of the mix (whose recipe was right) makes way.
-      EXPECT_FALSE(g.on("/Canvas/LevelComplete"));
     }
   }
 }
