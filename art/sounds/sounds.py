@@ -271,6 +271,24 @@ def scenario_win():
     return jingle([72, 76, 79, 76, 79, 84], 0.11, end_chord=(72, 76, 79, 84))
 
 
+def celebrate():
+    """Two party poppers, a whistle that climbs over them and a shower of
+    sparkles: the win's confetti, heard under the jingle."""
+    out = silence(1.7)
+    for k, (at, seed) in enumerate(((0.0, 41), (0.16, 42))):
+        pop = shaped(bandpass(noise(0.18, seed), 900, 7000), env(n_of(0.18), 0.002, 0.05))
+        mix_into(out, pop, at=at, gain=0.9 - 0.2 * k)
+        mix_into(out, note(180 - 30 * k, 0.12, "sine", attack=0.002, decay=0.05, sweep_to=70), at=at, gain=0.5)
+    mix_into(out, note(midi(84), 0.45, "sine", attack=0.03, decay=0.3, sustain=0.4, sweep_to=midi(96), vibrato=0.02,
+                       vib_rate=11), at=0.12, gain=0.22)
+    sparkle = random.Random(43)
+    for _ in range(22):
+        at = 0.25 + sparkle.random() * 1.1
+        mix_into(out, bell(midi(sparkle.choice((91, 94, 96, 98, 100, 103))), 0.3, decay=0.12), at=at,
+                 gain=0.1 + 0.1 * sparkle.random())
+    return normalize(fade_edges(out, 0.02), 0.7)
+
+
 def scenario_fail():
     out = silence(1.6)
     for k, m in enumerate((67, 66, 65)):
@@ -339,7 +357,7 @@ SOUNDS = {
     "reveal_banana": reveal_banana, "shot_gun": shot_gun, "snow_loop": snow_loop, "spray_loop": spray_loop,
     "shot_banana": shot_banana, "hit_robot": hit_robot, "hit_drone": hit_drone, "hit_barrel": hit_barrel,
     "hit_monkey": hit_monkey, "freeze": freeze, "fire_out": fire_out, "fuse_loop": fuse_loop, "blast": blast,
-    "scenario_win": scenario_win, "scenario_fail": scenario_fail,
+    "scenario_win": scenario_win, "scenario_fail": scenario_fail, "celebrate": celebrate,
     "music_shelves": music_shelves, "music_scenario": music_scenario,
 }
 # Tiny interface clicks stay WAV: smaller than an Ogg page header set.
