@@ -13,8 +13,8 @@ Per mesh primitive:
 - normals and morph normal deltas as normalised int8, morph position deltas as
   normalised int16 in the same unit cube, UVs and colours in 0..1 as
   normalised uint16 / uint8, joints as uint8, weights as normalised uint8
-  (rounded so that each vertex's still add up to 1); indices uint16 where
-  they fit, else uint32.
+  (rounded so that each vertex's still add up to 1); indices as uint8, uint16
+  or uint32, the smallest that holds them. Data of one kind shares one view.
 - triangles in vertex-cache order (meshoptimizer, except for blended
   materials, whose triangle order is their drawing order), then vertices in
   the order the triangles first use them.
@@ -126,12 +126,14 @@ def read_accessor(doc, bin_chunk, index):
 
 
 class Writer:
-    """The new BIN chunk with its views and accessors."""
+    """The new BIN chunk with its views and accessors. Mesh data of one kind
+    (indices, or vertex elements of one size) shares one view."""
 
     def __init__(self, doc):
         self.doc, self.bin = doc, bytearray()
         self.views, self.accessors = [], []
         self.copied = {}
+        self.pools = {}  # (target, stride) -> (bytes, accessors in it)
 
     def view(self, data, target=None, stride=None):
         self.bin += b"\0" * (-len(self.bin) % 4)
@@ -145,25 +147,38 @@ class Writer:
         return len(self.views) - 1
 
     def accessor(self, values, ctype, normalized=False, target=ARRAY_BUFFER, bounds=False):
-        """`values` (count, width) already in the stored type's range; rows padded to 4 bytes."""
+        """`values` (count, width) already in the stored type's range."""
         count, width = values.shape
         stored = values.astype(np.dtype(NUMPY[ctype]).newbyteorder("<"))
         element = stored.itemsize * width
         # Vertex elements start on 4-byte boundaries: int16 triples take 8.
-        padded = (element + 3) // 4 * 4 if target == ARRAY_BUFFER else element
+        stride = (element + 3) // 4 * 4 if target == ARRAY_BUFFER else None
         rows = stored.view(np.uint8).reshape(count, element)
-        if padded != element:
-            rows = np.hstack([rows, np.zeros((count, padded - element), dtype=np.uint8)])
-        a = {"bufferView": self.view(rows.tobytes(), target, padded if padded != element else None),
-             "componentType": ctype, "count": count, "type": TYPE_OF_WIDTH[width]}
+        if stride and stride != element:
+            rows = np.hstack([rows, np.zeros((count, stride - element), dtype=np.uint8)])
+        data, members = self.pools.setdefault((target, stride), (bytearray(), []))
+        data += b"\0" * (-len(data) % 4)
+        a = {"componentType": ctype, "count": count, "type": TYPE_OF_WIDTH[width]}
+        if data:
+            a["byteOffset"] = len(data)
+        data += rows.tobytes()
         if normalized:
             a["normalized"] = True
         if bounds:
             cast = float if ctype == FLOAT else int
             a["min"] = [cast(v) for v in stored.min(axis=0)]
             a["max"] = [cast(v) for v in stored.max(axis=0)]
+        members.append(a)
         self.accessors.append(a)
         return len(self.accessors) - 1
+
+    def finish(self):
+        for (target, stride), (data, members) in self.pools.items():
+            view = self.view(bytes(data), target, stride)
+            for a in members:
+                a["bufferView"] = view
+        self.bin += b"\0" * (-len(self.bin) % 4)
+        return bytes(self.bin)
 
     def copy(self, old_doc, bin_chunk, index):
         """Accessor `index` of the old file with its bytes as they were (skins, animations), once."""
@@ -212,13 +227,14 @@ def mesh_frame(doc, bin_chunk, mesh):
     half = float(np.abs(all_positions - centre).max())
     if deltas:
         half = max(half, float(np.abs(np.vstack(deltas)).max()))
-    return centre.astype(np.float64), (half if half > 0 else 1.0)
+    # As the file keeps them (float32, written in their shortest form).
+    return [float(str(v)) for v in centre.astype(np.float32)], float(str(np.float32(half if half > 0 else 1.0)))
 
 
 def write_attribute(w, name, values, frame):
     if name == "POSITION" and frame is not None:
         centre, half = frame
-        return w.accessor(quantize((values - centre) / half, SHORT), SHORT, True, bounds=True)
+        return w.accessor(quantize((values - np.array(centre)) / half, SHORT), SHORT, True, bounds=True)
     if name == "POSITION":
         return w.accessor(values, FLOAT, bounds=True)
     if name in ("NORMAL", "TANGENT"):
@@ -266,7 +282,9 @@ def compact_primitive(doc, bin_chunk, w, prim, frame):
     out["attributes"] = {k: write_attribute(w, k, v, frame) for k, v in attributes.items()}
     if targets:
         out["targets"] = [{k: write_target(w, k, v, frame) for k, v in t.items()} for t in targets]
-    out["indices"] = w.accessor(indices.reshape(-1, 1), USHORT if n <= 65535 else UINT, target=ELEMENT_ARRAY_BUFFER)
+    # The largest value of each type is not an index (it restarts strips).
+    kind = UBYTE if n <= 255 else USHORT if n <= 65535 else UINT
+    out["indices"] = w.accessor(indices.reshape(-1, 1), kind, target=ELEMENT_ARRAY_BUFFER)
     return out
 
 
@@ -301,7 +319,7 @@ def compact(doc, bin_chunk):
             continue
         centre, half = frames[node["mesh"]]
         helper = {"name": node.get("name", f"Node{i}") + "Mesh", "mesh": node.pop("mesh"),
-                  "translation": [float(c) for c in centre], "scale": [half] * 3, "extras": {"dequantization": True}}
+                  "translation": centre, "scale": [half] * 3, "extras": {"dequantization": True}}
         if "weights" in node:
             helper["weights"] = node.pop("weights")
         nodes.append(helper)
@@ -312,11 +330,12 @@ def compact(doc, bin_chunk):
             target = ch.get("target", {})
             if target.get("path") == "weights" and target.get("node") in helpers:
                 target["node"] = helpers[target["node"]]
+    bin_out = w.finish()
     doc["meshes"], doc["accessors"], doc["bufferViews"] = meshes, w.accessors, w.views
-    doc["buffers"] = [{"byteLength": len(w.bin) + (-len(w.bin) % 4)}]
+    doc["buffers"] = [{"byteLength": len(bin_out)}]
     for key in ("extensionsUsed", "extensionsRequired"):
         doc[key] = sorted(set(doc.get(key, [])) | {EXTENSION})
-    return doc, bytes(w.bin)
+    return doc, bin_out
 
 
 def is_compact(doc):
