@@ -324,9 +324,9 @@ Unpacking unpacking(const tinygltf::Node& gn, const std::string& where) {
   if (gn.translation.size() == 3)
     u.offset = glm::vec3(finite_float(gn.translation[0], where), finite_float(gn.translation[1], where),
                          finite_float(gn.translation[2], where));
+  const bool uniform = gn.scale.size() != 3 || (gn.scale[1] == gn.scale[0] && gn.scale[2] == gn.scale[0]);
   if (gn.scale.size() == 3) u.scale = finite_float(gn.scale[0], where);
-  if (gn.scale.size() == 3 && (gn.scale[1] != gn.scale[0] || gn.scale[2] != gn.scale[0])) u.scale = -1.0f;
-  if (!(u.scale > 0.0f)) refuse(where + ": its scale must be one positive number for all three axes");
+  if (!uniform || !(u.scale > 0.0f)) refuse(where + ": its scale must be one positive number for all three axes");
   return u;
 }
 
@@ -352,13 +352,15 @@ Folds find_folds(const tinygltf::Model& m) {
   }
   for (size_t n = 0; n < m.nodes.size(); ++n) {
     const int mesh = m.nodes[n].mesh;
-    if (f.into[n] < 0 && mesh >= 0 && static_cast<size_t>(mesh) < m.meshes.size() && f.meshes[static_cast<size_t>(mesh)].set)
+    if (f.into[n] < 0 && mesh >= 0 && static_cast<size_t>(mesh) < m.meshes.size() &&
+        f.meshes[static_cast<size_t>(mesh)].set)
       refuse(fmt::format("{}: draws mesh {} without its dequantization", node_label(m.nodes[n], n), mesh));
   }
   for (size_t s = 0; s < m.skins.size(); ++s)
     for (int j : m.skins[s].joints)
       if (j >= 0 && static_cast<size_t>(j) < m.nodes.size() && f.into[static_cast<size_t>(j)] >= 0)
-        refuse(fmt::format("skin {}: its joint {} is a dequantization node", s, node_label(m.nodes[static_cast<size_t>(j)], static_cast<size_t>(j))));
+        refuse(fmt::format("skin {}: its joint {} is a dequantization node", s,
+                           node_label(m.nodes[static_cast<size_t>(j)], static_cast<size_t>(j))));
   return f;
 }
 
@@ -367,7 +369,8 @@ void unpack(const Unpacking& u, MeshParts& parts, const std::string& where) {
   if (!u.set) return;
   for (glm::vec3& p : parts.positions) {
     p = u.offset + u.scale * p;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) refuse(where + ": its dequantized positions are not finite numbers");
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      refuse(where + ": its dequantized positions are not finite numbers");
   }
   for (auto& deltas : parts.shapePositions)
     for (glm::vec3& d : deltas) d *= u.scale;
