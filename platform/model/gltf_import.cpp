@@ -46,6 +46,8 @@ float finite_float(double value, const std::string& where) {
   return static_cast<float>(value);
 }
 
+std::string node_label(const tinygltf::Node& gn, size_t i) { return fmt::format("node {} \"{}\"", i, gn.name); }
+
 // ------------------------------------------------------------ accessors
 
 // Component of one element as a float (normalised integers scaled to 0..1).
@@ -107,6 +109,11 @@ class Reader {
     return out;
   }
 
+  // True when accessor `index` holds floats (not normalised integers).
+  bool holds_floats(int index) const {
+    return index >= 0 && index < static_cast<int>(m_.accessors.size()) &&
+           m_.accessors[static_cast<size_t>(index)].componentType == TINYGLTF_COMPONENT_TYPE_FLOAT;
+  }
   size_t count(int index) const {
     return index >= 0 && index < static_cast<int>(m_.accessors.size()) ? m_.accessors[static_cast<size_t>(index)].count : 0;
   }
@@ -215,6 +222,9 @@ void append_primitive(const Reader& r, const tinygltf::Primitive& prim, size_t t
   if (attribute(prim, "NORMAL") >= 0) {
     auto v = as_vectors<glm::vec3, 3>(r.floats(attribute(prim, "NORMAL"), 3, where + " NORMAL"));
     v.resize(n, glm::vec3(0, 1, 0));
+    if (!r.holds_floats(attribute(prim, "NORMAL")))  // 8 or 16 bits a component: a little off unit length
+      for (glm::vec3& normal : v)
+        if (float length = glm::length(normal); length > 0.0f) normal /= length;
     parts.normals.insert(parts.normals.end(), v.begin(), v.end());
   } else {
     parts.anyNormals = false;
@@ -282,8 +292,92 @@ void append_primitive(const Reader& r, const tinygltf::Primitive& prim, size_t t
   }
 }
 
+// ------------------------------------------------------- dequantization
+
+// The compact models keep a mesh's positions as 16-bit integers in its own
+// unit cube and hang the mesh on a child node marked {"dequantization": true}
+// whose translation and uniform scale map the cube back, so that any glTF
+// reader draws it at its size. Such a child is folded back into its parent
+// here: its transform goes into the vertices, its mesh onto the parent, and
+// the node tree is the one the model was made with.
+struct Unpacking {
+  glm::vec3 offset{0.0f};
+  float scale = 1.0f;
+  bool set = false;
+};
+
+struct Folds {
+  std::vector<int> into;           // per node: the parent a marked child folds into (-1: none)
+  std::vector<Unpacking> meshes;   // per mesh
+};
+
+bool marked(const tinygltf::Node& gn) {
+  return gn.extras.IsObject() && gn.extras.Has("dequantization") && gn.extras.Get("dequantization").IsBool() &&
+         gn.extras.Get("dequantization").Get<bool>();
+}
+
+Unpacking unpacking(const tinygltf::Node& gn, const std::string& where) {
+  if (!gn.children.empty() || gn.skin >= 0 || !gn.matrix.empty() || !gn.rotation.empty())
+    refuse(where + ": may hold only a mesh, a translation and a scale");
+  Unpacking u;
+  u.set = true;
+  if (gn.translation.size() == 3)
+    u.offset = glm::vec3(finite_float(gn.translation[0], where), finite_float(gn.translation[1], where),
+                         finite_float(gn.translation[2], where));
+  const bool uniform = gn.scale.size() != 3 || (gn.scale[1] == gn.scale[0] && gn.scale[2] == gn.scale[0]);
+  if (gn.scale.size() == 3) u.scale = finite_float(gn.scale[0], where);
+  if (!uniform || !(u.scale > 0.0f)) refuse(where + ": its scale must be one positive number for all three axes");
+  return u;
+}
+
+Folds find_folds(const tinygltf::Model& m) {
+  Folds f{std::vector<int>(m.nodes.size(), -1), std::vector<Unpacking>(m.meshes.size())};
+  for (size_t p = 0; p < m.nodes.size(); ++p) {
+    bool folded = false;
+    for (int c : m.nodes[p].children) {
+      if (c < 0 || static_cast<size_t>(c) >= m.nodes.size() || !marked(m.nodes[static_cast<size_t>(c)])) continue;
+      const tinygltf::Node& child = m.nodes[static_cast<size_t>(c)];
+      const std::string where = node_label(child, static_cast<size_t>(c)) + ", a dequantization node,";
+      if (f.into[static_cast<size_t>(c)] >= 0) continue;  // a second parent: refused with the tree
+      const size_t mesh = checked_index(child.mesh, m.meshes.size(), where + " names no mesh");
+      if (m.nodes[p].mesh >= 0 || folded) refuse(where + " has a parent with a mesh already");
+      const Unpacking u = unpacking(child, where);
+      Unpacking& known = f.meshes[mesh];
+      if (known.set && (known.offset != u.offset || known.scale != u.scale))
+        refuse(fmt::format("{} gives mesh {} another transform than its other dequantization node", where, mesh));
+      known = u;
+      f.into[static_cast<size_t>(c)] = static_cast<int>(p);
+      folded = true;
+    }
+  }
+  for (size_t n = 0; n < m.nodes.size(); ++n) {
+    const int mesh = m.nodes[n].mesh;
+    if (f.into[n] < 0 && mesh >= 0 && static_cast<size_t>(mesh) < m.meshes.size() &&
+        f.meshes[static_cast<size_t>(mesh)].set)
+      refuse(fmt::format("{}: draws mesh {} without its dequantization", node_label(m.nodes[n], n), mesh));
+  }
+  for (size_t s = 0; s < m.skins.size(); ++s)
+    for (int j : m.skins[s].joints)
+      if (j >= 0 && static_cast<size_t>(j) < m.nodes.size() && f.into[static_cast<size_t>(j)] >= 0)
+        refuse(fmt::format("skin {}: its joint {} is a dequantization node", s,
+                           node_label(m.nodes[static_cast<size_t>(j)], static_cast<size_t>(j))));
+  return f;
+}
+
+// Positions out of the unit cube, morph position deltas scaled with them.
+void unpack(const Unpacking& u, MeshParts& parts, const std::string& where) {
+  if (!u.set) return;
+  for (glm::vec3& p : parts.positions) {
+    p = u.offset + u.scale * p;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      refuse(where + ": its dequantized positions are not finite numbers");
+  }
+  for (auto& deltas : parts.shapePositions)
+    for (glm::vec3& d : deltas) d *= u.scale;
+}
+
 // One Mesh per glTF mesh: its triangle primitives become sub-meshes.
-MeshPtr read_mesh(const Reader& r, const tinygltf::Mesh& gm, size_t index, std::vector<int>& materials) {
+MeshPtr read_mesh(const Reader& r, const tinygltf::Mesh& gm, size_t index, const Unpacking& u, std::vector<int>& materials) {
   const std::string where = fmt::format("mesh {} \"{}\"", index, gm.name);
   std::vector<std::string> names = target_names(gm);
   size_t targets = 0;
@@ -297,6 +391,7 @@ MeshPtr read_mesh(const Reader& r, const tinygltf::Mesh& gm, size_t index, std::
     append_primitive(r, prim, targets, fmt::format("{} primitive {}", where, p), parts);
     materials.push_back(prim.material);
   }
+  unpack(u, parts, where);
   auto mesh = std::make_shared<Mesh>(gm.name);
   mesh->set_vertices(parts.positions);
   mesh->set_uvs(parts.uvs);
@@ -385,8 +480,6 @@ void read_transform(const tinygltf::Node& gn, ModelNode& node, const std::string
   if (gn.scale.size() == 3) node.scale = vec3(gn.scale);
 }
 
-std::string node_label(const tinygltf::Node& gn, size_t i) { return fmt::format("node {} \"{}\"", i, gn.name); }
-
 // Every node has at most one parent, and none lies more than
 // kMaxObjectDepth levels below its root (which also rules out loops).
 void check_tree(const tinygltf::Model& m, const Model& model) {
@@ -405,8 +498,19 @@ void check_tree(const tinygltf::Model& m, const Model& model) {
   }
 }
 
+// Gives `node` the mesh of `source` (itself, or its dequantization child).
+void attach_mesh(const tinygltf::Model& m, const tinygltf::Node& source, ModelNode& node, const std::vector<MeshPtr>& meshes,
+                 const std::vector<std::vector<int>>& meshMaterials, const std::string& where) {
+  size_t mesh = checked_index(source.mesh, meshes.size(), where + ": names a missing mesh");
+  node.mesh = meshes[mesh];
+  node.materials = meshMaterials[mesh];
+  const auto& weights = source.weights.empty() ? m.meshes[mesh].weights : source.weights;
+  for (size_t w = 0; w < weights.size() && w < kMaxMorphTargets; ++w)
+    node.morphWeights.push_back(finite_float(weights[w] * 100.0, where));
+}
+
 void read_nodes(const tinygltf::Model& m, Model& model, const std::vector<MeshPtr>& meshes,
-                const std::vector<std::vector<int>>& meshMaterials) {
+                const std::vector<std::vector<int>>& meshMaterials, const Folds& folds) {
   model.nodes.resize(m.nodes.size());
   for (size_t i = 0; i < m.nodes.size(); ++i) {
     const tinygltf::Node& gn = m.nodes[i];
@@ -419,16 +523,10 @@ void read_nodes(const tinygltf::Model& m, Model& model, const std::vector<MeshPt
       if (model.nodes[child].parent >= 0 || child == i)
         refuse(fmt::format("{}: child {} already has a parent", where, c));
       model.nodes[child].parent = static_cast<int>(i);
-      node.children.push_back(c);
+      if (folds.into[child] == static_cast<int>(i)) attach_mesh(m, m.nodes[child], node, meshes, meshMaterials, where);
+      else node.children.push_back(c);
     }
-    if (gn.mesh >= 0) {
-      size_t mesh = checked_index(gn.mesh, meshes.size(), where + ": names a missing mesh");
-      node.mesh = meshes[mesh];
-      node.materials = meshMaterials[mesh];
-      const auto& weights = gn.weights.empty() ? m.meshes[mesh].weights : gn.weights;
-      for (size_t w = 0; w < weights.size() && w < kMaxMorphTargets; ++w)
-        node.morphWeights.push_back(finite_float(weights[w] * 100.0, where));
-    }
+    if (gn.mesh >= 0 && folds.into[i] < 0) attach_mesh(m, gn, node, meshes, meshMaterials, where);
     if (gn.skin >= 0) node.skin = static_cast<int>(checked_index(gn.skin, m.skins.size(), where + ": names a missing skin"));
   }
   check_tree(m, model);
@@ -478,7 +576,7 @@ void read_skins(const Reader& r, const tinygltf::Model& m, Model& model) {
 
 // ----------------------------------------------------------- animations
 
-void read_animations(const Reader& r, const tinygltf::Model& m, Model& model) {
+void read_animations(const Reader& r, const tinygltf::Model& m, Model& model, const Folds& folds) {
   for (size_t a = 0; a < m.animations.size(); ++a) {
     const tinygltf::Animation& ga = m.animations[a];
     AnimationClip clip;
@@ -491,10 +589,15 @@ void read_animations(const Reader& r, const tinygltf::Model& m, Model& model) {
       const tinygltf::AnimationSampler& s = ga.samplers[static_cast<size_t>(ch.sampler)];
       bool rotation = ch.target_path == "rotation", weights = ch.target_path == "weights";
       if (!rotation && !weights && ch.target_path != "translation" && ch.target_path != "scale") continue;
+      int target = ch.target_node;
+      if (const int into = folds.into[static_cast<size_t>(target)]; into >= 0) {
+        if (!weights) refuse(where + ": moves a dequantization node");
+        target = into;  // its blend shapes are the parent's now
+      }
       const size_t keys = r.count(s.input);
       if (keys == 0) continue;
       std::vector<float> times = r.floats(s.input, 1, where + " input");
-      const ModelNode& node = model.nodes[static_cast<size_t>(ch.target_node)];
+      const ModelNode& node = model.nodes[static_cast<size_t>(target)];
       const size_t shapes = weights && node.mesh ? static_cast<size_t>(node.mesh->blend_shape_count()) : 1;
       const int width = rotation ? 4 : weights ? 1 : 3;
       std::vector<float> values = r.floats(s.output, width, where + " output");
@@ -504,7 +607,7 @@ void read_animations(const Reader& r, const tinygltf::Model& m, Model& model) {
       std::vector<AnimationTrack> tracks(weights ? shapes : 1);
       r.budget().take(keys, tracks.size() * sizeof(AnimationKey), where + ": its keys");
       for (size_t t = 0; t < tracks.size(); ++t) {
-        tracks[t].path = model.node_path(ch.target_node);
+        tracks[t].path = model.node_path(target);
         tracks[t].property = rotation ? AnimatedProperty::Rotation
                              : weights ? AnimatedProperty::BlendShape
                              : ch.target_path == "scale" ? AnimatedProperty::Scale
@@ -538,14 +641,18 @@ void read_animations(const Reader& r, const tinygltf::Model& m, Model& model) {
 }
 
 void convert(const tinygltf::Model& m, Model& model, ModelBudget& budget) {
+  for (const std::string& name : m.extensionsRequired)
+    if (name != "KHR_mesh_quantization" && name != "KHR_materials_emissive_strength")
+      refuse(fmt::format("it needs the glTF extension \"{}\", which the game does not read", name));
   Reader r(m, budget);
+  const Folds folds = find_folds(m);
   std::vector<MeshPtr> meshes;
   std::vector<std::vector<int>> meshMaterials(m.meshes.size());
-  for (size_t i = 0; i < m.meshes.size(); ++i) meshes.push_back(read_mesh(r, m.meshes[i], i, meshMaterials[i]));
+  for (size_t i = 0; i < m.meshes.size(); ++i) meshes.push_back(read_mesh(r, m.meshes[i], i, folds.meshes[i], meshMaterials[i]));
   for (size_t i = 0; i < m.materials.size(); ++i) model.materials.push_back(read_material(m, m.materials[i], i, budget));
-  read_nodes(m, model, meshes, meshMaterials);
+  read_nodes(m, model, meshes, meshMaterials, folds);
   read_skins(r, m, model);
-  read_animations(r, m, model);
+  read_animations(r, m, model, folds);
 }
 
 ModelPtr read_model(std::string_view bytes, const std::string& path) {

@@ -10,8 +10,12 @@
 // metallic and roughness as numbers); node translation/rotation/scale or
 // matrix; skins (joint nodes, inverse bind matrices); animations of node
 // translation, rotation, scale and morph weights, resampled to keys.
-// Not supported: cameras, lights, sparse accessors, Draco, texture
-// transforms, more than one UV set.
+// Attributes may be floats or, as KHR_mesh_quantization allows, normalised
+// or plain integers; a child node marked {"dequantization": true} (what the
+// art's compact pass writes) is folded into its parent, its translation and
+// uniform scale baked into the mesh. Not supported: cameras, lights, sparse
+// accessors, Draco, meshopt compression, texture transforms, more than one
+// UV set; a file that requires another extension is refused.
 //
 // Models are read once per process and shared (`ModelCache::shared`); they
 // are never changed after loading.

@@ -1,7 +1,8 @@
 // Broken and hostile .glb files, made here from one small valid model (a
 // triangle) by changing one thing each: every one is a load error naming
 // the file and what is wrong, none reads out of bounds, loops, or takes
-// memory past the model's budget.
+// memory past the model's budget. The same triangle stored compactly
+// (integer attributes, a dequantization node) reads as the float one.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -100,6 +101,28 @@ void skin(Glb& g) {
   g.doc["skins"] = {{{"joints", {1}}}};
 }
 
+// Another accessor of `values` (rows `stride` bytes apart when given) as
+// attribute `name` of the triangle, or its indices for "indices".
+template <class T>
+void store(Glb& g, const char* name, const std::vector<T>& values, int componentType, const char* type, bool normalized,
+           size_t stride = 0) {
+  int a = g.accessor(g.append(values), values.size() * sizeof(T), componentType, 3, type);
+  if (stride) g.doc["bufferViews"].back()["byteStride"] = stride;
+  if (normalized) g.doc["accessors"][a]["normalized"] = true;
+  if (std::string(name) == "indices") g.doc["meshes"][0]["primitives"][0]["indices"] = a;
+  else g.doc["meshes"][0]["primitives"][0]["attributes"][name] = a;
+}
+
+// The triangle's corners as 16-bit integers in a unit square, the mesh on
+// a child node that scales them by 2 and moves them to (1, 2, 3).
+void dequantized(Glb& g) {
+  store(g, "POSITION", std::vector<int16_t>{0, 0, 0, 0, 32767, 0, 0, 0, 0, 32767, 0, 0}, 5122, "VEC3", true, 8);
+  g.doc["nodes"] = {{{"name", "Tri"}, {"children", {1}}},
+                    {{"name", "TriMesh"}, {"mesh", 0}, {"translation", {1, 2, 3}}, {"scale", {2, 2, 2}},
+                     {"extras", {{"dequantization", true}}}}};
+  g.doc["extensionsUsed"] = g.doc["extensionsRequired"] = {"KHR_mesh_quantization"};
+}
+
 // A PNG of w x h pixels of `rgba` (stored, not compressed; the decoder
 // checks no CRCs); without pixels only its header is right, which is all the
 // decoder reads to size it.
@@ -187,6 +210,26 @@ std::vector<Case> broken_cases() {
        "/../../../../etc/passwd\" is not a file in the model's folder"},
       {"an escape spelt in URL codes", [](Glb& g) { g.doc["images"] = {{{"uri", "%2e%2e/secret.png"}}}; },
        "/../secret.png\" is not a file in the model's folder"},
+      {"a required extension the game does not read", [](Glb& g) { g.doc["extensionsRequired"] = {"EXT_meshopt_compression"}; },
+       "it needs the glTF extension \"EXT_meshopt_compression\", which the game does not read"},
+      {"a dequantization node of scale 0", [](Glb& g) { dequantized(g); g.doc["nodes"][1]["scale"] = {0, 0, 0}; },
+       "node 1 \"TriMesh\", a dequantization node,: its scale must be one positive number for all three axes"},
+      {"a dequantization node scaling each axis its own way", [](Glb& g) { dequantized(g); g.doc["nodes"][1]["scale"] = {1, 2, 1}; },
+       "its scale must be one positive number for all three axes"},
+      {"a dequantization node under a mesh", [](Glb& g) { dequantized(g); g.doc["nodes"][0]["mesh"] = 0; },
+       "a dequantization node, has a parent with a mesh already"},
+      {"a quantized mesh drawn as it is", [](Glb& g) { dequantized(g); g.doc["nodes"].push_back({{"name", "Bare"}, {"mesh", 0}}); },
+       "node 2 \"Bare\": draws mesh 0 without its dequantization"},
+      {"a dequantization node that is animated",
+       [](Glb& g) {
+         dequantized(g);
+         g.doc["animations"] = {{{"channels", {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "translation"}}}}}},
+                                 {"samplers", {{{"input", 3}, {"output", 0}}}}}};
+       },
+       "animation 0 \"\" channel 0: moves a dequantization node"},
+      {"dequantized positions past the largest float",
+       [](Glb& g) { dequantized(g); g.doc["nodes"][1]["translation"] = {3e38, 0, 0}; g.doc["nodes"][1]["scale"] = {3e38, 3e38, 3e38}; },
+       "its dequantized positions are not finite numbers"},
       {"an absolute image path", [](Glb& g) { g.doc["images"] = {{{"uri", "/etc/hostname"}}}; }, "is not a file in the model's folder"},
   };
 }
@@ -226,6 +269,83 @@ TEST(BrokenModelTest, EachBrokenFileIsALoadErrorNamingFileAndFault) {
       ASSERT_EQ(e.problems().size(), 1u);
       EXPECT_NE(e.problems()[0].find("Broken.file: cannot read \"" + path + "\": "), std::string::npos) << e.problems()[0];
       EXPECT_NE(e.problems()[0].find(c.expected), std::string::npos) << e.problems()[0];
+    }
+  }
+}
+
+// Each kind of integer accessor that glTF's quantization allows reads as
+// the float triangle: corners (0,0,0), (1,0,0), (0,1,0) (through the
+// dequantization node: times 2, moved to (1,2,3)), normals +Z, the whole
+// weight on the first joint, a morph target lifting the second corner 1 m.
+TEST(BrokenModelTest, IntegerAccessorsReadAsTheirValues) {
+  const std::vector<uint8_t> weight8{255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  const std::vector<uint16_t> weight16{65535, 0, 0, 0, 65535, 0, 0, 0, 65535, 0, 0, 0};
+  struct Kind {
+    const char* name;
+    std::function<void(Glb&)> change;
+    glm::vec3 offset{0.0f};
+    float scale = 1.0f;
+  } kinds[] = {
+      {"int16 normalised positions, 8 bytes apart",
+       [](Glb& g) { store(g, "POSITION", std::vector<int16_t>{0, 0, 0, 0, 32767, 0, 0, 0, 0, 32767, 0, 0}, 5122, "VEC3", true, 8); }},
+      {"uint16 positions", [](Glb& g) { store(g, "POSITION", std::vector<uint16_t>{0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, 5123, "VEC3", false, 8); }},
+      {"int8 normalised positions", [](Glb& g) { store(g, "POSITION", std::vector<int8_t>{0, 0, 0, 0, 127, 0, 0, 0, 0, 127, 0, 0}, 5120, "VEC3", true, 4); }},
+      {"uint8 positions", [](Glb& g) { store(g, "POSITION", std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, 5121, "VEC3", false, 4); }},
+      {"uint8 indices", [](Glb& g) { store(g, "indices", std::vector<uint8_t>{0, 1, 2, 0}, 5121, "SCALAR", false); }},
+      {"uint32 indices", [](Glb& g) { store(g, "indices", std::vector<uint32_t>{0, 1, 2}, 5125, "SCALAR", false); }},
+      {"int8 normalised normals", [](Glb& g) { store(g, "NORMAL", std::vector<int8_t>{0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0}, 5120, "VEC3", true, 4); }},
+      {"int16 normals a little short of unit length",
+       [](Glb& g) { store(g, "NORMAL", std::vector<int16_t>{0, 0, 30000, 0, 0, 0, 30000, 0, 0, 0, 30000, 0}, 5122, "VEC3", true, 8); }},
+      {"uint8 weights", [&](Glb& g) { skin(g); store(g, "WEIGHTS_0", weight8, 5121, "VEC4", true); }},
+      {"uint16 weights and joints",
+       [&](Glb& g) { skin(g); store(g, "WEIGHTS_0", weight16, 5123, "VEC4", true); store(g, "JOINTS_0", std::vector<uint16_t>(12, 0), 5123, "VEC4", false); }},
+      {"a morph target of int16 normalised deltas",
+       [](Glb& g) {
+         int a = g.accessor(g.append(std::vector<int16_t>{0, 0, 0, 0, 0, 32767, 0, 0, 0, 0, 0, 0}), 24, 5122, 3, "VEC3");
+         g.doc["bufferViews"].back()["byteStride"] = 8;
+         g.doc["accessors"][a]["normalized"] = true;
+         g.doc["meshes"][0]["primitives"][0]["targets"] = {{{"POSITION", a}}};
+       }},
+      {"a dequantization node", dequantized, glm::vec3(1, 2, 3), 2.0f},
+      {"a dequantization node over a morph target of int16 normalised deltas",
+       [](Glb& g) {
+         dequantized(g);
+         int a = g.accessor(g.append(std::vector<int16_t>{0, 0, 0, 0, 0, 16384, 0, 0, 0, 0, 0, 0}), 24, 5122, 3, "VEC3");
+         g.doc["bufferViews"].back()["byteStride"] = 8;
+         g.doc["accessors"][a]["normalized"] = true;
+         g.doc["meshes"][0]["primitives"][0]["targets"] = {{{"POSITION", a}}};
+       },
+       glm::vec3(1, 2, 3), 2.0f},
+  };
+  test::TempDir dir;
+  int n = 0;
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    Glb g = triangle();
+    k.change(g);
+    std::string error;
+    ModelPtr model = load_model(write(dir, "kind" + std::to_string(n++) + ".glb", g.bytes()), error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_EQ(model->find_node("Tri/TriMesh"), -1);  // folded into its parent
+    const int tri = model->find_node("Tri");
+    ASSERT_GE(tri, 0);
+    ASSERT_TRUE(model->nodes[static_cast<size_t>(tri)].mesh);
+    const Mesh& mesh = *model->nodes[static_cast<size_t>(tri)].mesh;
+    ASSERT_EQ(mesh.vertex_count(), 3u);
+    EXPECT_EQ(mesh.triangles(0), (std::vector<uint32_t>{0, 1, 2}));
+    const glm::vec3 corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (size_t v = 0; v < 3; ++v) {
+      EXPECT_LT(glm::distance(mesh.vertices()[v], k.offset + k.scale * corners[v]), 1e-4f) << v;
+      if (g.doc["meshes"][0]["primitives"][0]["attributes"].contains("NORMAL")) {
+        EXPECT_LT(glm::distance(mesh.normals()[v], glm::vec3(0, 0, 1)), 1e-6f) << v;
+      }
+      if (!mesh.bone_weights().empty()) {
+        EXPECT_EQ(mesh.bone_weights()[v].joints, glm::uvec4(0));
+        EXPECT_EQ(mesh.bone_weights()[v].weights, glm::vec4(1, 0, 0, 0));
+      }
+    }
+    if (mesh.blend_shape_count() > 0) {
+      EXPECT_NEAR(mesh.blend_shape(0).positionDeltas[1].y, 1.0f, 1e-4f);
     }
   }
 }
