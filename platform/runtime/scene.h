@@ -327,6 +327,7 @@ class Scene {
   GameObject* reuse_copy(const GameObject& original);
   void build_copies(const GameObject& original, int count, std::vector<GameObject*>& out);
   void fill_pools();
+  static void fill_routine_frames();
   static void mark_never_live(GameObject& object);
   void keep_spare(GameObject& object);
   void add_spare(GameObject& object);

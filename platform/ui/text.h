@@ -40,9 +40,13 @@ class Text : public Component {
   TextAlignment alignment() const { return alignment_; }
   void set_alignment(TextAlignment alignment) { alignment_ = alignment; }
 
+  // Room for the text to grow a little in play (a number gaining a digit).
+  void on_load() override { text_.reserve(text_.size() + kGrowthRoom); }
+
   static void describe(ClassBuilder<Text>& c);
 
  private:
+  static constexpr size_t kGrowthRoom = 16;
   std::string text_;
   float size_ = 48.0f;
   Color color_{0.0f, 0.0f, 0.0f, 1.0f};
