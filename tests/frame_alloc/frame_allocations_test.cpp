@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input_script.h"
+#include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/script_hooks.h"
 #include "tests/support/scene_fixture.h"
@@ -108,6 +109,7 @@ struct Window {
 struct Road {
   const char* name;
   std::array<Window, 5> windows;  // contiguous, the first from 0
+  const char* endPanel;           // on before the last window ends
 };
 
 constexpr double kFrameSeconds = 0.02;
@@ -117,13 +119,17 @@ constexpr double kFrameSeconds = 0.02;
 // Each window starts where the one before ends.
 const Road kRoads[] = {
     {"fight", {{{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
-                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}}}},
+                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}}},
+     "/FightCanvas/WinPanel"},
     {"freeze", {{{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.72},
-                 {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 60.0}}}},
+                 {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 60.0}}},
+     "/FreezeCanvas/WinPanel"},
     {"fire", {{{"shelves", 0.0, 17.46}, {"stirring", 17.46, 31.3}, {"mixing bar", 31.3, 36.7},
-               {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 60.0}}}},
+               {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 60.0}}},
+     "/FireCanvas/Win"},
     {"monkeys", {{{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
-                  {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}}}},
+                  {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}}},
+     "/MonkeysCanvas/Win"},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -168,6 +174,8 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
     EXPECT_EQ(scene.copies_built(), builtBefore) << road.name << ", " << w.stage << ": copies built afresh of "
                                                  << scene.copies_made() - madeBefore << " made";
   }
+  const GameObject* panel = scene.find(road.endPanel);
+  EXPECT_TRUE(panel && panel->active_in_hierarchy()) << road.name << ": the windows end before " << road.endPanel;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FrameAllocations, ::testing::ValuesIn(kRoads),
