@@ -175,7 +175,9 @@ bool Settings::flush() {
 
 const Settings::Values& Settings::values() const { return values_; }
 
-std::filesystem::path Settings::file_path() const { return directory_ / kFileName; }
+std::filesystem::path Settings::file_path() const { return file_path_in(directory_); }
+
+std::filesystem::path Settings::file_path_in(const std::filesystem::path& directory) { return directory / kFileName; }
 
 void Settings::set_warning_sink(WarningSink sink) { warningSink_ = std::move(sink); }
 

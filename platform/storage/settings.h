@@ -75,6 +75,8 @@ public:
   using Values = std::map<std::string, int, std::less<>>;
   const Values& values() const;
   std::filesystem::path file_path() const;
+  // The settings file kept in `directory`.
+  static std::filesystem::path file_path_in(const std::filesystem::path& directory);
 
   // Receives every warning as one plain line. Empty: stderr.
   void set_warning_sink(WarningSink sink);
