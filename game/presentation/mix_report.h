@@ -28,12 +28,14 @@ class MixReport : public Component {
   std::vector<std::string> secondShelf;
   std::vector<std::string> thirdShelf;
 
+  void on_load() override;
   void on_update() override;
 
  private:
   void write_texts();
   const std::string& name_of(int shelf, int recipe) const;  // recipe 1..4
 
+  std::string line_;  // a text being written, with room made at load
   bool shown = false;
 };
 

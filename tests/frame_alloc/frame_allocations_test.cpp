@@ -5,8 +5,9 @@
 // Bullet), so it is a test binary of its own. Only the main thread counts,
 // and only while a frame runs: the settings writer's thread may allocate.
 //
-// Each of the four full-level scripts is played headless from the first
-// frame after the load to past the scenario's end panel, in windows that
+// Each full-level script (the four winning roads, their losing ones and the
+// wrong mix) is played headless from the first frame after the load to past
+// the end panel, in windows that
 // follow one another without a gap (the shelves, stirring, the hold-to-mix
 // bar, the weapon reveal and the scenario), and no frame of any may allocate.
 //
@@ -25,7 +26,7 @@
 // MB_ALLOC_BACKTRACE=1 prints the call stack of the first allocation in each
 // allocating frame to stderr, to find the site (=all: of every allocation).
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <execinfo.h>
@@ -33,6 +34,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -108,7 +110,7 @@ struct Window {
 
 struct Road {
   const char* name;
-  std::array<Window, 5> windows;  // contiguous, the first from 0
+  std::vector<Window> windows;  // contiguous, the first from 0
   const char* endPanel;           // on before the last window ends
 };
 
@@ -116,20 +118,37 @@ constexpr double kFrameSeconds = 0.02;
 
 // Unscaled run times of the stages, which differ a little per road (the
 // fire road stirs later; each weapon reveal and scenario has its own pace).
-// Each window starts where the one before ends.
+// Each window starts where the one before ends. The losing roads play the
+// same way up to their scenario's end, and the wrong mix ends on its fail
+// panel and the report beside it.
 const Road kRoads[] = {
-    {"fight", {{{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
-                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}}},
+    {"fight", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+               {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}},
      "/FightCanvas/WinPanel"},
-    {"freeze", {{{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.72},
-                 {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 60.0}}},
+    {"freeze", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.72},
+                {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 60.0}},
      "/FreezeCanvas/WinPanel"},
-    {"fire", {{{"shelves", 0.0, 17.46}, {"stirring", 17.46, 31.3}, {"mixing bar", 31.3, 36.7},
-               {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 60.0}}},
+    {"fire", {{"shelves", 0.0, 17.46}, {"stirring", 17.46, 31.3}, {"mixing bar", 31.3, 36.7},
+              {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 60.0}},
      "/FireCanvas/Win"},
-    {"monkeys", {{{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
-                  {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}}},
+    {"monkeys", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                 {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}},
      "/MonkeysCanvas/Win"},
+    {"fight-lose", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                    {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}},
+     "/FightCanvas/FailPanel"},
+    {"freeze-lose", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.72},
+                     {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 62.0}},
+     "/FreezeCanvas/FailPanel"},
+    {"fire-lose", {{"shelves", 0.0, 17.46}, {"stirring", 17.46, 31.3}, {"mixing bar", 31.3, 36.7},
+                   {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 72.0}},
+     "/FireCanvas/Fail"},
+    {"monkeys-timeout", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                         {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 68.0}},
+     "/MonkeysCanvas/Fail"},
+    {"wrong-mix", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                   {"fail panel", 34.7, 40.0}},
+     "/GuideCanvas/MixReport/Note"},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -178,8 +197,12 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
   EXPECT_TRUE(panel && panel->active_in_hierarchy()) << road.name << ": the windows end before " << road.endPanel;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, FrameAllocations, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Test names have no dashes: "fight-lose" is listed as fight_lose.
+INSTANTIATE_TEST_SUITE_P(Roads, FrameAllocations, ::testing::ValuesIn(kRoads), [](const auto& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace mb
