@@ -7,9 +7,9 @@
 //
 // Each full-level script (the four winning roads, their losing ones and the
 // wrong mix) is played headless from the first frame after the load to past
-// the end panel, in windows that
-// follow one another without a gap (the shelves, stirring, the hold-to-mix
-// bar, the weapon reveal and the scenario), and no frame of any may allocate.
+// its end panel, in windows that follow one another without a gap (the
+// shelves, stirring, the hold-to-mix bar, the weapon reveal and the
+// scenario), and no frame of any may allocate.
 //
 // Frames switching objects on or off and removing them count like any other
 // (the scene, physics, sound, UI and render lists keep room for a level), and
