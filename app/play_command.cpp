@@ -2,8 +2,12 @@
 // the inspector on F1.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/autoplay/autoplay.h"
 #include "app/run_options.h"
@@ -11,6 +15,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/window_app.h"
 #include "platform/runtime/scene.h"
+#include "platform/storage/settings.h"
 #include "platform/ui/debug_overlay.h"
 #include "platform/ui/ui_draw.h"
 
@@ -41,9 +46,45 @@ void pace_scripted_input(WindowOptions& window, const PlayOptions& options, cons
   };
 }
 
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;  // both exist: links count
+  const auto canonicalA = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const auto canonicalB = std::filesystem::weakly_canonical(b, error);
+  return !error && canonicalA == canonicalB;
+}
+
+// A screenshot's figures (F.json beside F.png) must not overwrite a file the
+// run is given: the input script, the scene, the trace, the settings or the
+// picture itself. Returns the message for the first clash, or "".
+std::string stats_file_clash(const PlayOptions& options) {
+  if (options.screenshotPath.empty()) return {};
+  const std::string stats = frame_stats_path(options.screenshotPath);
+  std::vector<std::pair<std::string, std::filesystem::path>> given = {
+      {"the scene (--scene " + options.scenePath + ")", find_scene(options.scenePath)},
+      {"the picture itself", options.screenshotPath}};
+  if (!options.inputScript.empty())
+    given.emplace_back("the input script (--input " + options.inputScript + ")", find_data_file(options.inputScript));
+  if (!options.tracePath.empty() && options.tracePath != "-")
+    given.emplace_back("the trace (--trace " + options.tracePath + ")", options.tracePath);
+  const std::filesystem::path settingsDir =
+      options.settingsDir.empty() ? Settings::default_directory() : std::filesystem::path(options.settingsDir);
+  given.emplace_back("the stored settings", Settings::file_path_in(settingsDir));
+  for (const auto& [what, path] : given)
+    if (same_file(stats, path))
+      return "mixblast: --screenshot " + options.screenshotPath + " writes the frame's figures to " + stats +
+             ", which is " + what + "; give the picture another name";
+  return {};
+}
+
 }  // namespace
 
 int run_play(const PlayOptions& options) {
+  if (const std::string clash = stats_file_clash(options); !clash.empty()) {
+    std::cerr << clash << "\n";
+    return 2;
+  }
   if (!display_available()) {
     std::cerr << "mixblast: no display to open a window on (DISPLAY is not set); use `xvfb-run -a mixblast play ...`"
                  " for a virtual one, or `mixblast run` to run headless\n";

@@ -13,7 +13,13 @@ namespace {
 constexpr std::string_view kColorProperty = "_Color";
 }
 
+// The instance is made at load, not in the frame that first switches the object on.
+void ColorFromViscosity::on_load() {
+  if (Renderer* renderer = object().get<Renderer>()) _mat = renderer->material();
+}
+
 void ColorFromViscosity::on_create() {
+  if (_mat) return;
   if (Renderer* renderer = object().get<Renderer>()) _mat = renderer->material();
   else refs::report(*this, "_mat", "the object has no renderer whose colour could be eased");
 }

@@ -16,6 +16,7 @@ class ColorFromViscosity : public Component {
   float speed = 1.0f;                         // easing rate per second
   Color targetColor{0.0f, 1.0f, 1.0f, 1.0f};  // the colour eased towards
 
+  void on_load() override;
   void on_create() override;
   void on_late_update() override;
 

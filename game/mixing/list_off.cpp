@@ -46,6 +46,12 @@ void publish_shelf(list_off& vessel, size_t index, std::string_view className) {
 
 list_off* list_off::velmora(Scene& scene) { return scene.slot<list_off>(); }
 
+// Room for the holder's children and what the shelves hand over to it in play.
+void list_off::on_load() {
+  constexpr size_t kHandedOverRoom = 32;
+  if (GameObject* holder = parentObject.get()) _doomedChildren.reserve(holder->children().size() + kHandedOverRoom);
+}
+
 void list_off::on_create() { scene().set_slot<list_off>(this); }
 
 // The shelves publish themselves on creation, but the second and third are
@@ -230,8 +236,8 @@ void list_off::cam_orignal_pos() { move_camera_to(1); }
 void list_off::DestroyChildObjects() {
   GameObject* holder = parentObject.get();
   if (!holder) return;
-  std::vector<GameObject*> children(holder->children().begin(), holder->children().end());
-  for (GameObject* child : children) scene().destroy(*child);
+  _doomedChildren.assign(holder->children().begin(), holder->children().end());
+  for (GameObject* child : _doomedChildren) scene().destroy(*child);
 }
 
 void list_off::majic_partical_on() {

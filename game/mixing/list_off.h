@@ -91,11 +91,13 @@ class list_off : public Component {
   void fight();
   void fight_mode_on();
 
+  void on_load() override;
   void on_create() override;
   void on_start() override;
   void on_trigger_enter(Collider& other) override;
 
  private:
+  std::vector<GameObject*> _doomedChildren;  // DestroyChildObjects' snapshot, sized at load
   bool _handedOver = false;  // laser_guns_on has been scheduled or has run
   bool _lasersOn = false;    // laser_guns_on has run
   void publish_shelves();

@@ -1,6 +1,7 @@
 #include "game/presentation/level_count.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "game/common/scene_refs.h"
 #include "game/flow/game_controller.h"
@@ -25,6 +26,8 @@ int LevelCount::number_for(int storedIndex, int storedNumber) {
   return storedNumber + (index - cycle_index(storedNumber) + kLevels) % kLevels;
 }
 
+void LevelCount::on_load() { line_.reserve(128); }
+
 void LevelCount::on_start() {
   const Settings& settings = scene().settings();
   startIndex_ = settings.get_int(Game_Controller::kLevelKey, 0);
@@ -41,14 +44,15 @@ void LevelCount::on_late_update() {
 }
 
 void LevelCount::write_labels() {
-  const std::string shown = std::to_string(number_);
+  char digits[16];
+  const auto shown = std::to_chars(digits, digits + sizeof digits, number_);
   for (const ObjectRef& ref : labels) {
     GameObject* label = refs::object(*this, ref);
     Text* text = label ? label->get<Text>() : nullptr;
     if (!text) continue;
-    std::string line = text->text();
-    if (auto at = line.find('#'); at != std::string::npos) line.replace(at, 1, shown);
-    text->set_text(line);
+    line_.assign(text->text());
+    if (auto at = line_.find('#'); at != std::string::npos) line_.replace(at, 1, digits, shown.ptr - digits);
+    text->set_text(line_);
   }
 }
 

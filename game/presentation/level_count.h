@@ -27,6 +27,7 @@ class LevelCount : public Component {
   // The number shown for a stored index and a stored number (0: none stored).
   static int number_for(int storedIndex, int storedNumber);
 
+  void on_load() override;
   void on_start() override;
   void on_late_update() override;
 
@@ -36,6 +37,7 @@ class LevelCount : public Component {
  private:
   void write_labels();
 
+  std::string line_;  // a label's new text, with room made at load
   int number_ = 1;
   int startIndex_ = 0;
   bool counted_ = false;  // this run's completion has been counted

@@ -25,6 +25,8 @@ void set_text(const Component& owner, const ObjectRef& field, const std::string&
 
 }  // namespace
 
+void MixReport::on_load() { line_.reserve(256); }
+
 void MixReport::on_update() {
   const GameObject* panel = failPanel.get();
   const bool failed = panel && panel->active_in_hierarchy();
@@ -36,22 +38,25 @@ void MixReport::on_update() {
 
 void MixReport::write_texts() {
   const ShelfFlagRecord& record = scene().system<ShelfFlagRecord>();
-  std::string picks = "YOUR MIX: ";
+  std::string& line = line_;
+  line.assign("YOUR MIX: ");
   std::array<int, recipes::kCount> counts{};  // picks of each recipe
   for (int shelf = 0; shelf < recipes::kShelfCount; ++shelf) {
     const RecipeFlags flags = record.kept(shelf);
     int picked = 0;  // the recipe of the shelf's pick
     for (int r = 0; r < recipes::kCount; ++r)
       if (flags[r]) picked = r + 1, ++counts[r];
-    if (shelf > 0) picks += " + ";
-    picks += name_of(shelf, picked);
+    if (shelf > 0) line += " + ";
+    line += name_of(shelf, picked);
   }
   int best = 1;  // the recipe closest to the picks
   for (int r = 2; r <= recipes::kCount; ++r)
     if (counts[r - 1] > counts[best - 1]) best = r;
   named_ = best;
-  set_text(*this, picksText, picks);
-  set_text(*this, hintText, "TRY: " + name_of(0, best) + " + " + name_of(1, best) + " + " + name_of(2, best));
+  set_text(*this, picksText, line);
+  line.assign("TRY: ").append(name_of(0, best)).append(" + ").append(name_of(1, best)).append(" + ").append(
+      name_of(2, best));
+  set_text(*this, hintText, line);
 }
 
 // "?" for no pick, or a name the scene does not give.

@@ -31,6 +31,7 @@ class MixReport : public Component {
   std::vector<std::string> secondShelf;
   std::vector<std::string> thirdShelf;
 
+  void on_load() override;
   void on_update() override;
 
   // The name of `item` (0..3) of `shelf` (0..2), "?" when the scene gives none.
@@ -42,6 +43,7 @@ class MixReport : public Component {
   void write_texts();
   const std::string& name_of(int shelf, int recipe) const;  // recipe 1..4
 
+  std::string line_;  // a text being written, with room made at load
   bool shown = false;
   int named_ = 0;
 };

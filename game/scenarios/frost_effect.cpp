@@ -22,13 +22,36 @@ float clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value,
 
 }  // namespace
 
+// The overlay material is made here with room for every property it takes,
+// so that switching on and drawing fill it without allocating.
+void FrostEffect::on_load() {
+  kept_ = std::make_shared<Material>(Shader, "FrostEffect");
+  set_up_material();
+  write_overlay_values();
+}
+
 void FrostEffect::on_enable() {
   check_scene_setup();
-  material = std::make_shared<Material>(Shader, "FrostEffect");
-  material->set_texture("_BlendTex", Frost);
-  material->set_texture("_BumpMap", FrostNormals);
+  if (!kept_) kept_ = std::make_shared<Material>(Shader, "FrostEffect");  // added in code, not loaded
+  material = kept_;
+  set_up_material();
   FrostAmount = 0.0f;
   start_fade();
+}
+
+// As a new material of `Shader` with the frost picture and its normal map.
+void FrostEffect::set_up_material() {
+  kept_->set_shader(Shader);
+  kept_->clear_properties();
+  kept_->set_texture("_BlendTex", Frost);
+  kept_->set_texture("_BumpMap", FrostNormals);
+}
+
+void FrostEffect::write_overlay_values() {
+  kept_->set_float("_BlendAmount", strength());
+  kept_->set_float("_EdgeSharpness", EdgeSharpness);
+  kept_->set_float("_SeeThroughness", seethroughness);
+  kept_->set_float("_Distortion", distortion);
 }
 
 // A fade left over from an earlier switch-on must not keep writing the frost
@@ -63,10 +86,7 @@ float FrostEffect::strength() const { return clamp01(minFrost + clamp01(FrostAmo
 
 void FrostEffect::on_after_render() {
   if (!material) return;
-  material->set_float("_BlendAmount", strength());
-  material->set_float("_EdgeSharpness", EdgeSharpness);
-  material->set_float("_SeeThroughness", seethroughness);
-  material->set_float("_Distortion", distortion);
+  write_overlay_values();
   char line[64];  // every frame: formatted without a heap string
   const auto written = fmt::format_to_n(line, sizeof line, "_Distortion: {}", distortion);
   scene().log(std::string_view(line, std::min(written.size, sizeof line)));

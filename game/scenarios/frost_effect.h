@@ -1,7 +1,8 @@
 #pragma once
 // Full-screen frost over the camera image. Each time it is switched on it
-// builds a fresh overlay material from `Shader` with the frost picture and
-// its normal map, sets `FrostAmount` to 0 and, after 0.5 s, fades it to
+// sets its overlay material up afresh from `Shader` with the frost picture
+// and its normal map (one material made at load, emptied and filled again:
+// no frame allocates one), sets `FrostAmount` to 0 and, after 0.5 s, fades it to
 // `TargetFrost` over 0.5 s; when the fade begins it switches on the sound
 // source on its own object. After its camera has drawn each frame it draws
 // the image through the material with strength
@@ -41,17 +42,21 @@ class FrostEffect : public Component {
   // The overlay material of the current switch-on (null before the first).
   const MaterialPtr& overlay_material() const { return material; }
 
+  void on_load() override;
   void on_enable() override;
   void on_disable() override;
   void on_after_render() override;
 
  private:
   void check_scene_setup();
+  void set_up_material();
+  void write_overlay_values();
   void start_fade();
   void switch_sound_on();
   float strength() const;
 
-  MaterialPtr material;  // made anew at every switch-on
+  MaterialPtr material;  // set up afresh at every switch-on
+  MaterialPtr kept_;     // made at load
   TweenHandle fade_;
 };
 

@@ -24,6 +24,11 @@ void basket::on_start() {
   if (!item.empty()) box_destroy();
 }
 
+// The box takes the pieces in play: its list of children has room for them.
+void basket::on_load() {
+  if (GameObject* box = three_list_box.get()) box->reserve_children(item.size());
+}
+
 // Pieces keep their world pose under the new parent. Without a parent to
 // take them they are still released where they are. Missing pieces are
 // reported once, when they are released.
@@ -53,16 +58,15 @@ void basket::box_destroy() {
   GameObject* box = refs::object(*this, obj1);
   GameObject* destination = refs::object(*this, obj1_destination);
   if (!box || !destination) return;
-  // The completion reads only handles: the box or its destination may be
-  // gone by the time the move ends.
-  ObjectRef boxRef = obj1;
-  ObjectRef destinationRef = obj1_destination;
-  const float rotatingSeconds = obj2_rotating_duration;
-  tween::move(*box, *destination, obj2_moving_duration).on_complete([boxRef, destinationRef, rotatingSeconds] {
-    GameObject* b = boxRef.get();
-    GameObject* d = destinationRef.get();
-    if (b && d) tween::rotate(*b, *d, rotatingSeconds);
-  });
+  // A step bound to this component: made in a frame, it allocates nothing.
+  tween::move(*box, *destination, obj2_moving_duration).on_complete(*this, &basket::turn_box);
+}
+
+// The box or its destination may be gone by the time the move ends.
+void basket::turn_box() {
+  GameObject* b = obj1.get();
+  GameObject* d = obj1_destination.get();
+  if (b && d) tween::rotate(*b, *d, obj2_rotating_duration);
 }
 
 MB_REGISTER_COMPONENT(basket, [](ClassBuilder<basket>& c) {

@@ -27,11 +27,13 @@ class basket : public Component {
   // orientation.
   void box_destroy();
 
+  void on_load() override;
   void on_start() override;
 
  private:
   void hand_pieces_over();
   void release_pieces();
+  void turn_box();
 };
 
 }  // namespace mb

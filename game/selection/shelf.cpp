@@ -14,6 +14,11 @@
 
 namespace mb {
 
+// The box takes the picked item in play: its list of children has room for it.
+void Shelf::on_load() {
+  if (GameObject* box = box_object().get()) box->reserve_children(1);
+}
+
 void Shelf::on_create() { publish(); }
 
 void Shelf::on_start() { show_level_group(); }

@@ -34,6 +34,7 @@ class Shelf : public Component {
   // This shelf's flags: index 0 is recipe 1, ..., index 3 recipe 4.
   virtual RecipeFlags recipe_flags() const = 0;
 
+  void on_load() override;
   void on_create() override;
   void on_start() override;
   void on_update() override;

@@ -25,6 +25,12 @@ void Animator::restart() {
   reported_ = false;
 }
 
+// Room for the names a switch of controller or clip copies in play.
+void Animator::on_load() {
+  constexpr size_t kNameRoom = 64;
+  for (std::string* name : {&controller.name, &clipName_, &playingController_}) name->reserve(kNameRoom);
+}
+
 void Animator::on_start() {
   if (playingController_ != controller.name) restart();
 }

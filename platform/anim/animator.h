@@ -29,6 +29,7 @@ class Animator : public Component {
   const std::string& current_clip() const { return clipName_; }
   double clip_time_seconds() const { return clipTimeSeconds_; }
 
+  void on_load() override;
   void on_start() override;
   void on_update() override;
 

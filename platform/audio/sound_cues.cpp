@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/haptics/haptics.h"
+#include "platform/runtime/registry.h"
 #include "platform/runtime/scoped_name.h"
 
 namespace mb {
@@ -19,6 +20,7 @@ constexpr size_t kStartedPerFrameRoom = 16;
 // first long name in play.
 SoundCues::SoundCues(Scene& scene) : scene_(scene) {
   cueSound_.reserve(kNameRoom);
+  loops_.reserve(kLoopsReserved);
   startedThisFrame_.resize(kStartedPerFrameRoom);
   for (std::string& name : startedThisFrame_) name.reserve(kNameRoom);
 }
@@ -80,7 +82,6 @@ void SoundCues::start_loop(Component& owner, std::string_view name) {
   std::string ownerPath = scene_.tracing() ? owner.object().path() : std::string();
   trace("loop", name, sound, ownerPath);
   int voice = scene_.system<AudioSystem>().play(sound, 1.0f, true);
-  if (loops_.capacity() == 0) loops_.reserve(kLoopsReserved);
   loops_.push_back({ComponentRefBase(&owner), std::string(name), sound, std::move(ownerPath), voice});
 }
 
@@ -110,5 +111,8 @@ void SoundCues::update() {
     return true;
   });
 }
+
+[[maybe_unused]] static const bool mbSoundCuesMadeAtLoad =
+    (Registry::instance().add_scene_service("sound cues", [](Scene& scene) { scene.system<SoundCues>(); }, 0), true);
 
 }  // namespace mb

@@ -32,7 +32,8 @@ class Haptics : public SceneSystem {
   static constexpr size_t kMaxPatternEntries = 16;
   static constexpr int kMaxPulseMs = 1000;
 
-  explicit Haptics(Scene& scene) : scene_(scene) {}
+  // A scoped cue name ("Object:cue") fits the name buffer without growing it in a frame.
+  explicit Haptics(Scene& scene) : scene_(scene) { scoped_.reserve(128); }
   ~Haptics() override = default;
 
   void load(const nlohmann::json& section, LoadContext& ctx);

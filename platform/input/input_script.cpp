@@ -76,6 +76,7 @@ InputScript InputScript::from_json(const json& steps, const std::string& sourceN
     if (problems.size() == before) script.steps_.push_back(std::move(step));
   }
   if (!problems.empty()) throw std::runtime_error(fmt::format("{}", fmt::join(problems, "\n")));
+  script.releases_.reserve(script.steps_.size());  // at most one pending per step: none grows it in play
   return script;
 }
 

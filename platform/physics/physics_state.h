@@ -97,6 +97,17 @@ struct Notice {
 // island needs (and room for a level's worth from the start) keeps steady
 // steps free of allocation; results are the same.
 class ReservingSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  // The level's worth is made with the world, not by the first step with a contact.
+  ReservingSolver() {
+    ensure(m_tmpSolverBodyPool, 1);
+    ensure(m_tmpSolverContactConstraintPool, 1);
+    ensure(m_tmpSolverContactFrictionConstraintPool, 1);
+    ensure(m_tmpSolverContactRollingFrictionConstraintPool, 1);
+    ensure(m_orderTmpConstraintPool, 1);
+    ensure(m_orderFrictionConstraintPool, 1);
+  }
+
  protected:
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,

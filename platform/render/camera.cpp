@@ -73,6 +73,10 @@ Camera* search_main_camera(Scene& scene) {
   return first;
 }
 
+[[maybe_unused]] const bool kCacheMadeAtLoad = (Registry::instance().add_scene_service(
+                                                    "main camera", [](Scene& scene) { scene.system<MainCameraCache>(); }, 3),
+                                                true);
+
 }  // namespace
 
 Camera* Camera::main(Scene& scene) {

@@ -53,6 +53,12 @@ TexturePtr Material::get_texture(std::string_view name) const {
   return it == textures_.end() ? nullptr : it->second;
 }
 
+void Material::clear_properties() {
+  colors_.clear();
+  floats_.clear();
+  textures_.clear();
+}
+
 void Material::set_texture(std::string_view name, TexturePtr texture) {
   set_named(textures_, name, std::move(texture));
 }

@@ -56,6 +56,10 @@ class Material {
   const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
   const std::vector<std::pair<std::string, TexturePtr>>& textures() const { return textures_; }
 
+  // Drops every property, keeping the lists' room: the material is then as
+  // a new one of its shader, and setting the same properties again allocates nothing.
+  void clear_properties();
+
   // A copy of every property, not registered anywhere.
   std::shared_ptr<Material> clone(std::string name) const;
 

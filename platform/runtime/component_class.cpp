@@ -1,5 +1,8 @@
 #include "platform/runtime/component_class.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/component.h"
@@ -54,6 +57,18 @@ const AssetLoader* Registry::find_asset_loader(std::string_view section) const {
 int Registry::asset_loader_order(std::string_view section) const {
   auto it = assetLoaders_.find(section);
   return it == assetLoaders_.end() ? 0 : it->second.order;
+}
+
+void Registry::add_scene_service(std::string name, SceneServiceMaker make, int order) {
+  Service service{order, std::move(name), make};
+  auto at = std::upper_bound(services_.begin(), services_.end(), service, [](const Service& a, const Service& b) {
+    return std::tie(a.order, a.name) < std::tie(b.order, b.name);
+  });
+  services_.insert(at, std::move(service));
+}
+
+void Registry::make_scene_services(Scene& scene) const {
+  for (const Service& service : services_) service.make(scene);
 }
 
 void Registry::add_object_key(std::string key, ObjectKeyLoader loader) { objectKeys_[std::move(key)] = std::move(loader); }

@@ -135,6 +135,9 @@ using AssetLoader = std::function<void(Scene&, const nlohmann::json&, LoadContex
 // the children it makes can be extended by the entry's own children.
 using ObjectKeyLoader = std::function<void(Scene&, GameObject&, bool isTemplate, const nlohmann::json&, LoadContext&)>;
 
+// Makes a per-scene service (`scene.system<T>()`) as a load ends.
+using SceneServiceMaker = void (*)(Scene&);
+
 // The process-wide table of classes. Filled by static registrations before
 // main() and only read afterwards.
 class Registry {
@@ -154,6 +157,12 @@ class Registry {
   void add_object_key(std::string key, ObjectKeyLoader loader);
   const ObjectKeyLoader* find_object_key(std::string_view key) const;
 
+  // Services a level's frames would otherwise make on first use: each load
+  // makes them once its objects are on (by `order`, lower first, then by
+  // name), so that no frame allocates one.
+  void add_scene_service(std::string name, SceneServiceMaker make, int order = 0);
+  void make_scene_services(Scene& scene) const;
+
  private:
   std::map<std::string, std::unique_ptr<ComponentClass>, std::less<>> byName_;
   std::map<std::type_index, ComponentClass*> byType_;
@@ -163,6 +172,12 @@ class Registry {
   };
   std::map<std::string, OrderedLoader, std::less<>> assetLoaders_;
   std::map<std::string, ObjectKeyLoader, std::less<>> objectKeys_;
+  struct Service {
+    int order;
+    std::string name;
+    SceneServiceMaker make;
+  };
+  std::vector<Service> services_;  // sorted
 };
 
 }  // namespace mb

@@ -23,7 +23,10 @@ struct DelayedCall {
 
 class DelayedCalls {
  public:
-  DelayedCalls() { heap_.reserve(64); }  // room enough that steady frames never grow it
+  // Room enough that steady frames never grow it: a component that schedules
+  // a call in every frame of a 2 s delay (the freeze's lost end) holds 100
+  // at 50 frames a second, 480 at 240.
+  DelayedCalls() { heap_.reserve(1024); }
   void schedule(DelayedCall call);
   // Removes and returns the earliest call due at `nowSeconds` that was
   // scheduled before `sequenceLimit`; false when there is none.

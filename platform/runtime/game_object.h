@@ -91,6 +91,9 @@ class GameObject {
   const std::vector<GameObject*>& children() const { return children_; }
   // Re-parents; keeps the world pose when `keepWorldPose` (null = a root).
   void set_parent(GameObject* parent, bool keepWorldPose = true);
+  // Room for `extra` more children than the list has room for now, made at
+  // load by whoever hands objects over to this one in play.
+  void reserve_children(size_t extra) { children_.reserve(children_.capacity() + extra); }
   // Finds a descendant by a relative path "Child/Grandchild".
   GameObject* find_child(std::string_view relativePath) const;
   bool is_descendant_of(const GameObject& other) const;

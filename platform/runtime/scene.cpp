@@ -28,6 +28,7 @@ static constexpr size_t kMaxSpareObjects = 4096;
 static constexpr size_t kMaxSpareComponents = 64;
 static constexpr size_t kReservedRoots = 1024;
 static constexpr size_t kReservedFreeSlots = 4096;
+static constexpr size_t kReservedRoutines = 256;
 
 Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(options_.seed) {
   auto directory = options_.settingsDirectory.empty() ? Settings::default_directory() : options_.settingsDirectory;
@@ -50,6 +51,9 @@ Scene::Scene(SceneOptions options) : options_(std::move(options)), random_(optio
   freeObjectSlots_.reserve(kReservedFreeSlots);
   freeComponentSlots_.reserve(kReservedFreeSlots);
   spareComponents_.reserve(kMaxSpareComponents);
+  // The step orders hold every live component, rebuilt in frames when that changes.
+  for (auto* order : {&fixedOrder_, &updateOrder_, &lateOrder_}) order->reserve(kReservedFreeSlots);
+  routines_.reserve(kReservedRoutines);
   objectSlots_.emplace_back();  // slot 0 is never used: a zero id is null
   componentSlots_.emplace_back();
 }
@@ -486,6 +490,7 @@ void Scene::fill_pools() {
   declaredPools_.clear();
   orderDirty_ = true;
   hierarchy_changed();
+  fill_routine_frames();
 }
 
 // Flags a copy that never came on as removed, as a removed copy is.
@@ -806,6 +811,19 @@ struct FreeRoutineFrame {
 thread_local std::array<FreeRoutineFrame*, kRecycledRoutineFrameSizes> freeRoutineFrames{};
 std::size_t routine_frame_class(std::size_t size) { return (size + kRoutineFrameStep - 1) / kRoutineFrameStep; }
 }  // namespace
+
+// Every size of frame gets a few free ones at load (about 130 KiB once per
+// thread; ended routines give theirs back), so that the first routines of a
+// run allocate nothing either.
+void Scene::fill_routine_frames() {
+  constexpr int kFreeFramesPerSize = 4;
+  for (std::size_t c = 1; c < kRecycledRoutineFrameSizes; ++c) {
+    int free = 0;
+    for (FreeRoutineFrame* f = freeRoutineFrames[c]; f && free < kFreeFramesPerSize; f = f->next) ++free;
+    for (; free < kFreeFramesPerSize; ++free)
+      freeRoutineFrames[c] = new (::operator new(c * kRoutineFrameStep)) FreeRoutineFrame{freeRoutineFrames[c]};
+  }
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t c = routine_frame_class(size);

@@ -104,8 +104,9 @@ struct FrameClock {
 };
 
 // A per-scene service with hooks into the frame loop (physics, tweens,
-// rendering). Created on first use with `Scene::system<T>()`; destroyed on
-// reload after every component.
+// rendering). Created on first use with `Scene::system<T>()`, or by every
+// load for the services registered to be made then
+// (`Registry::add_scene_service`); destroyed on reload after every component.
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
@@ -327,6 +328,7 @@ class Scene {
   GameObject* reuse_copy(const GameObject& original);
   void build_copies(const GameObject& original, int count, std::vector<GameObject*>& out);
   void fill_pools();
+  static void fill_routine_frames();
   static void mark_never_live(GameObject& object);
   void keep_spare(GameObject& object);
   void add_spare(GameObject& object);

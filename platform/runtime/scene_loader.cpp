@@ -463,6 +463,7 @@ void Scene::load_json(json document, const std::string& sourceName) {
   switchingOnLoad_ = true;
   for (GameObject* root : std::vector<GameObject*>(roots_)) root->refresh_active(true);
   switchingOnLoad_ = false;
+  Registry::instance().make_scene_services(*this);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->loaded();
 }
 

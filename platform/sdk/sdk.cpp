@@ -20,7 +20,7 @@ bool Sdk::initialize(Scene& scene) {
   if (set_up_flag().exchange(true)) return false;
   // A local stand-in: no network, nothing stored, nothing leaves the machine.
   scene.log("sdk: set up for advertising, analytics and consent (local stand-in, no data sent)");
-  scene.trace_event("sdk.initialize", nlohmann::json::object());
+  if (scene.tracing()) scene.trace_event("sdk.initialize", nlohmann::json::object());
   return true;
 }
 

@@ -28,6 +28,9 @@ constexpr const char* kWarningPrefix = "settings: ";
 // A temporary file this old cannot belong to a write that is still going on.
 constexpr std::chrono::seconds kStaleTemporaryAge{60};
 constexpr size_t kMaxShownValueChars = 40;
+// Room made at start for writes in play: keys not stored yet, and key length.
+constexpr size_t kSpareKeys = 8;
+constexpr size_t kKeyRoom = 64;
 
 std::optional<int> to_int(const Json& value) {
   if (value.is_number_unsigned()) {
@@ -80,6 +83,20 @@ std::filesystem::path Settings::default_directory() {
 Settings::Settings(std::filesystem::path directory, WarningSink warningSink)
     : directory_(std::move(directory)), warningSink_(std::move(warningSink)) {
   load();
+  make_room();
+}
+
+void Settings::make_room() {
+  Values spares;
+  for (size_t i = 0; i < kSpareKeys; ++i) {
+    std::string key(kKeyRoom, ' ');
+    key += std::to_string(i);  // distinct keys, each with room for a long one
+    spares.emplace(std::move(key), 0);
+  }
+  while (!spares.empty()) spareEntries_.push_back(spares.extract(spares.begin()));
+  handOff_.values.resize(values_.size() + kSpareKeys);
+  for (auto& entry : handOff_.values) entry.first.reserve(kKeyRoom);
+  handOff_.key.reserve(kKeyRoom);
 }
 
 int Settings::get_int(std::string_view key, int defaultValue) const {
@@ -97,18 +114,57 @@ bool Settings::set_int(std::string_view key, int value) {
 }
 
 void Settings::store_int(std::string_view key, int value) {
-  values_.insert_or_assign(std::string(key), value);
+  put(key, value);
   if (!readOnly_) {  // a file that exists but could not be read is never replaced (warned at load)
-    std::string saving = std::string(key) + "=" + std::to_string(value);
-    // Serialized by the writer thread, from a copy: the frame only hands over.
-    writer_.submit([this, values = values_, saving = std::move(saving)] {
-      const std::string failure = write_file(serialized(values));
-      if (failure.empty()) return failure;
-      return "could not save " + saving + " to " + file_path().string() + ": " + failure +
-             "; the value is kept in memory only";
-    });
+    hand_over(key, value);
+    writer_.submit([this] { return write_handed_over(); });
   }
   if (writeObserver_) writeObserver_(std::string(key), value);
+}
+
+// A new key takes a spare entry while there is one.
+void Settings::put(std::string_view key, int value) {
+  if (auto found = values_.find(key); found != values_.end()) {
+    found->second = value;
+    return;
+  }
+  if (spareEntries_.empty()) {
+    values_.emplace(std::string(key), value);
+    return;
+  }
+  Values::node_type entry = std::move(spareEntries_.back());
+  spareEntries_.pop_back();
+  entry.key().assign(key);
+  entry.mapped() = value;
+  values_.insert(std::move(entry));
+}
+
+void Settings::hand_over(std::string_view key, int value) {
+  std::lock_guard lock(handOffMutex_);
+  if (handOff_.values.size() < values_.size()) handOff_.values.resize(values_.size());
+  size_t i = 0;
+  for (const auto& [k, v] : values_) {
+    handOff_.values[i].first.assign(k);
+    handOff_.values[i++].second = v;
+  }
+  handOff_.count = i;
+  handOff_.key.assign(key);
+  handOff_.value = value;
+}
+
+// On the writer thread: serialized from a copy of the newest hand-off.
+std::string Settings::write_handed_over() {
+  Values values;
+  std::string saving;
+  {
+    std::lock_guard lock(handOffMutex_);
+    for (size_t i = 0; i < handOff_.count; ++i) values.emplace(handOff_.values[i].first, handOff_.values[i].second);
+    saving = handOff_.key + "=" + std::to_string(handOff_.value);
+  }
+  const std::string failure = write_file(serialized(values));
+  if (failure.empty()) return failure;
+  return "could not save " + saving + " to " + file_path().string() + ": " + failure +
+         "; the value is kept in memory only";
 }
 
 bool Settings::flush() {
@@ -119,7 +175,9 @@ bool Settings::flush() {
 
 const Settings::Values& Settings::values() const { return values_; }
 
-std::filesystem::path Settings::file_path() const { return directory_ / kFileName; }
+std::filesystem::path Settings::file_path() const { return file_path_in(directory_); }
+
+std::filesystem::path Settings::file_path_in(const std::filesystem::path& directory) { return directory / kFileName; }
 
 void Settings::set_warning_sink(WarningSink sink) { warningSink_ = std::move(sink); }
 

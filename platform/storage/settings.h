@@ -33,8 +33,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/background_writer.h"
 
@@ -72,6 +75,8 @@ public:
   using Values = std::map<std::string, int, std::less<>>;
   const Values& values() const;
   std::filesystem::path file_path() const;
+  // The settings file kept in `directory`.
+  static std::filesystem::path file_path_in(const std::filesystem::path& directory);
 
   // Receives every warning as one plain line. Empty: stderr.
   void set_warning_sink(WarningSink sink);
@@ -80,6 +85,10 @@ public:
 
 private:
   void load();
+  void make_room();
+  void put(std::string_view key, int value);
+  void hand_over(std::string_view key, int value);
+  std::string write_handed_over();
   // Fills values_ from the file's bytes; returns "" or the problem found.
   std::string parse(const std::string& bytes);
   static std::string serialized(const Values& values);
@@ -92,6 +101,19 @@ private:
   Values values_;
   WarningSink warningSink_;
   WriteObserver writeObserver_;
+  // Room made with the settings, so that a write in a frame allocates
+  // nothing: map entries for keys that are new in play, and the hand-off
+  // to the writer thread (the values of the newest write, copied into kept
+  // strings; the writer copies them out under the lock).
+  std::vector<Values::node_type> spareEntries_;
+  struct HandOff {
+    std::vector<std::pair<std::string, int>> values;  // the first `count` are the write's
+    size_t count = 0;
+    std::string key;  // the write's own key and value, for its failure message
+    int value = 0;
+  };
+  std::mutex handOffMutex_;
+  HandOff handOff_;
   // The file on disk could not be used as it is; keep it aside before the
   // first write replaces it. Its bytes, when they could be read.
   bool keepUnusableFile_ = false;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/game_object.h"
+#include "platform/runtime/registry.h"
 
 // Index
 // [SECTION] helpers
@@ -119,38 +120,28 @@ Tween TweenService::scale(GameObject& object, float to, float seconds) {
 
 Tween TweenService::value(GameObject& object, float from, float to, float seconds,
                           std::function<void(float)> setter) {
-  Tween t = make_accessor(object, Kind::Value, seconds, glm::vec4(to), nullptr,
-                          [set = std::move(setter)](const glm::vec4& v) { if (set) set(v.x); });
+  Tween t = make_accessor(object, Kind::Value, seconds, glm::vec4(to), std::move(setter));
   states_[t.index_].from = glm::vec4(from);
   return t;
 }
 
 Tween TweenService::value(GameObject& object, TweenAccess<float> access, float to, float seconds) {
-  auto read = [get = std::move(access.get)] { return glm::vec4(get ? get() : 0.0f); };
-  auto write = [set = std::move(access.set)](const glm::vec4& v) { if (set) set(v.x); };
-  return make_accessor(object, Kind::Value, seconds, glm::vec4(to), std::move(read), std::move(write));
+  return make_accessor(object, Kind::Value, seconds, glm::vec4(to), std::move(access));
 }
 
 Tween TweenService::anchored_position(GameObject& object, TweenAccess<glm::vec2> rect, glm::vec2 target,
                                       float seconds, TweenAxes axes) {
-  auto read = [get = std::move(rect.get)] { return get ? glm::vec4(get(), 0.0f, 0.0f) : glm::vec4(0.0f); };
-  auto write = [set = std::move(rect.set)](const glm::vec4& v) { if (set) set(glm::vec2(v)); };
-  Tween t = make_accessor(object, Kind::AnchoredPosition, seconds, glm::vec4(target, 0.0f, 0.0f),
-                          std::move(read), std::move(write));
+  Tween t = make_accessor(object, Kind::AnchoredPosition, seconds, glm::vec4(target, 0.0f, 0.0f), std::move(rect));
   details_[t.index_].axes = axes;
   return t;
 }
 
 Tween TweenService::fade(GameObject& object, TweenAccess<Color> image, float alpha, float seconds) {
-  auto read = [get = std::move(image.get)] { return get ? get().vec() : Color().vec(); };
-  auto write = [set = std::move(image.set)](const glm::vec4& v) { if (set) set(Color(v)); };
-  return make_accessor(object, Kind::Fade, seconds, glm::vec4(alpha), std::move(read), std::move(write));
+  return make_accessor(object, Kind::Fade, seconds, glm::vec4(alpha), std::move(image));
 }
 
 Tween TweenService::color(GameObject& object, TweenAccess<Color> graphic, Color target, float seconds) {
-  auto read = [get = std::move(graphic.get)] { return get ? get().vec() : Color().vec(); };
-  auto write = [set = std::move(graphic.set)](const glm::vec4& v) { if (set) set(Color(v)); };
-  return make_accessor(object, Kind::Color, seconds, target.vec(), std::move(read), std::move(write));
+  return make_accessor(object, Kind::Color, seconds, target.vec(), std::move(graphic));
 }
 
 Tween TweenService::make(GameObject& object, Kind kind, float seconds, glm::vec4 to) {
@@ -169,13 +160,31 @@ Tween TweenService::make(GameObject& object, Kind kind, float seconds, glm::vec4
   return Tween(&scene_, index, details_[index].generation);
 }
 
-Tween TweenService::make_accessor(GameObject& object, Kind kind, float seconds, glm::vec4 to,
-                                  std::function<glm::vec4()> read,
-                                  std::function<void(const glm::vec4&)> write) {
+Tween TweenService::make_accessor(GameObject& object, Kind kind, float seconds, glm::vec4 to, Access access) {
   Tween t = make(object, kind, seconds, to);
-  details_[t.index_].read = std::move(read);
-  details_[t.index_].write = std::move(write);
+  details_[t.index_].access = std::move(access);
   return t;
+}
+
+bool TweenService::read_access(const Access& access, glm::vec4& out) {
+  if (const auto* a = std::get_if<TweenAccess<float>>(&access)) out = glm::vec4(a->get ? a->get() : 0.0f);
+  else if (const auto* r = std::get_if<TweenAccess<glm::vec2>>(&access))
+    out = r->get ? glm::vec4(r->get(), 0.0f, 0.0f) : glm::vec4(0.0f);
+  else if (const auto* c = std::get_if<TweenAccess<Color>>(&access)) out = c->get ? c->get().vec() : Color().vec();
+  else return false;
+  return true;
+}
+
+void TweenService::write_access(const Access& access, const glm::vec4& value) {
+  if (const auto* f = std::get_if<std::function<void(float)>>(&access)) {
+    if (*f) (*f)(value.x);
+  } else if (const auto* a = std::get_if<TweenAccess<float>>(&access)) {
+    if (a->set) a->set(value.x);
+  } else if (const auto* r = std::get_if<TweenAccess<glm::vec2>>(&access)) {
+    if (r->set) r->set(glm::vec2(value));
+  } else if (const auto* c = std::get_if<TweenAccess<Color>>(&access)) {
+    if (c->set) c->set(Color(value));
+  }
 }
 
 // A slot in its fresh state (release() clears freed ones).
@@ -304,7 +313,8 @@ bool TweenService::begin(uint32_t index) {
   if (toDestination && !read_destination(index, object)) return false;
   // The accessor is gameplay code that may make tweens: read it before
   // holding on to the state.
-  const glm::vec4 current = d.read ? d.read() : glm::vec4(0.0f);
+  glm::vec4 current(0.0f);
+  const bool readable = read_access(d.access, current);
   State& s = states_[index];
   switch (s.kind) {
     case Kind::Move: s.from = pack(object.position()); break;
@@ -317,7 +327,7 @@ bool TweenService::begin(uint32_t index) {
       break;
     }
     case Kind::Value:
-      if (d.read) s.from = current;
+      if (readable) s.from = current;
       break;
     case Kind::AnchoredPosition:
     case Kind::Color: s.from = current; break;
@@ -414,17 +424,15 @@ void TweenService::apply_transform(const State& s, GameObject& object, float pla
 // parts of the value as they are now, so other tweens may change them.
 // Takes no State: the accessors are gameplay code and may make tweens.
 void TweenService::apply_accessor(Kind kind, const Detail& d, glm::vec4 value) {
-  if (!d.write) return;
   const TweenAxes axes = d.axes;
   const bool partial = kind == Kind::Fade || (kind == Kind::AnchoredPosition && axes != TweenAxes::Both);
-  if (partial && d.read) {
-    glm::vec4 now = d.read();
+  if (glm::vec4 now(0.0f); partial && read_access(d.access, now)) {
     if (kind == Kind::Fade) now.a = value.a;
     else if (axes == TweenAxes::X) now.x = value.x;
     else now.y = value.y;
     value = now;
   }
-  d.write(value);
+  write_access(d.access, value);
 }
 
 // ---------------------------------------------------------------- [SECTION] ending
@@ -491,5 +499,9 @@ void TweenService::release(uint32_t index) {
   details_[index].generation = generation;
   free_.push_back(index);
 }
+
+// Made at load: the first tween of a run then finds its room ready.
+[[maybe_unused]] static const bool mbTweensMadeAtLoad =
+    (Registry::instance().add_scene_service("tweens", [](Scene& scene) { scene.system<TweenService>(); }, 1), true);
 
 }  // namespace mb

@@ -7,8 +7,9 @@
 // parallel store of the rest (callbacks, accessors, delay, destination), a
 // free list of ended slots and a list of live slots in the order they were
 // made, which is the order they are advanced in. Nothing is allocated per
-// frame once the vectors have grown; the std::functions are built when a
-// tween is made. A tween that stays inside its current play takes a short
+// frame once the vectors have grown; the std::functions are moved in when a
+// tween is made (a capture of up to 16 bytes that is trivially copyable,
+// such as `this` or a handle, is kept without allocating). A tween that stays inside its current play takes a short
 // path that touches only its state and its object. Each state keeps its
 // object's pointer beside the checked id: while the scene has destroyed no
 // object since the pointers were found, the short path uses them without a
@@ -22,6 +23,7 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/runtime/handle.h"
@@ -87,12 +89,19 @@ class TweenService : public SceneSystem {
   };
   static_assert(sizeof(State) == 64);
 
+  // What an accessor tween reads and writes, kept as given: wrapping the
+  // caller's functions in others would allocate for each tween made.
+  using Access = std::variant<std::monostate, std::function<void(float)>, TweenAccess<float>,
+                              TweenAccess<glm::vec2>, TweenAccess<Color>>;
+  // The value now, packed; false for a plain setter, which has nothing to read.
+  static bool read_access(const Access& access, glm::vec4& out);
+  static void write_access(const Access& access, const glm::vec4& value);
+
   // Touched when a tween is made, starts or ends, and by handles. Kept in a
   // deque so a callback that makes tweens cannot move the one that runs.
   struct Detail {
     TweenStep onStart, onUpdate, onComplete;
-    std::function<glm::vec4()> read;
-    std::function<void(const glm::vec4&)> write;
+    Access access;
     ObjectRef destination;      // `to` is read from it at start when set
     std::string tracePath;      // filled at start when tracing
     float delaySeconds = 0.0f;  // left to wait
@@ -101,8 +110,7 @@ class TweenService : public SceneSystem {
   };
 
   Tween make(GameObject& object, Kind kind, float seconds, glm::vec4 to);
-  Tween make_accessor(GameObject& object, Kind kind, float seconds, glm::vec4 to,
-                      std::function<glm::vec4()> read, std::function<void(const glm::vec4&)> write);
+  Tween make_accessor(GameObject& object, Kind kind, float seconds, glm::vec4 to, Access access);
   uint32_t acquire();
   State* live(uint32_t index, uint32_t generation);
   const State* live(uint32_t index, uint32_t generation) const;

@@ -3,6 +3,7 @@
 // `size` is the font's pixel height in canvas units. Lines break at "\n"
 // only (no word wrap). Texts never catch the pointer.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,15 @@ class Text : public Component {
   TextAlignment alignment() const { return alignment_; }
   void set_alignment(TextAlignment alignment) { alignment_ = alignment; }
 
+  // Room for the text to change in play (a number gaining a digit, a line
+  // written in): a frame setting a text allocates nothing.
+  void on_load() override { text_.reserve(std::max(text_.size() + kGrowthRoom, kLineRoom)); }
+
   static void describe(ClassBuilder<Text>& c);
 
  private:
+  static constexpr size_t kGrowthRoom = 16;
+  static constexpr size_t kLineRoom = 64;
   std::string text_;
   float size_ = 48.0f;
   Color color_{0.0f, 0.0f, 0.0f, 1.0f};

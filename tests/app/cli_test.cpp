@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +70,29 @@ TEST(Cli, ComponentsListsFieldsWithDefaultsAndOperations) {
   auto& countdownFields = (*countdown)["fields"];
   EXPECT_TRUE(std::any_of(countdownFields.begin(), countdownFields.end(),
                           [](auto& f) { return f["name"] == "timerText" && f["type"] == "component<Text>"; }));
+}
+
+// F.png's figures go to F.json beside it: a play run whose F.json is a file
+// it was given is refused before it starts, and the file is left as it was.
+TEST(Cli, PlayRefusesAScreenshotWhoseFiguresWouldOverwriteAGivenFile) {
+  test::TempDir dir;
+  const std::string d = dir.path().string();
+  const std::string script = R"([{"time": 1.0, "pointer": "down", "at": [10, 10]}])";
+  std::ofstream(dir.path() / "shot.json") << script;
+  const std::pair<std::string, std::string> cases[] = {
+      {"--input " + d + "/shot.json --screenshot " + d + "/shot.png", "the input script"},
+      {"--input " + d + "/shot.json --screenshot " + d + "/elsewhere/../shot.png", "the input script"},
+      {"--trace " + d + "/shot.json --screenshot " + d + "/shot.png", "the trace"},
+      {"--screenshot " + d + "/shot.json", "the picture itself"},
+      {"--screenshot " + d + "/settings.png", "the stored settings"},
+  };
+  for (const auto& [arguments, named] : cases) {
+    Result r = run("play --settings-dir " + d + " " + arguments);
+    EXPECT_EQ(WEXITSTATUS(r.status), 2) << arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(".json, which is " + named), std::string::npos) << arguments << "\n" << r.output;
+  }
+  std::ifstream in(dir.path() / "shot.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), script);
 }
 
 TEST(Cli, BrokenSceneIsRefusedNamingFileObjectComponentAndField) {

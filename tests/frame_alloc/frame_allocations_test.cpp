@@ -5,10 +5,11 @@
 // Bullet), so it is a test binary of its own. Only the main thread counts,
 // and only while a frame runs: the settings writer's thread may allocate.
 //
-// Each of the four full-level scripts is played headless, and in each stage
-// (the shelves, stirring, the hold-to-mix bar, the weapon reveal and the
-// scenario from its start to its end panel) a window of at least 100 frames
-// is checked.
+// Each full-level script (the four winning roads, their losing ones and the
+// wrong mix) is played headless from the first frame after the load to past
+// its end panel, in windows that follow one another without a gap (the
+// shelves, stirring, the hold-to-mix bar, the weapon reveal and the
+// scenario), and no frame of any may allocate.
 //
 // Frames switching objects on or off and removing them count like any other
 // (the scene, physics, sound, UI and render lists keep room for a level), and
@@ -18,28 +19,28 @@
 // pieces' spare objects and meshes, sizes the physics records for them and
 // fills Bullet's recycling lists, so every copy and piece in play is a kept
 // object made new, joining the world on memory made at load. A copy built
-// afresh in a window means a pool is too small.
-// What still may allocate, and is left out of the windows:
-//  - the opening frames before the shelves window (up to 2.2 s): the tween
-//    service is made by the first tween of the run and the first tweens take
-//    their callbacks;
-//  - a few frames of the selection and of the mixing show: the shelves'
-//    hand-overs (4.3-14.5 s; fire 15.42, 17.44 s) and the end of the
-//    stirring (28.34 s; fire 31.28 s);
-//  - the verdict frame (34.68 s; fire 36.68 s: the reveal starts its tweens
-//    and the level index is handed to the writer) and the frost overlay
-//    that makes its material anew at each switch-on (freeze, 44.72 s).
+// afresh in a window means a pool is too small. The tween service and its
+// callback room, the settings writer's buffer and the overlays' materials are
+// made at load too.
+//
+// MB_ALLOC_BACKTRACE=1 prints the call stack of the first allocation in each
+// allocating frame to stderr, to find the site (=all: of every allocation).
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <execinfo.h>
+#include <unistd.h>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/input/input_script.h"
+#include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
 #include "platform/ui/script_hooks.h"
 #include "tests/support/scene_fixture.h"
@@ -52,8 +53,21 @@ extern "C" void* __libc_memalign(size_t, size_t);
 namespace {
 thread_local bool counting = false;
 thread_local long allocations = 0;
+int printBacktraces = 0;  // 1: the first allocation of each frame, 2: every one
+double frameStart = 0.0;  // unscaled time at the start of the counted frame
+void print_backtrace() {
+  counting = false;  // backtrace() and the header may allocate themselves
+  void* frames[48];
+  const int n = backtrace(frames, 48);
+  const std::string header = fmt::format("-- allocation in the frame from {:.2f} s:\n", frameStart);
+  write(STDERR_FILENO, header.data(), header.size());
+  backtrace_symbols_fd(frames, n, STDERR_FILENO);
+  counting = true;
+}
 inline void count() {
-  if (counting) ++allocations;
+  if (!counting) return;
+  if (printBacktraces > 1 || (allocations == 0 && printBacktraces)) print_backtrace();
+  ++allocations;
 }
 }  // namespace
 
@@ -96,22 +110,45 @@ struct Window {
 
 struct Road {
   const char* name;
-  std::array<Window, 5> windows;
+  std::vector<Window> windows;  // contiguous, the first from 0
+  const char* endPanel;           // on before the last window ends
 };
 
 constexpr double kFrameSeconds = 0.02;
 
 // Unscaled run times of the stages, which differ a little per road (the
 // fire road stirs later; each weapon reveal and scenario has its own pace).
+// Each window starts where the one before ends. The losing roads play the
+// same way up to their scenario's end, and the wrong mix ends on its fail
+// panel and the report beside it.
 const Road kRoads[] = {
-    {"fight", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
-                {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
-    {"freeze", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
-                 {"weapon reveal", 34.72, 44.7}, {"scenario", 44.74, 58.0}}}},
-    {"fire", {{{"shelves", 2.2, 4.3}, {"stirring", 17.46, 31.26}, {"mixing bar", 31.3, 36.6},
-               {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 58.0}}}},
-    {"monkeys", {{{"shelves", 2.2, 4.3}, {"stirring", 14.52, 28.3}, {"mixing bar", 28.36, 34.6},
-                  {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 58.0}}}},
+    {"fight", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+               {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}},
+     "/FightCanvas/WinPanel"},
+    {"freeze", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.72},
+                {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 60.0}},
+     "/FreezeCanvas/WinPanel"},
+    {"fire", {{"shelves", 0.0, 17.46}, {"stirring", 17.46, 31.3}, {"mixing bar", 31.3, 36.7},
+              {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 60.0}},
+     "/FireCanvas/Win"},
+    {"monkeys", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                 {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}},
+     "/MonkeysCanvas/Win"},
+    {"fight-lose", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                    {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 60.0}},
+     "/FightCanvas/FailPanel"},
+    {"freeze-lose", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.72},
+                     {"weapon reveal", 34.72, 44.74}, {"scenario", 44.74, 62.0}},
+     "/FreezeCanvas/FailPanel"},
+    {"fire-lose", {{"shelves", 0.0, 17.46}, {"stirring", 17.46, 31.3}, {"mixing bar", 31.3, 36.7},
+                   {"weapon reveal", 36.7, 41.5}, {"scenario", 41.5, 72.0}},
+     "/FireCanvas/Fail"},
+    {"monkeys-timeout", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                         {"weapon reveal", 34.7, 37.5}, {"scenario", 37.5, 68.0}},
+     "/MonkeysCanvas/Fail"},
+    {"wrong-mix", {{"shelves", 0.0, 14.52}, {"stirring", 14.52, 28.36}, {"mixing bar", 28.36, 34.7},
+                   {"fail panel", 34.7, 40.0}},
+     "/GuideCanvas/MixReport/Note"},
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -120,6 +157,12 @@ class FrameAllocations : public ::testing::TestWithParam<Road> {};
 
 TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
   const Road& road = GetParam();
+  const char* backtraces = std::getenv("MB_ALLOC_BACKTRACE");
+  printBacktraces = !backtraces ? 0 : std::string_view(backtraces) == "all" ? 2 : 1;
+  if (printBacktraces) {
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder outside the counted frames
+  }
   test::TempDir settingsDir;
   SceneOptions options;
   options.settingsDirectory = settingsDir.path();
@@ -131,12 +174,13 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
   scene.load_file(std::string(MB_SOURCE_DIR) + "/scenes/level.json");
 
   for (const Window& w : road.windows) {
-    while (scene.unscaled_time() + kFrameSeconds < w.from - 1e-9) scene.step(kFrameSeconds);
+    ASSERT_LT(scene.unscaled_time(), w.from + kFrameSeconds) << road.name << ", " << w.stage << ": a gap before it";
     int frames = 0;
     const uint64_t madeBefore = scene.copies_made(), builtBefore = scene.copies_built();
     std::string allocating;
     while (scene.unscaled_time() + kFrameSeconds < w.to - 1e-9) {
       allocations = 0;
+      frameStart = scene.unscaled_time();
       counting = true;
       scene.step(kFrameSeconds);
       counting = false;
@@ -149,10 +193,16 @@ TEST_P(FrameAllocations, SteadyFramesOfEveryStageAllocateNothing) {
     EXPECT_EQ(scene.copies_built(), builtBefore) << road.name << ", " << w.stage << ": copies built afresh of "
                                                  << scene.copies_made() - madeBefore << " made";
   }
+  const GameObject* panel = scene.find(road.endPanel);
+  EXPECT_TRUE(panel && panel->active_in_hierarchy()) << road.name << ": the windows end before " << road.endPanel;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, FrameAllocations, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Test names have no dashes: "fight-lose" is listed as fight_lose.
+INSTANTIATE_TEST_SUITE_P(Roads, FrameAllocations, ::testing::ValuesIn(kRoads), [](const auto& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace mb

@@ -46,8 +46,7 @@ bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& erro
 // fragments are fragment shader invocations, per pixel of the output).
 bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, const GpuCounts& gpu,
                       glm::ivec2 size, std::string& error) {
-  std::filesystem::path path(picturePath);
-  path.replace_extension(".json");
+  const std::string path = frame_stats_path(picturePath);
   std::ofstream out(path);
   const double pixels = std::max(1.0, double(size.x) * double(size.y));
   const GlPassCounts &shadow = gpu.pass(GlPass::Shadow), &main = gpu.pass(GlPass::Main), &post = gpu.pass(GlPass::Post);
@@ -63,7 +62,7 @@ bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, 
       shadow.vertices, shadow.primitives, shadow.fragments, main.vertices, main.primitives, main.fragments,
       post.vertices, post.primitives, post.fragments);
   if (out) return true;
-  error = "cannot write " + path.string();
+  error = "cannot write " + path;
   return false;
 }
 
@@ -355,6 +354,10 @@ void browser_frame(void* arg) {
 #endif
 
 }  // namespace
+
+std::string frame_stats_path(const std::string& picturePath) {
+  return std::filesystem::path(picturePath).replace_extension(".json").string();
+}
 
 int run_windowed(Scene& scene, const WindowOptions& options) {
   auto run = std::make_unique<WindowRun>(scene, options);

@@ -88,4 +88,7 @@ struct WindowOptions {
 // on success; on failure prints the reason to stderr and returns 1.
 int run_windowed(Scene& scene, const WindowOptions& options);
 
+// Where a screenshot's frame figures go: F.png gives F.json beside it.
+std::string frame_stats_path(const std::string& picturePath);
+
 }  // namespace mb

@@ -288,7 +288,7 @@ TEST(FrostEffect, FadesInOnceAfterHalfASecondWithItsSoundAndIsDrawnAfterTheCamer
   EXPECT_EQ(f.log_count("_Distortion: 0.25"), 57);
 }
 
-TEST(FrostEffect, EachSwitchOnMakesANewMaterialAndRunsTheFadeAgain) {
+TEST(FrostEffect, EachSwitchOnSetsTheMaterialUpAfreshAndRunsTheFadeAgain) {
   Freeze f;
   f.run_frames(1);
   FrostEffect& frost = f.frost();
@@ -302,8 +302,16 @@ TEST(FrostEffect, EachSwitchOnMakesANewMaterialAndRunsTheFadeAgain) {
   const size_t drawn = f.overlay.passes.size();
   f.run_frames(3);
   EXPECT_EQ(f.overlay.passes.size(), drawn);
+  frost.Frost = frost.FrostNormals;  // read at the next switch-on too
   frost.set_enabled(true);
-  EXPECT_NE(frost.overlay_material(), first);
+  // As a new material: only the two pictures, the current ones, and nothing left of the last switch-on.
+  ASSERT_TRUE(first && frost.overlay_material());
+  const Material& again = *frost.overlay_material();
+  EXPECT_TRUE(again.floats().empty());
+  EXPECT_TRUE(again.colors().empty());
+  EXPECT_EQ(again.textures().size(), 2u);
+  EXPECT_EQ(again.get_texture("_BlendTex"), frost.FrostNormals);
+  EXPECT_EQ(again.get_texture("_BumpMap"), frost.FrostNormals);
   EXPECT_EQ(frost.FrostAmount, 0.0f);
   f.run_seconds(1.2);
   EXPECT_FLOAT_EQ(frost.FrostAmount, 0.8f);
