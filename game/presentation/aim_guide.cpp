@@ -18,6 +18,13 @@ constexpr int kMaxDots = 64;
 constexpr int kPassThrough = 3;  // moving bodies a segment may look past
 }  // namespace
 
+// Room for the dots, in the list and among the object's children, is made at
+// load; their copies come from the template's pool.
+void AimGuide::on_load() {
+  marks_.reserve(static_cast<size_t>(kMaxDots));
+  object().reserve_children(static_cast<size_t>(kMaxDots));
+}
+
 void AimGuide::on_start() {
   Component* w = weapon.get();
   if (!w) refs::report(*this, weapon, "is not set: nothing to guide");
@@ -27,7 +34,6 @@ void AimGuide::on_start() {
   GameObject* mark = refs::object(*this, dot);
   if (!mark) return;
   const int count = dots < 0 ? 0 : (dots > kMaxDots ? kMaxDots : dots);
-  marks_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     marks_.emplace_back(&scene().instantiate(*mark, object().position(), object().rotation(), &object()));
   show(false);

@@ -26,6 +26,7 @@ class AimGuide : public Component {
   float seconds = 1.0f;  // flight time the path covers
   ObjectRef marker;      // where the path lands
 
+  void on_load() override;
   void on_start() override;
   void on_late_update() override;
   void on_disable() override { show(false); }
