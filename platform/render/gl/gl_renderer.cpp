@@ -169,6 +169,7 @@ struct GlRenderer::State {
   std::vector<ParticleVertex> particleScratch;
   std::vector<uint32_t> quadIndexScratch;
   std::vector<DrawItem> candidates;  // every shadow caster, seen or not
+  std::vector<const GameObject*> covered;  // what covers hide from this camera
   std::vector<DrawItem> opaque, transparent, casters, shadowSingles;
   std::vector<std::pair<float, ParticleSystem*>> emitters;
   LightSet lights;
@@ -226,6 +227,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glBindVertexArray(0);
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
   reserve_particles(s, kParticleRoom);
+  s.covered.reserve(16);  // no allocation when a scenario's covers come on
   glBindVertexArray(0);
 }
 
@@ -630,8 +632,28 @@ static void bind_material(GlRenderer::State& s, const GpuProgram& p, ShaderKind 
 
 // ----------------------------------------------------------- [mesh items]
 
-// What the camera cannot see is not drawn; the opaque items all stay
-// candidates for the shadow map, which reaches beyond the view. A mesh
+// The objects whose renderers a cover hides from the camera at `eye` (see
+// Renderer::covers).
+static void collect_covered(GlRenderer::State& s, RenderSystem& system, glm::vec3 eye) {
+  s.covered.clear();
+  for (Renderer* renderer : system.renderers()) {
+    if (renderer->covers.empty() || !renderer->active_and_enabled()) continue;
+    const GameObject* from = renderer->coversFrom.get();
+    if (!from || glm::distance(from->position(), eye) > renderer->coversWithin) continue;
+    for (const ObjectRef& ref : renderer->covers)
+      if (const GameObject* object = ref.get()) s.covered.push_back(object);
+  }
+}
+
+static bool is_covered(const GlRenderer::State& s, const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (std::find(s.covered.begin(), s.covered.end(), o) != s.covered.end()) return true;
+  return false;
+}
+
+// What the camera cannot see, or a cover hides, is not drawn; the opaque
+// items all stay candidates for the shadow map, which reaches beyond the
+// view. A mesh
 // whose every part is lit and opaque casts as one item (the map needs no
 // materials), the parts of other meshes one by one.
 static void collect_items(GlRenderer::State& s, RenderSystem& system) {
@@ -639,6 +661,7 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
   s.opaque.clear();
   s.transparent.clear();
   const Frustum view(s.view.viewProjection);
+  collect_covered(s, system, s.view.cameraPosition);
   for (Renderer* renderer : system.renderers()) {
     if (!renderer->active_and_enabled()) continue;
     MeshPtr mesh = renderer->mesh_to_draw();
@@ -646,7 +669,7 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
     const GpuMesh& full = s.resources.mesh(mesh);
     glm::mat4 model = renderer->object().local_to_world();
     const glm::vec4 sphere = world_sphere(full, model);
-    const bool seen = view.sees(sphere);
+    const bool seen = view.sees(sphere) && (s.covered.empty() || !is_covered(s, renderer->object()));
     float depth = -(s.view.view * model[3]).z;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     // The low-detail mesh is drawn when the object is small on screen, and

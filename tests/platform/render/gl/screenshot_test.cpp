@@ -381,6 +381,23 @@ TEST_F(RenderScreenshotTest, SunCastsAShadowAndEdgesAreSmoothed) {
   EXPECT_GE(between, 20) << "no anti-aliased pixels along the card's edge";
 }
 
+// The red box says it covers the far green one from the camera's place: the
+// green box is left out while the camera stands there, drawn when it has
+// moved away (a marker elsewhere).
+TEST_F(RenderScreenshotTest, ACoverHidesItsSetOnlyFromItsCameraPlace) {
+  nlohmann::json covered = base_scene();
+  covered["objects"].push_back({{"name", "Elsewhere"}, {"position", {0, 0, 30}}});
+  covered["objects"][2]["components"][1]["covers"] = {"/Far"};
+  covered["objects"][2]["components"][1]["coversFrom"] = "/Eye";
+  nlohmann::json moved = covered;
+  moved["objects"][2]["components"][1]["coversFrom"] = "/Elsewhere";
+  auto images = shoot({{"covered", covered}, {"moved", moved}});
+  const glm::vec2 far = pixel_of(base_scene(), {0, -8, -40 + 4});
+  expect_colour(images["covered"], far, glm::vec3(0.1f, 0.2f, 0.3f), 0.02f, "the covered box is left out");
+  expect_colour(images["moved"], far, glm::vec3(0, 1, 0), 0.02f, "the cover holds only from its camera place");
+  expect_colour(images["covered"], pixel_of(base_scene(), {0, 0, 0}), glm::vec3(1, 0, 0), 0.02f, "the cover itself");
+}
+
 TEST_F(RenderScreenshotTest, AWindowOutOfFocusPausesUntilAClickBackInFront) {
   std::ofstream(dir_.path() / "played.json") << base_scene().dump();
   const std::filesystem::path out = dir_.path() / "played.events";
