@@ -40,6 +40,7 @@ struct DrawItem {
   float viewDepth;   // larger is farther
   uint32_t order;   // collection order, to keep sorting stable without a buffer
   bool mirrored;    // a negative scale turns the triangles round
+  const Renderer* renderer;  // the first one drawn by the item
 };
 
 // The opaque items of one material with different meshes, merged into one
@@ -378,6 +379,10 @@ void GlRenderer::draw_overlay(std::span<const OverlayVertex> vertices, std::span
 
 void GlRenderer::set_counting(bool on) { state_->resources.counters().set_counting(on); }
 
+void GlRenderer::set_per_draw(bool on) { state_->resources.counters().set_per_draw(on); }
+
+const std::vector<GlDrawCount>& GlRenderer::draws() const { return state_->resources.counters().draws(); }
+
 // The render targets, the shadow map and the renderer's own buffers, beside
 // what the resources hold.
 static uint64_t resident_bytes(const GlRenderer::State& s) {
@@ -541,9 +546,15 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
 // One draw call for a batch: its instances share the first item's mesh range.
 static void draw_instanced(GlRenderer::State& s, const DrawItem& item, const Batch& batch) {
   s.resources.point_instances(item.mesh->vao, batch.firstInstance);
+  GlCounters& counters = s.resources.counters();
+  if (counters.per_draw())
+    counters.begin_draw(item.renderer->object().path() + " | " + item.source->name() + " | " +
+                            (item.material ? item.material->name() : "shadow"),
+                        static_cast<int>(batch.itemCount));
   glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
                           reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
                           static_cast<GLsizei>(batch.itemCount));
+  counters.end_draw();
   s.stats.drawCalls++;
   s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
 }
@@ -590,7 +601,7 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
     auto& into = b - a > 1 ? s.mergeScratch : singles;
     into.insert(into.end(), s.casters.begin() + static_cast<long>(a), s.casters.begin() + static_cast<long>(b));
   }
-  if (singles.size() > 1) s.mergeScratch.push_back(merge_items(s, &s.casters, singles.data(), singles.data() + singles.size()));
+  if (singles.size() > 1 && !s.resources.counters().per_draw()) s.mergeScratch.push_back(merge_items(s, &s.casters, singles.data(), singles.data() + singles.size()));
   else s.mergeScratch.insert(s.mergeScratch.end(), singles.begin(), singles.end());
   s.casters.swap(s.mergeScratch);
   make_batches(s, s.casters, true);
@@ -694,11 +705,12 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
       wholeCaster = wholeCaster && casts;
       if (casts && casterGpu.subMeshes[m].count > 0)
         s.candidates.push_back({&casterGpu, casterSource, m, casterGpu.subMeshes[m].first, casterGpu.subMeshes[m].count,
-                                material, model, sphere, depth, static_cast<uint32_t>(s.candidates.size()), mirrored});
+                                material, model, sphere, depth, static_cast<uint32_t>(s.candidates.size()), mirrored,
+                                renderer});
       if (!seen || gpu.subMeshes[m].count == 0) continue;
       auto& list = transparent ? s.transparent : s.opaque;
       list.push_back({&gpu, far ? low.get() : mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material,
-                      model, sphere, depth, static_cast<uint32_t>(list.size()), mirrored});
+                      model, sphere, depth, static_cast<uint32_t>(list.size()), mirrored, renderer});
     }
     if (wholeCaster && s.candidates.size() - firstCaster > 1) {
       DrawItem whole = s.candidates[firstCaster];
@@ -796,6 +808,7 @@ static DrawItem merge_items(GlRenderer::State& s, const void* key, const DrawIte
 // with one item drawing the run's merged mesh. Runs of one mesh range stay
 // as they are: instancing draws them in one call already.
 static void merge_material_runs(GlRenderer::State& s) {
+  if (s.resources.counters().per_draw()) return;  // each object counted on its own
   s.mergeScratch.clear();
   for (size_t a = 0; a < s.opaque.size();) {
     size_t b = a + 1;
@@ -822,6 +835,7 @@ static void merge_material_runs(GlRenderer::State& s) {
 // Fills the instance buffer with the items' matrices and groups them into
 // batches; `merge` joins neighbours that can share one draw call.
 static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge) {
+  merge = merge && !s.resources.counters().per_draw();
   s.batches.clear();
   s.instances.resize(items.size());
   const size_t base = s.instanceCursor;
@@ -927,7 +941,10 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
                                            s.particleScratch.data());
     bind_material(s, p, ShaderKind::Particles, material);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied; additive ones write no alpha
+    if (s.resources.counters().per_draw())
+      s.resources.counters().begin_draw(ps->object().path() + " | particles | " + material.name(), 1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ps->particles().size() * 6), GL_UNSIGNED_INT, nullptr);
+    s.resources.counters().end_draw();
     s.stats.drawCalls++;
     s.stats.triangles += static_cast<int>(ps->particles().size()) * 2;
     s.stats.particles += static_cast<int>(ps->particles().size());
