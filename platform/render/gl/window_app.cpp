@@ -1,8 +1,8 @@
 #include "platform/render/gl/window_app.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,9 +43,6 @@ bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& erro
   return write_png_bottom_up(path, size.x, size.y, pixels.data(), error);
 }
 
-// F.png gets F.json beside it: the figures of the frame in the picture
-// (triangles and vertices of every pass, the shadow map's included;
-// fragments are fragment shader invocations, per pixel of the output).
 // The draws counted one by one, most fragments first (empty unless --draws).
 std::string draws_json(std::vector<GlDrawCount> draws, double pixels) {
   std::sort(draws.begin(), draws.end(), [](const GlDrawCount& a, const GlDrawCount& b) {
@@ -61,6 +58,9 @@ std::string draws_json(std::vector<GlDrawCount> draws, double pixels) {
   return list.dump();
 }
 
+// F.png gets F.json beside it: the figures of the frame in the picture
+// (triangles and vertices of every pass, the shadow map's included;
+// fragments are fragment shader invocations, per pixel of the output).
 bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, const GpuCounts& gpu,
                       const std::vector<GlDrawCount>& draws, glm::ivec2 size, std::string& error) {
   std::filesystem::path path(picturePath);
