@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--stay", play.stay, "keep the window open after the script or autoplay ends");
   playCmd->add_option("--quality", play.quality, "render quality: high, low, or auto (high, low when frames are slow)")
       ->capture_default_str()->check(CLI::IsMember({"high", "low", "auto"}));
+  playCmd->add_flag("--draws", play.draws,
+                    "with --screenshot: its figures list every draw's fragments, drawn one by one (slow)");
   add_common(*playCmd, play);
 
   mb::app::RunOptions run;

@@ -105,6 +105,7 @@ int run_play(const PlayOptions& options) {
     window.screenshotPath = options.screenshotPath;
     window.screenshotAtSeconds = options.screenshotAtSeconds;
     window.quality = options.quality;
+    window.draws = options.draws;
     window.deviceInput = !input.active();
     pace_scripted_input(window, options, input);
     window.onStart = [&](WindowFrame& frame) {

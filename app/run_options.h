@@ -46,6 +46,7 @@ struct PlayOptions : CommonOptions {
   double lingerSeconds = 3.0;  // after a script or road ends, before the window closes
   bool stay = false;           // keep the window open after the script or road
   std::string quality = "auto";  // render quality: "high", "low" or "auto"
+  bool draws = false;            // the screenshot's figures count every draw on its own
 };
 
 }  // namespace mb::app

@@ -170,7 +170,11 @@ void BM_RenderLevel(benchmark::State& state, const LevelMoment& moment, glm::ive
   }
   SDL_GL_SetSwapInterval(0);
   mb::GlRenderer renderer;
-  mb::Scene scene(bench_options());
+  // Each moment starts from a fresh profile, as its script does (a road
+  // played before would have stored the next level).
+  const mb::SceneOptions options = bench_options();
+  std::filesystem::remove_all(options.settingsDirectory);
+  mb::Scene scene(options);
   mb::InputScript script =
       mb::InputScript::from_file(kSourceDir + "/scenes/scripts/level-full-" + moment.script + ".json");
   mb::install_script_hooks(script);

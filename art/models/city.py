@@ -5,21 +5,25 @@ import math
 import os
 import sys
 
+from mathutils import Vector
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kit import ball, box, capsule, cyl, node, part, run, shape_key  # noqa: E402
+from kit import BASIS, ball, box, capsule, cyl, node, part, run, shape_key  # noqa: E402
 
 FLOOR_M = 2.6  # storey height the scene's window rows use
 
 
-def without_inner_face(window):
-    """A window pane set into a wall: its face inside the wall is never seen, so it goes."""
+def pane(window, outward):
+    """A window pane set into a wall: only its face looking `outward` (a unit axis of the
+    game's frame), two triangles. Its thin sides would cost a phone's GPU a block of pixels
+    per sliver for a line no one sees."""
     import bmesh
+    out = (BASIS.to_3x3() @ outward).normalized()  # the mesh is in Blender's frame
     bm = bmesh.new()
     bm.from_mesh(window.obj.data)
     bm.normal_update()
-    outer = max(bm.faces, key=lambda f: f.calc_center_median().dot(f.normal))
-    inner = [f for f in bm.faces if f.normal.dot(outer.normal) < -0.99]
-    bmesh.ops.delete(bm, geom=inner, context="FACES")
+    others = [f for f in bm.faces if f.normal.dot(out) < 0.99]
+    bmesh.ops.delete(bm, geom=others, context="FACES")
     bm.to_mesh(window.obj.data)
     bm.free()
     return window
@@ -44,10 +48,10 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
                 t = (i + 0.5) / n - 0.5
                 for s in (-1, 1):
                     if face == 0:
-                        pos, size = (t * span, y, s * off), (1.0, 1.3, 0.16)
+                        pos, size, out = (t * span, y, s * off), (1.0, 1.3, 0.16), (0, 0, s)
                     else:
-                        pos, size = (s * off, y, t * span), (0.16, 1.3, 1.0)
-                    windows.append(without_inner_face(box("FreezeGlass", size, pos, bevel=0)))
+                        pos, size, out = (s * off, y, t * span), (0.16, 1.3, 1.0), (s, 0, 0)
+                    windows.append(pane(box("FreezeGlass", size, pos, bevel=0), Vector(out)))
     node("Windows", windows, root)
     top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12),
            box("FreezeRoof", (1.4, 0.9, 1.2), (width * 0.2, height + 0.6, -depth * 0.15), bevel=0.1)]

@@ -16,7 +16,10 @@
 // "cylinder" (radius, height, segments), "capsule" (radius, height,
 // segments, rings), "plane" (size [x,z], columns, rows: vertices per side),
 // "quad" (size [x,y]); each may be placed with "position", "rotation"
-// (Euler degrees) and "scale". "parts" makes one sub-mesh per part;
+// (Euler degrees) and "scale", and cut down with "keep" {"axis", "min",
+// "max"}: only the triangles lying wholly in that range of the placed
+// primitive stay (a plane's grid keeps its texture mapping, so the part that
+// is always hidden can go). "parts" makes one sub-mesh per part;
 // "splitAlong": {"axis": "y", "count": 3} re-cuts the triangles into that
 // many sub-meshes by height. Custom meshes give "vertices", optional "uvs"
 // and "normals", and "subMeshes" (triangle index lists).
@@ -64,6 +67,30 @@ bool read_placement(const AssetReader& r, glm::mat4& matrix) {
   return ok;
 }
 
+// Drops the triangles with a corner outside the range (metres, a little slack
+// for rounding).
+bool read_keep(const AssetReader& r, MeshPiece& piece) {
+  if (!r.has("keep")) return true;
+  AssetReader keep(r.entry()["keep"], r.name() + ".keep", r.context());
+  int axis = 1;
+  float lo = -1e30f, hi = 1e30f;
+  if (!keep.only_keys({"axis", "min", "max"}) || !keep.read("min", lo) || !keep.read("max", hi)) return false;
+  if (keep.has("axis") && !read_axis(keep, "axis", keep.entry()["axis"], axis)) return false;
+  if (lo > hi) return keep.error("min", fmt::format("{} is above max {}", lo, hi));
+  constexpr float kSlack = 1e-4f;
+  auto inside = [&](uint32_t v) {
+    const float x = piece.positions[v][axis];
+    return x >= lo - kSlack && x <= hi + kSlack;
+  };
+  std::vector<uint32_t> kept;
+  for (size_t t = 0; t + 2 < piece.indices.size(); t += 3)
+    if (inside(piece.indices[t]) && inside(piece.indices[t + 1]) && inside(piece.indices[t + 2]))
+      kept.insert(kept.end(), piece.indices.begin() + static_cast<long>(t), piece.indices.begin() + static_cast<long>(t) + 3);
+  if (kept.empty()) return keep.error("no triangle of the primitive lies in the range");
+  piece.indices = std::move(kept);
+  return true;
+}
+
 bool read_primitive(const AssetReader& r, MeshPiece& piece) {
   std::string kind;
   if (!r.read("primitive", kind)) return false;
@@ -94,11 +121,11 @@ bool read_primitive(const AssetReader& r, MeshPiece& piece) {
   glm::mat4 placement;
   if (!read_placement(r, placement)) return false;
   piece.transform(placement);
-  return true;
+  return read_keep(r, piece);
 }
 
 constexpr std::string_view kPrimitiveKeys[] = {
-    "primitive", "size", "radius", "height", "segments", "rings", "columns", "rows", "position", "rotation", "scale"};
+    "primitive", "size", "radius", "height", "segments", "rings", "columns", "rows", "position", "rotation", "scale", "keep"};
 
 bool read_custom(const AssetReader& r, MeshPtr& mesh) {
   std::vector<glm::vec3> positions, normals;

@@ -11,6 +11,12 @@ MeshPtr MeshRenderer::mesh_to_draw() {
   return filter ? filter->sharedMesh : nullptr;
 }
 
-MB_REGISTER_COMPONENT(MeshRenderer, [](ClassBuilder<MeshRenderer>& c) { c.field<std::vector<MaterialPtr>>("materials", &MeshRenderer::materials); });
+MB_REGISTER_COMPONENT(MeshRenderer, [](ClassBuilder<MeshRenderer>& c) {
+  c.field<std::vector<MaterialPtr>>("materials", &MeshRenderer::materials);
+  c.field<std::vector<ObjectRef>>("covers", &MeshRenderer::covers);
+  c.field<ObjectRef>("coversFrom", &MeshRenderer::coversFrom);
+  c.field<float>("coversWithin", &MeshRenderer::coversWithin);
+  c.non_negative(&MeshRenderer::coversWithin);
+});
 
 }  // namespace mb

@@ -9,7 +9,13 @@
 // material, and a renderer without materials draws with the scene's
 // "Default" material.
 //
-// Scene field: "materials" (material names).
+// Scene fields: "materials" (material names); "covers" (objects),
+// "coversFrom" (an object) and "coversWithin" (metres, default 0.5): while
+// this renderer is on and the camera stands within "coversWithin" of
+// "coversFrom" (a marker of the camera's place in a scenario), it hides the
+// renderers on the "covers" objects and below them from that camera, like a
+// scenario's ground over the room's floor. They are only left out of the
+// picture: they still cast shadows, and their objects keep their state.
 
 #include <memory>
 #include <vector>
@@ -17,12 +23,16 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
 
 namespace mb {
 
 class Renderer : public Component {
  public:
   std::vector<MaterialPtr> materials;
+  std::vector<ObjectRef> covers;
+  ObjectRef coversFrom;
+  float coversWithin = 0.5f;
 
   MaterialPtr shared_material() const { return materials.empty() ? nullptr : materials.front(); }
   void set_shared_material(MaterialPtr material);

@@ -30,9 +30,9 @@ struct Shot {
   const char* road;  // a full-level script at 540 x 960 (its taps are in its pixels), else an autoplay plan
   double seconds;
   const char* stage;
-  // Stages whose set still overdraws at 540 x 960 (the room stays on behind
-  // the scenario, layered ground and walls, the street's many small window
-  // panes): held where they are today. Mesa's software renderer counts 16
+  // Stages whose set still overdraws at 540 x 960 (the character's many
+  // overlapping parts, the street's walls hidden behind their neighbours and
+  // its many small window panes): held where they are today. Mesa's software renderer counts 16
   // invocations for every 4 x 4 pixel block each triangle touches, before
   // the depth test, so drawing order and early depth tests do not lower these
   // figures; fewer covered blocks (less hidden geometry, fewer tiny
@@ -45,16 +45,16 @@ struct Shot {
 const Shot kShots[] = {
     {540, 960, "fight", 2.0, "opening"},
     {540, 960, "fight", 9.7, "third shelf"},
-    {540, 960, "fight", 18, "stirring", 3.6},
+    {540, 960, "fight", 18, "stirring", 3.55},
     {540, 960, "fight", 31, "mixing bar"},
     {540, 960, "fight", 36, "gun reveal"},
-    {540, 960, "fight", 44, "fight", 3.6},
+    {540, 960, "fight", 44, "fight", 3.55},
     {540, 960, "freeze", 36.5, "snow gun reveal"},
-    {540, 960, "freeze", 45, "freeze", 7.2},
+    {540, 960, "freeze", 45, "freeze", 5.35},
     {540, 960, "fire", 39, "water gun reveal"},
-    {540, 960, "fire", 46, "fire", 5.8},
+    {540, 960, "fire", 46, "fire", 4.7},
     {540, 960, "monkeys", 35, "blaster reveal"},
-    {540, 960, "monkeys", 44, "monkeys", 3.5},
+    {540, 960, "monkeys", 44, "monkeys"},
     {1080, 2400, "recipe=1", 2.0, "opening"},
     {1080, 2400, "recipe=1", 9.0, "third shelf"},
     {1080, 2400, "recipe=1", 18, "stirring"},

@@ -38,6 +38,8 @@ GlCounters::~GlCounters() {
 void GlCounters::begin_frame() {
   if (open_) finish(last_.gpuMemoryBytes);
   frame_ = {};
+  draws_.clear();
+  openDraw_ = nullptr;
   open_ = true;
   pass_ = -1;
 #ifndef __EMSCRIPTEN__
@@ -66,8 +68,34 @@ void GlCounters::end_pass() {
   counts.vertices += value[0];
   counts.primitives += value[1];
   counts.fragments += value[2];
+  if (openDraw_) {
+    openDraw_->primitives += value[1];
+    openDraw_->fragments += value[2];
+    openDraw_ = nullptr;
+  }
 #endif
   pass_ = -1;
+}
+
+// Ends the pass's running queries and starts them again (its counts go on).
+void GlCounters::restart_pass() {
+  const int pass = pass_;
+  end_pass();
+  pass_ = pass;
+#ifndef __EMSCRIPTEN__
+  for (int k = 0; k < 3; ++k) glBeginQuery(kPipelineTargets[k], pipelineQueries_[k]);
+#endif
+}
+
+void GlCounters::begin_draw(std::string what, int instances) {
+  if (!per_draw() || pass_ < 0) return;
+  restart_pass();
+  draws_.push_back({static_cast<GlPass>(pass_), std::move(what), instances, 0, 0});
+  openDraw_ = &draws_.back();
+}
+
+void GlCounters::end_draw() {
+  if (openDraw_) restart_pass();
 }
 
 const GpuCounts& GlCounters::finish(uint64_t memoryBytes) {
@@ -85,6 +113,7 @@ const GpuCounts& GlCounters::finish(uint64_t memoryBytes) {
 #endif
   frame_.gpuMemoryBytes = memoryBytes;
   last_ = frame_;
+  lastDraws_.swap(draws_);
   open_ = false;
   return last_;
 }

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/render/gl/gl_api.h"
 
@@ -23,6 +25,14 @@ struct GlPassCounts {
   uint64_t vertices = 0;    // submitted
   uint64_t primitives = 0;  // submitted
   uint64_t fragments = 0;   // fragment shader invocations
+};
+
+// One draw call of a frame counted on its own (see GlCounters::set_per_draw).
+struct GlDrawCount {
+  GlPass pass;
+  std::string what;  // object path | mesh | material
+  int instances;
+  uint64_t fragments, primitives;
 };
 
 struct GpuCounts {
@@ -47,6 +57,14 @@ class GlCounters {
 
   void set_counting(bool on) { counting_ = on; }
   bool counting() const { return counting_; }
+  // While counting, each draw between begin_draw and end_draw gets its own
+  // counts too (a debug breakdown: every draw waits for the GPU).
+  void set_per_draw(bool on) { perDraw_ = on; }
+  bool per_draw() const { return counting_ && perDraw_ && has_pipeline_statistics(); }
+  void begin_draw(std::string what, int instances);
+  void end_draw();
+  // The draws counted in the frame `finish` ended last.
+  const std::vector<GlDrawCount>& draws() const { return lastDraws_; }
   bool has_pipeline_statistics() const { return pipelineQueries_[0] != 0; }
 
   // Ends the frame before (if `finish` was not called for it) and starts counting a new one.
@@ -65,6 +83,7 @@ class GlCounters {
 
  private:
   void end_pass();
+  void restart_pass();
 
   bool counting_ = false;
   bool open_ = false;  // a frame is being counted
@@ -73,6 +92,9 @@ class GlCounters {
   GLuint timerQuery_ = 0;
   bool timing_ = false;
   GpuCounts frame_, last_;
+  bool perDraw_ = false;
+  GlDrawCount* openDraw_ = nullptr;  // the draw whose counts the running queries collect
+  std::vector<GlDrawCount> draws_, lastDraws_;
 };
 
 }  // namespace mb

@@ -40,6 +40,7 @@ struct DrawItem {
   float viewDepth;   // larger is farther
   uint32_t order;   // collection order, to keep sorting stable without a buffer
   bool mirrored;    // a negative scale turns the triangles round
+  const Renderer* renderer;  // the first one drawn by the item
 };
 
 // The opaque items of one material with different meshes, merged into one
@@ -169,6 +170,7 @@ struct GlRenderer::State {
   std::vector<ParticleVertex> particleScratch;
   std::vector<uint32_t> quadIndexScratch;
   std::vector<DrawItem> candidates;  // every shadow caster, seen or not
+  std::vector<const GameObject*> covered;  // what covers hide from this camera
   std::vector<DrawItem> opaque, transparent, casters, shadowSingles;
   std::vector<std::pair<float, ParticleSystem*>> emitters;
   LightSet lights;
@@ -226,6 +228,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
   glBindVertexArray(0);
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
   reserve_particles(s, kParticleRoom);
+  s.covered.reserve(16);  // no allocation when a scenario's covers come on
   glBindVertexArray(0);
 }
 
@@ -375,6 +378,10 @@ void GlRenderer::draw_overlay(std::span<const OverlayVertex> vertices, std::span
 }
 
 void GlRenderer::set_counting(bool on) { state_->resources.counters().set_counting(on); }
+
+void GlRenderer::set_per_draw(bool on) { state_->resources.counters().set_per_draw(on); }
+
+const std::vector<GlDrawCount>& GlRenderer::draws() const { return state_->resources.counters().draws(); }
 
 // The render targets, the shadow map and the renderer's own buffers, beside
 // what the resources hold.
@@ -539,9 +546,15 @@ static bool fit_shadow(GlRenderer::State& s, const Camera& camera, glm::mat4& li
 // One draw call for a batch: its instances share the first item's mesh range.
 static void draw_instanced(GlRenderer::State& s, const DrawItem& item, const Batch& batch) {
   s.resources.point_instances(item.mesh->vao, batch.firstInstance);
+  GlCounters& counters = s.resources.counters();
+  if (counters.per_draw())
+    counters.begin_draw(item.renderer->object().path() + " | " + item.source->name() + " | " +
+                            (item.material ? item.material->name() : "shadow"),
+                        static_cast<int>(batch.itemCount));
   glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
                           reinterpret_cast<void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
                           static_cast<GLsizei>(batch.itemCount));
+  counters.end_draw();
   s.stats.drawCalls++;
   s.stats.triangles += static_cast<int>(batch.itemCount) * item.count / 3;
 }
@@ -588,7 +601,7 @@ static void draw_shadow_map(GlRenderer::State& s, const Camera& camera) {
     auto& into = b - a > 1 ? s.mergeScratch : singles;
     into.insert(into.end(), s.casters.begin() + static_cast<long>(a), s.casters.begin() + static_cast<long>(b));
   }
-  if (singles.size() > 1) s.mergeScratch.push_back(merge_items(s, &s.casters, singles.data(), singles.data() + singles.size()));
+  if (singles.size() > 1 && !s.resources.counters().per_draw()) s.mergeScratch.push_back(merge_items(s, &s.casters, singles.data(), singles.data() + singles.size()));
   else s.mergeScratch.insert(s.mergeScratch.end(), singles.begin(), singles.end());
   s.casters.swap(s.mergeScratch);
   make_batches(s, s.casters, true);
@@ -630,8 +643,28 @@ static void bind_material(GlRenderer::State& s, const GpuProgram& p, ShaderKind 
 
 // ----------------------------------------------------------- [mesh items]
 
-// What the camera cannot see is not drawn; the opaque items all stay
-// candidates for the shadow map, which reaches beyond the view. A mesh
+// The objects whose renderers a cover hides from the camera at `eye` (see
+// Renderer::covers).
+static void collect_covered(GlRenderer::State& s, RenderSystem& system, glm::vec3 eye) {
+  s.covered.clear();
+  for (Renderer* renderer : system.renderers()) {
+    if (renderer->covers.empty() || !renderer->active_and_enabled()) continue;
+    const GameObject* from = renderer->coversFrom.get();
+    if (!from || glm::distance(from->position(), eye) > renderer->coversWithin) continue;
+    for (const ObjectRef& ref : renderer->covers)
+      if (const GameObject* object = ref.get()) s.covered.push_back(object);
+  }
+}
+
+static bool is_covered(const GlRenderer::State& s, const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (std::find(s.covered.begin(), s.covered.end(), o) != s.covered.end()) return true;
+  return false;
+}
+
+// What the camera cannot see, or a cover hides, is not drawn; the opaque
+// items all stay candidates for the shadow map, which reaches beyond the
+// view. A mesh
 // whose every part is lit and opaque casts as one item (the map needs no
 // materials), the parts of other meshes one by one.
 static void collect_items(GlRenderer::State& s, RenderSystem& system) {
@@ -639,6 +672,7 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
   s.opaque.clear();
   s.transparent.clear();
   const Frustum view(s.view.viewProjection);
+  collect_covered(s, system, s.view.cameraPosition);
   for (Renderer* renderer : system.renderers()) {
     if (!renderer->active_and_enabled()) continue;
     MeshPtr mesh = renderer->mesh_to_draw();
@@ -646,7 +680,7 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
     const GpuMesh& full = s.resources.mesh(mesh);
     glm::mat4 model = renderer->object().local_to_world();
     const glm::vec4 sphere = world_sphere(full, model);
-    const bool seen = view.sees(sphere);
+    const bool seen = view.sees(sphere) && (s.covered.empty() || !is_covered(s, renderer->object()));
     float depth = -(s.view.view * model[3]).z;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     // The low-detail mesh is drawn when the object is small on screen, and
@@ -671,11 +705,12 @@ static void collect_items(GlRenderer::State& s, RenderSystem& system) {
       wholeCaster = wholeCaster && casts;
       if (casts && casterGpu.subMeshes[m].count > 0)
         s.candidates.push_back({&casterGpu, casterSource, m, casterGpu.subMeshes[m].first, casterGpu.subMeshes[m].count,
-                                material, model, sphere, depth, static_cast<uint32_t>(s.candidates.size()), mirrored});
+                                material, model, sphere, depth, static_cast<uint32_t>(s.candidates.size()), mirrored,
+                                renderer});
       if (!seen || gpu.subMeshes[m].count == 0) continue;
       auto& list = transparent ? s.transparent : s.opaque;
       list.push_back({&gpu, far ? low.get() : mesh.get(), m, gpu.subMeshes[m].first, gpu.subMeshes[m].count, material,
-                      model, sphere, depth, static_cast<uint32_t>(list.size()), mirrored});
+                      model, sphere, depth, static_cast<uint32_t>(list.size()), mirrored, renderer});
     }
     if (wholeCaster && s.candidates.size() - firstCaster > 1) {
       DrawItem whole = s.candidates[firstCaster];
@@ -773,6 +808,7 @@ static DrawItem merge_items(GlRenderer::State& s, const void* key, const DrawIte
 // with one item drawing the run's merged mesh. Runs of one mesh range stay
 // as they are: instancing draws them in one call already.
 static void merge_material_runs(GlRenderer::State& s) {
+  if (s.resources.counters().per_draw()) return;  // each object counted on its own
   s.mergeScratch.clear();
   for (size_t a = 0; a < s.opaque.size();) {
     size_t b = a + 1;
@@ -799,6 +835,7 @@ static void merge_material_runs(GlRenderer::State& s) {
 // Fills the instance buffer with the items' matrices and groups them into
 // batches; `merge` joins neighbours that can share one draw call.
 static void make_batches(GlRenderer::State& s, const std::vector<DrawItem>& items, bool merge) {
+  merge = merge && !s.resources.counters().per_draw();
   s.batches.clear();
   s.instances.resize(items.size());
   const size_t base = s.instanceCursor;
@@ -904,7 +941,10 @@ static void draw_particles(GlRenderer::State& s, RenderSystem& system) {
                                            s.particleScratch.data());
     bind_material(s, p, ShaderKind::Particles, material);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied; additive ones write no alpha
+    if (s.resources.counters().per_draw())
+      s.resources.counters().begin_draw(ps->object().path() + " | particles | " + material.name(), 1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ps->particles().size() * 6), GL_UNSIGNED_INT, nullptr);
+    s.resources.counters().end_draw();
     s.stats.drawCalls++;
     s.stats.triangles += static_cast<int>(ps->particles().size()) * 2;
     s.stats.particles += static_cast<int>(ps->particles().size());

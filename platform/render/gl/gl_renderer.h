@@ -73,6 +73,11 @@ class GlRenderer : public RenderBackend, public OverlayRenderer {
   void set_counting(bool on);
   // The GPU work of the frame drawn last, overlays included (ends its count).
   const GpuCounts& counts();
+  // While counting, every object's draw of the shadow and main passes is
+  // counted on its own (no instancing or merging then, so the frame's draw
+  // calls are not the usual ones): what costs the most fragments.
+  void set_per_draw(bool on);
+  const std::vector<GlDrawCount>& draws() const;  // of the frame `counts` ended
 
   struct State;  // all GL objects and per-frame buffers (gl_renderer.cpp)
 

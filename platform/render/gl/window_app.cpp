@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #endif
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/gl/gl_api.h"
 
@@ -41,11 +43,26 @@ bool save_screenshot(const std::string& path, glm::ivec2 size, std::string& erro
   return write_png_bottom_up(path, size.x, size.y, pixels.data(), error);
 }
 
+// The draws counted one by one, most fragments first (empty unless --draws).
+std::string draws_json(std::vector<GlDrawCount> draws, double pixels) {
+  std::sort(draws.begin(), draws.end(), [](const GlDrawCount& a, const GlDrawCount& b) {
+    return a.fragments != b.fragments ? a.fragments > b.fragments : a.what < b.what;
+  });
+  nlohmann::json list = nlohmann::json::array();
+  for (const GlDrawCount& d : draws)
+    list.push_back({{"pass", d.pass == GlPass::Shadow ? "shadow" : d.pass == GlPass::Main ? "main" : "post"},
+                    {"what", d.what},
+                    {"instances", d.instances},
+                    {"fragments_per_pixel", std::round(double(d.fragments) / pixels * 1e4) / 1e4},
+                    {"primitives", d.primitives}});
+  return list.dump();
+}
+
 // F.png gets F.json beside it: the figures of the frame in the picture
 // (triangles and vertices of every pass, the shadow map's included;
 // fragments are fragment shader invocations, per pixel of the output).
 bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, const GpuCounts& gpu,
-                      glm::ivec2 size, std::string& error) {
+                      const std::vector<GlDrawCount>& draws, glm::ivec2 size, std::string& error) {
   const std::string path = frame_stats_path(picturePath);
   std::ofstream out(path);
   const double pixels = std::max(1.0, double(size.x) * double(size.y));
@@ -56,11 +73,11 @@ bool save_frame_stats(const std::string& picturePath, const RenderStats& stats, 
       "\"pipeline_statistics\": {}, \"gpu_ms\": {:.3f}, \"width\": {}, \"height\": {}, "
       "\"passes\": {{\"shadow\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}, "
       "\"main\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}, "
-      "\"post\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}}}}}\n",
+      "\"post\": {{\"vertices\": {}, \"primitives\": {}, \"fragments\": {}}}}}, \"draws\": {}}}\n",
       stats.drawCalls, stats.triangles, stats.frameMs, gpu.vertices(), gpu.primitives(), double(main.fragments) / pixels,
       gpu.gpuMemoryBytes, gpu.uploadBytes, gpu.bufferStores, gpu.pipelineStatistics, gpu.gpuMs, size.x, size.y,
       shadow.vertices, shadow.primitives, shadow.fragments, main.vertices, main.primitives, main.fragments,
-      post.vertices, post.primitives, post.fragments);
+      post.vertices, post.primitives, post.fragments, draws_json(draws, pixels));
   if (out) return true;
   error = "cannot write " + path;
   return false;
@@ -148,6 +165,7 @@ class WindowRun {
     try {
       renderer_ = std::make_unique<GlRenderer>();
       renderer_->set_counting(screenshot());
+      renderer_->set_per_draw(options_.draws);
       renderer_->set_quality(options_.quality == "low" ? RenderQuality::Low : RenderQuality::High);
     } catch (const std::exception& e) {
       std::cerr << "mixblast: " << e.what() << "\n";
@@ -193,8 +211,10 @@ class WindowRun {
     if (draw && options_.afterDraw) options_.afterDraw(frame);
     if (screenshot() && scene_.unscaled_time() >= options_.screenshotAtSeconds - 1e-9) {
       std::string error;
+      const GpuCounts& gpu = renderer_->counts();  // ends the frame's count, draws included
       if (!save_screenshot(options_.screenshotPath, frame.drawableSize, error) ||
-          !save_frame_stats(options_.screenshotPath, scene_.system<RenderSystem>().stats(), renderer_->counts(), frame.drawableSize, error)) {
+          !save_frame_stats(options_.screenshotPath, scene_.system<RenderSystem>().stats(), gpu, renderer_->draws(),
+                            frame.drawableSize, error)) {
         std::cerr << "mixblast: " << error << "\n";
         status_ = 1;
       }
@@ -282,6 +302,7 @@ class WindowRun {
     try {
       renderer_ = std::make_unique<GlRenderer>();
       renderer_->set_counting(screenshot());
+      renderer_->set_per_draw(options_.draws);
       renderer_->set_quality(quality);  // a fallback to low stays
     } catch (const std::exception& e) {
       std::cerr << "mixblast: the GL context came back but " << e.what() << "\n";

@@ -69,6 +69,7 @@ struct WindowOptions {
   bool realTime = false;    // with frameSeconds: fixed frames paced to real time
   bool deviceInput = true;  // false: keep the scene's own input source
   std::string quality = "auto";  // "high", "low" or "auto"
+  bool draws = false;  // a screenshot's figures count each draw on its own (GlRenderer::set_per_draw)
 
   // After every frame; returning true ends the run (a script played out).
   std::function<bool(Scene&)> finished;

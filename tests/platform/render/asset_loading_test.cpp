@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/mesh_filter.h"
+#include "platform/render/primitives.h"
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "tests/support/scene_fixture.h"
@@ -20,7 +21,9 @@ TEST(AssetLoadingTest, MeshesFromPartsPrimitivesAndShapes) {
                   "blendShapes": [{"name": "Puff", "inflate": 0.1, "subMesh": 1},
                                   {"name": "Lean", "offset": [0.3, 0, 0], "region": {"axis": "y", "min": 0.5}}]},
         "Bands": {"primitive": "plane", "size": [2, 2], "columns": 5, "rows": 5, "rotation": [90, 0, 0],
-                  "splitAlong": {"axis": "y", "count": 2}}
+                  "splitAlong": {"axis": "y", "count": 2}},
+        "Cut": {"primitive": "plane", "size": [4, 4], "columns": 5, "rows": 5, "position": [0, 0, 1],
+                "keep": {"axis": "z", "min": 0}}
       }
     },
     "objects": [{"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Dummy",
@@ -40,6 +43,15 @@ TEST(AssetLoadingTest, MeshesFromPartsPrimitivesAndShapes) {
   MeshPtr bands = assets.find_mesh("Bands");
   ASSERT_EQ(bands->sub_mesh_count(), 2u);
   EXPECT_EQ(bands->triangles(0).size(), bands->triangles(1).size());
+  // "keep" applies after the placement (z 0..2 of -1..3) and leaves the
+  // texture mapping of the cells it keeps as it was: 3 of 4 rows of cells.
+  MeshPtr cut = assets.find_mesh("Cut");
+  MeshPtr whole = make_plane({4, 4}, 5, 5);
+  ASSERT_EQ(cut->triangles(0).size(), whole->triangles(0).size() * 3 / 4);
+  for (uint32_t v : cut->triangles(0)) {
+    EXPECT_GE(cut->vertices()[v].z, -1e-4f);
+    EXPECT_EQ(cut->uvs()[v], whole->uvs()[v]);
+  }
 
   auto* skinned = fx.scene.find("/Body")->get<SkinnedMeshRenderer>();
   EXPECT_EQ(skinned->shared_mesh(), dummy);
@@ -66,6 +78,10 @@ TEST(AssetLoadingTest, BadAssetsNameTheAssetAndKey) {
       {R"({"meshes": {"M": {"primitive": "box", "sise": 1}}})", "M.sise: unknown key"},
       {R"({"meshes": {"M": {"primitive": "sphere", "segments": 2}}})", "M.segments: 2 is out of range"},
       {R"({"meshes": {"M": {"vertices": [[0,0,0]], "subMeshes": [[0, 0, 4]]}}})", "index 4 is not one of the 1 vertices"},
+      {R"({"meshes": {"M": {"primitive": "plane", "keep": {"axis": "x", "min": 6}}}})",
+       "M.keep: no triangle of the primitive lies in the range"},
+      {R"({"meshes": {"M": {"primitive": "quad", "keep": {"min": 1, "max": -1}}}})", "M.keep.min: 1 is above max -1"},
+      {R"({"meshes": {"M": {"primitive": "quad", "keep": {"axis": "w"}}}})", "M.keep.axis: expected \"x\""},
       {R"({"meshes": {"M": {"primitive": "box", "blendShapes": [{"name": "S", "deltas": [[0,0,0]]}]}}})",
        "M.blendShapes[0].deltas: needs 24 offsets"},
       {R"({"materials": {"X": {"shader": "Glow"}}})", "X.shader: unknown shader \"Glow\""},

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -288,10 +289,10 @@ class RenderScreenshotTest : public ::testing::Test {
     return (dir_.path() / (name + ".json")).string() + "=" + (dir_.path() / (name + ".png")).string();
   }
 
-  bool shoot_with_mixblast(const std::string& name) {
+  bool shoot_with_mixblast(const std::string& name, const std::string& options = "") {
     const char* bin = std::getenv("MIXBLAST_BIN");
     if (!bin || !file_exists(bin)) return false;
-    std::string command = xvfb_ + " -a -s '-screen 0 1024x1024x24' '" + bin + "' play --scene '" +
+    std::string command = xvfb_ + " -a -s '-screen 0 1024x1024x24' '" + bin + "' play " + options + " --scene '" +
                           (dir_.path() / (name + ".json")).string() + "' --width " + std::to_string(kWidth) +
                           " --height " + std::to_string(kHeight) + " --screenshot '" +
                           (dir_.path() / (name + ".png")).string() + "' --at 0.5 > '" +
@@ -379,6 +380,45 @@ TEST_F(RenderScreenshotTest, SunCastsAShadowAndEdgesAreSmoothed) {
       if (r > 0.15f && r < 0.85f) ++between;
     }
   EXPECT_GE(between, 20) << "no anti-aliased pixels along the card's edge";
+}
+
+// The red box says it covers the far green one from the camera's place: the
+// green box is left out while the camera stands there, drawn when it has
+// moved away (a marker elsewhere).
+TEST_F(RenderScreenshotTest, ACoverHidesItsSetOnlyFromItsCameraPlace) {
+  nlohmann::json covered = base_scene();
+  covered["objects"].push_back({{"name", "Elsewhere"}, {"position", {0, 0, 30}}});
+  covered["objects"][2]["components"][1]["covers"] = {"/Far"};
+  covered["objects"][2]["components"][1]["coversFrom"] = "/Eye";
+  nlohmann::json moved = covered;
+  moved["objects"][2]["components"][1]["coversFrom"] = "/Elsewhere";
+  auto images = shoot({{"covered", covered}, {"moved", moved}});
+  const glm::vec2 far = pixel_of(base_scene(), {0, -8, -40 + 4});
+  expect_colour(images["covered"], far, glm::vec3(0.1f, 0.2f, 0.3f), 0.02f, "the covered box is left out");
+  expect_colour(images["moved"], far, glm::vec3(0, 1, 0), 0.02f, "the cover holds only from its camera place");
+  expect_colour(images["covered"], pixel_of(base_scene(), {0, 0, 0}), glm::vec3(1, 0, 0), 0.02f, "the cover itself");
+}
+
+// --draws: the figures beside the picture name every draw of the shadow and
+// main passes with its own fragments, largest first, which add up to the pass.
+TEST_F(RenderScreenshotTest, TheFiguresCountEveryDrawOnItsOwn) {
+  std::ofstream(dir_.path() / "draws.json") << shadow_scene().dump();
+  if (!shoot_with_mixblast("draws", "--draws")) GTEST_SKIP() << "needs MIXBLAST_BIN";
+  std::ifstream in(dir_.path() / "draws.json");  // the figures beside draws.png, written over the scene
+  const nlohmann::json figures = nlohmann::json::parse(in);
+  ASSERT_TRUE(figures["pipeline_statistics"].get<bool>()) << "the GL counts no fragments here";
+  const double pixels = double(kWidth) * kHeight;
+  double mainSum = 0, largest = 1e9;
+  std::set<std::string> mainDraws;
+  for (const nlohmann::json& d : figures["draws"]) {
+    EXPECT_LE(d["fragments_per_pixel"].get<double>(), largest) << "largest first";
+    largest = d["fragments_per_pixel"].get<double>();
+    if (d["pass"] != "main") continue;
+    mainSum += largest;
+    mainDraws.insert(d["what"].get<std::string>());
+  }
+  EXPECT_EQ(mainDraws, (std::set<std::string>{"/Floor | Plane | Floor", "/Box | Cube | Floor", "/Card | Quad | Red"}));
+  EXPECT_NEAR(mainSum, double(figures["passes"]["main"]["fragments"].get<uint64_t>()) / pixels, 0.01);
 }
 
 TEST_F(RenderScreenshotTest, AWindowOutOfFocusPausesUntilAClickBackInFront) {
