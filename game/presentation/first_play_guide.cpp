@@ -61,10 +61,21 @@ void FirstPlayGuide::place_pointer(GameObject& item) {
   if (!rect || !camera) return;
   const glm::vec3 screen = camera->world_to_screen(item.position());
   if (screen.z <= 0.0f) return;  // behind the camera: no place on the screen
-  rect->set_screen_position(glm::vec2(screen));
   const double phase = pulseSeconds > 0.0f ? scene().unscaled_time() / pulseSeconds : 0.0;
   const float pulse = 1.0f + 0.18f * static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
   p.set_local_scale(glm::vec3(pulse, pulse, 1.0f));
+  rect->set_screen_position(glm::vec2(screen));
+  // Its label stays readable while the item comes in from beyond an edge:
+  // the pointer waits at the edge and meets the item there.
+  const glm::vec2 window = scene().input().screen_size();
+  const glm::vec2 inset(0.02f * std::min(window.x, window.y));
+  for (const GameObject* child : p.children()) {
+    const RectTransform* label = child->get<RectTransform>();
+    if (!label || !child->active_self()) continue;
+    const UiRect r = label->screen_rect(window);
+    const glm::vec2 push = glm::max(inset - r.min, glm::vec2(0.0f)) - glm::max(r.max - (window - inset), glm::vec2(0.0f));
+    if (push != glm::vec2(0.0f)) rect->set_screen_position(glm::vec2(screen) + push);
+  }
 }
 
 MB_REGISTER_COMPONENT(FirstPlayGuide, [](ClassBuilder<FirstPlayGuide>& c) {

@@ -2,8 +2,8 @@
 // The guided first play. On the stored level `guidedLevel` (the first one a
 // new player meets) a pulsing `pointer` sits on the item of each shelf that
 // makes recipe 1, shelf by shelf: it shows while that item's shelf is on and
-// nothing has been picked from it, follows the item on the screen, and moves
-// on once the shelf has its pick. On any other level it stays off.
+// nothing has been picked from it, follows the item on the screen (its label
+// kept inside the screen's edges), and moves on once the shelf has its pick. On any other level it stays off.
 
 #include <vector>
 

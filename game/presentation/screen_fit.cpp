@@ -59,9 +59,13 @@ void ScreenFit::on_update() {
   // Same horizontal half-angle as the reference: tan(h) = tan(v/2) x aspect.
   const float halfTan = referenceHalfTan * referenceAspect / aspect;
   camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
-  // The lower edge stays at the reference's angle below the view direction.
+  // The height gained over the reference goes `tallBelow` under the
+  // reference picture's bottom edge and the rest over its top.
   const float openedHalfTan = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-  if (openedHalfTan > referenceHalfTan) camera->lensShift = 1.0f - referenceHalfTan / openedHalfTan;
+  if (openedHalfTan > referenceHalfTan) {
+    const float below = std::clamp(tallBelow, 0.0f, 1.0f) * 2.0f * (openedHalfTan - referenceHalfTan);
+    camera->lensShift = 1.0f - (referenceHalfTan + below) / openedHalfTan;
+  }
 }
 
 MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {
@@ -71,6 +75,7 @@ MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {
   MB_FIELD(c, landscapeBottom);
   MB_FIELD(c, landscapeTop);
   MB_FIELD(c, maxFieldOfView);
+  MB_FIELD(c, tallBelow);
 });
 
 }  // namespace mb

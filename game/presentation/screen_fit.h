@@ -3,11 +3,12 @@
 // reference screen (9:16 portrait, `referenceFieldOfView` degrees high). On
 // a narrower screen (19.5:9, 21:9) the camera on this object opens its
 // vertical angle until it sees as wide as the reference does, so nothing
-// laid out at the sides falls off the edge, and shifts its lens so that all
-// of the height it gains is above the picture: the bottom of the screen
-// (the weapon, the floor under the character) stays where the reference
-// has it, the scene sits lower, and the top panels hang over the extra sky
-// instead of the shelf and the targets. On a reference or wider screen
+// laid out at the sides falls off the edge, and shifts its lens so that the
+// height it gains is shared: `tallBelow` of it shows more floor under the
+// reference picture (the scene rises off the bottom prompts), the rest more
+// room over it, where the top panels hang instead of over the shelf and the
+// targets. All of it above would leave the top third of the screen empty
+// sky; all of it below would push the top panels onto the shelf. On a reference or wider screen
 // (a tablet) it sees more at the sides and a little more above, rising
 // toward `landscapeTop` as the screen nears square, so the top panels,
 // which take a larger share of a lower screen, stay above the shelf. A
@@ -31,6 +32,7 @@ class ScreenFit : public Component {
   float landscapeBottom = -0.66f;        // lowest reference height a landscape screen shows
   float landscapeTop = 1.2f;             // highest one
   float maxFieldOfView = 100.0f;         // vertical degrees, never wider
+  float tallBelow = 0.5f;                // share of a narrower screen's extra height below the picture
 
   void on_update() override;
 };

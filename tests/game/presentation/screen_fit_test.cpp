@@ -1,6 +1,7 @@
 // The camera sees at least as wide as on the 9:16 layout screen, whatever
-// the phone's shape, and a taller phone's extra height is all above: the
-// bottom edge looks as far down as the layout screen's does. A tablet sees
+// the phone's shape, and a taller phone's extra height is shared evenly
+// above and below (by default), so the top of the screen is not a third
+// empty sky. A tablet sees
 // a little more above; a landscape screen holds the band from 0.66 below to
 // 1.2 above of the layout screen's half height, the floor in front cut off.
 
@@ -52,8 +53,8 @@ TEST_P(ScreenFitShapes, KeepsTheReferenceWidthInView) {
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenFitShapes,
                          ::testing::Values(Shape{"Portrait9x16", {540, 960}, 60.0f, 30.0f},
                                            Shape{"Dense9x16", {1080, 1920}, 60.0f, 30.0f},
-                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f, 30.0f},
-                                           Shape{"Tall21x9", {540, 1260}, 74.31f, 30.0f},
+                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f, 35.14f},
+                                           Shape{"Tall21x9", {540, 1260}, 74.31f, 37.15f},
                                            Shape{"Tablet3x4", {768, 1024}, 62.45f, 30.0f},
                                            Shape{"Landscape16x9", {960, 540}, 56.47f, 20.86f}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,187 @@
+// The layout table: on the four window shapes and on the browser's phone
+// (412x915 CSS pixels at 2.625, drawn in device pixels) upright and turned,
+// each moment of the level where a layout fault once showed is played to,
+// and the named UI and the targets are checked against the screen and
+// against each other, from the scene's own geometry: a UI rectangle as the
+// UI system lays it out, a model as the box of its drawn meshes projected
+// through the main camera.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "tests/support/level_run.h"
+
+namespace mb::test {
+namespace {
+
+struct Screen {
+  const char* name;
+  glm::vec2 pixels;
+};
+const Screen kScreens[] = {{"540x960", {540, 960}},   {"540x1170", {540, 1170}},          {"768x1024", {768, 1024}},
+                           {"960x540", {960, 540}},   {"browser412x915", {1081, 2402}}, {"browser915x412", {2402, 1081}}};
+
+std::string show(const UiRect& r) { return fmt::format("({:.0f},{:.0f})..({:.0f},{:.0f})", r.min.x, r.min.y, r.max.x, r.max.y); }
+
+bool overlap(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+UiRect grow(UiRect r, glm::vec2 p) { return {glm::min(r.min, p), glm::max(r.max, p)}; }
+
+// What is checked at one moment, on one screen.
+class Layout {
+ public:
+  Layout(LevelRun& g, glm::vec2 screen) : g_(g), screen_(screen), margin_(0.01f * std::min(screen.x, screen.y)) {}
+
+  UiRect ui(const char* path) const {
+    EXPECT_TRUE(g_.on(path)) << path << " is not shown";
+    return g_.object(path).get<RectTransform>()->screen_rect(screen_);
+  }
+
+  // The screen box of the meshes drawn under `path` (those in front of the camera).
+  std::optional<UiRect> drawn(const GameObject& root) const {
+    const Camera* camera = Camera::main(g_.scene);
+    std::optional<UiRect> box;
+    std::vector<const GameObject*> open = {&root};
+    while (!open.empty()) {
+      const GameObject* o = open.back();
+      open.pop_back();
+      if (!o->active_in_hierarchy()) continue;
+      for (const GameObject* child : o->children()) open.push_back(child);
+      MeshPtr mesh;
+      if (const auto* r = o->get<MeshRenderer>(); r && r->enabled())
+        if (const auto* f = o->get<MeshFilter>()) mesh = f->shared_mesh();
+      if (const auto* s = o->get<SkinnedMeshRenderer>(); s && s->enabled()) mesh = s->shared_mesh();
+      if (!mesh) continue;
+      const Bounds b = mesh->bounds();
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                              (corner & 4) ? b.max.z : b.min.z);
+        const glm::vec3 p = camera->world_to_screen(glm::vec3(o->local_to_world() * glm::vec4(local, 1.0f)));
+        if (p.z <= 0.0f) continue;
+        box = box ? grow(*box, glm::vec2(p)) : UiRect{glm::vec2(p), glm::vec2(p)};
+      }
+    }
+    return box;
+  }
+  UiRect drawn(const char* path) const {
+    const std::optional<UiRect> box = drawn(g_.object(path));
+    EXPECT_TRUE(box) << path << " draws nothing in front of the camera";
+    return box.value_or(UiRect{});
+  }
+
+  void on_screen(const char* path, const UiRect& r) const {
+    EXPECT_TRUE(r.min.x >= margin_ && r.min.y >= margin_ && r.max.x <= screen_.x - margin_ &&
+                r.max.y <= screen_.y - margin_)
+        << path << " at " << show(r) << " is not wholly on the screen";
+  }
+  void ui_on_screen(const char* path) const { on_screen(path, ui(path)); }
+  void drawn_on_screen(const char* path) const { on_screen(path, drawn(path)); }
+  void apart(const char* a, const UiRect& ra, const char* b, const UiRect& rb) const {
+    EXPECT_FALSE(overlap(ra, rb)) << a << " at " << show(ra) << " overlaps " << b << " at " << show(rb);
+  }
+  void ui_apart(const char* a, const char* b) const { apart(a, ui(a), b, ui(b)); }
+  void ui_clear_of(const char* a, const char* model) const { apart(a, ui(a), model, drawn(model)); }
+  // Every object tagged `tag` that is on draws wholly inside the screen's sides.
+  void tagged_in_view(const char* tag) const {
+    int seen = 0;
+    g_.scene.for_each_object([&](const GameObject& o) {
+      if (o.tag() != tag || !o.active_in_hierarchy()) return;
+      const std::optional<UiRect> r = drawn(o);
+      if (!r) return;
+      ++seen;
+      EXPECT_TRUE(r->min.x >= 0.0f && r->max.x <= screen_.x) << o.path() << " at " << show(*r) << " is cut by a side";
+    });
+    EXPECT_GT(seen, 0) << "no " << tag << " in view";
+  }
+
+  LevelRun& run() const { return g_; }
+  glm::vec2 screen() const { return screen_; }
+
+ private:
+  LevelRun& g_;
+  glm::vec2 screen_;
+  float margin_;
+};
+
+// A moment of a road: the script played on every screen (its object taps go
+// through the camera; its pixel taps may miss on other shapes, so the
+// buttons in `presses` are pressed as they come), run until `shown` is on
+// and then `settle` frames more.
+struct Moment {
+  const char* fault;
+  const char* script;
+  const char* shown;
+  int settle;
+  std::vector<const char*> presses;
+  std::function<void(const Layout&)> check;
+};
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.fault; }
+
+const std::vector<Moment>& moments() {
+  static const std::vector<Moment> kMoments = {
+      {"HoldToMixClearOfTheProps", "level-full-fight.json", "/Canvas/HoldToMix", 20, {},
+       [](const Layout& l) {
+         l.ui_on_screen("/Canvas/HoldToMix");
+         for (const char* prop : {"/LevelPropsRange/SlidingTarget", "/Character", "/Props/Stage/LampLeft", "/Props/Stage/LampRight"})
+           l.ui_clear_of("/Canvas/HoldToMix", prop);
+       }},
+      {"TapOnScreenWhileShelf3SlidesIn", "level-full-fight.json", "/Selection/Shelf3", 0, {},
+       [](const Layout& l) {
+         for (int frame = 0; frame < 60; ++frame, l.run().run_frames(1))
+           if (l.run().on("/GuideCanvas/FirstPlay/Pointer/Tap")) l.ui_on_screen("/GuideCanvas/FirstPlay/Pointer/Tap");
+       }},
+  };
+  return kMoments;
+}
+
+void reach(LevelRun& g, const Moment& m, glm::vec2 screen) {
+  std::vector<const char*> presses = m.presses;
+  const bool reached = g.run_until([&] {
+    g.scene.input().set_screen_size(screen);
+    for (auto p = presses.begin(); p != presses.end(); ++p)
+      if (g.exists(*p) && g.on(*p)) {
+        g.object(*p).get<Button>()->press();
+        presses.erase(p);
+        break;
+      }
+    return g.on(m.shown);
+  }, 100.0);
+  ASSERT_TRUE(reached) << m.shown << " never came";
+  g.run_frames(m.settle);
+}
+
+class LayoutTable : public ::testing::TestWithParam<Moment> {};
+
+TEST_P(LayoutTable, HoldsOnEveryScreen) {
+  const Moment& m = GetParam();
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    LevelRun g(0, m.script);
+    g.scene.input().set_screen_size(screen.pixels);
+    g.load();
+    reach(g, m, screen.pixels);
+    if (HasFatalFailure()) return;
+    m.check(Layout(g, screen.pixels));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LayoutTable, ::testing::ValuesIn(moments()),
+                         [](const auto& info) { return std::string(info.param.fault); });
+
+}  // namespace
+}  // namespace mb::test
