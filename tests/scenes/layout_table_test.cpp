@@ -96,6 +96,10 @@ class Layout {
   }
   void ui_apart(const char* a, const char* b) const { apart(a, ui(a), b, ui(b)); }
   void ui_clear_of(const char* a, const char* model) const { apart(a, ui(a), model, drawn(model)); }
+  void ui_centred(const char* path) const {
+    const UiRect r = ui(path);
+    EXPECT_NEAR(r.center().x, screen_.x * 0.5f, 0.01f * screen_.x) << path << " at " << show(r) << " is off centre";
+  }
   // Every object tagged `tag` that is on draws wholly inside the screen's sides.
   void tagged_in_view(const char* tag) const {
     int seen = 0;
@@ -144,6 +148,21 @@ const std::vector<Moment>& moments() {
        [](const Layout& l) {
          for (int frame = 0; frame < 60; ++frame, l.run().run_frames(1))
            if (l.run().on("/GuideCanvas/FirstPlay/Pointer/Tap")) l.ui_on_screen("/GuideCanvas/FirstPlay/Pointer/Tap");
+       }},
+      {"NewGunPanelClearOfTheGunAndTheCheer", "level-full-fight.json", "/FightTest", 10, {},
+       [](const Layout& l) {
+         for (int frame = 0; frame < 50; ++frame, l.run().run_frames(1)) {
+           if (!l.run().on("/FightTest/Panel")) break;
+           l.ui_on_screen("/FightTest/Panel");
+           l.ui_clear_of("/FightTest/Panel", "/Mixing/MixedGun");
+           if (l.run().on("/GuideCanvas/Cheer/Burst/Title")) l.ui_apart("/FightTest/Panel", "/GuideCanvas/Cheer/Burst/Title");
+         }
+       }},
+      {"FreezeFailPanelCentredAndClearOfTheHint", "level-full-freeze-lose.json", "/FreezeCanvas/FailPanel", 30, {"/FreezeCanvas/TestButton"},
+       [](const Layout& l) {
+         l.ui_on_screen("/FreezeCanvas/FailPanel");
+         l.ui_centred("/FreezeCanvas/FailPanel");
+         if (l.run().on("/FreezeCanvas/Timer/Hint")) l.ui_apart("/FreezeCanvas/FailPanel/Level", "/FreezeCanvas/Timer/Hint");
        }},
   };
   return kMoments;
