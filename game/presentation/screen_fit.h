@@ -19,9 +19,18 @@
 // (shelf, character, targets) and leaves most of the floor in front out;
 // the scene fills the middle of the screen, the prompts stand beside it
 // (LandscapeLayout), and the narrower angle keeps the sides in the room.
+// A stage that needs another band names it: while `landscapeStages[i]` is
+// on, `landscapeStageBands[i]` (bottom, top) holds instead (the shelves
+// close up so their items are big enough to tap; a weapon held low on the
+// screen keeps the reference's bottom edge).
 // Set every frame: the window can change shape at any time.
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
 
 namespace mb {
 
@@ -33,8 +42,13 @@ class ScreenFit : public Component {
   float landscapeTop = 1.2f;             // highest one
   float maxFieldOfView = 100.0f;         // vertical degrees, never wider
   float tallBelow = 0.5f;                // share of a narrower screen's extra height below the picture
+  std::vector<ObjectRef> landscapeStages;     // the first one that is on picks its band
+  std::vector<glm::vec2> landscapeStageBands;  // (bottom, top) per stage
 
   void on_update() override;
+
+ private:
+  glm::vec2 landscape_band() const;  // (bottom, top) for the stage on now
 };
 
 }  // namespace mb

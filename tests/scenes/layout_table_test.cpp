@@ -7,6 +7,7 @@
 // through the main camera.
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,12 +28,16 @@
 namespace mb::test {
 namespace {
 
+// A window has no density of its own: 1 dp is taken as 1.5 px (a 540x960
+// window stands for a 360x640 dp phone); in the browser a CSS pixel is a dp.
 struct Screen {
   const char* name;
   glm::vec2 pixels;
+  float pixelsPerDp;
 };
-const Screen kScreens[] = {{"540x960", {540, 960}},   {"540x1170", {540, 1170}},          {"768x1024", {768, 1024}},
-                           {"960x540", {960, 540}},   {"browser412x915", {1081, 2402}}, {"browser915x412", {2402, 1081}}};
+const Screen kScreens[] = {{"540x960", {540, 960}, 1.5f},         {"540x1170", {540, 1170}, 1.5f},
+                           {"768x1024", {768, 1024}, 1.5f},       {"960x540", {960, 540}, 1.5f},
+                           {"browser412x915", {1081, 2402}, 2.625f}, {"browser915x412", {2402, 1081}, 2.625f}};
 
 std::string show(const UiRect& r) { return fmt::format("({:.0f},{:.0f})..({:.0f},{:.0f})", r.min.x, r.min.y, r.max.x, r.max.y); }
 
@@ -40,21 +45,35 @@ bool overlap(const UiRect& a, const UiRect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+UiRect clip(const UiRect& a, const UiRect& b) { return {glm::max(a.min, b.min), glm::max(glm::max(a.min, b.min), glm::min(a.max, b.max))}; }
+float area(const UiRect& r) { return r.size().x * r.size().y; }
+
 UiRect grow(UiRect r, glm::vec2 p) { return {glm::min(r.min, p), glm::max(r.max, p)}; }
 
 // What is checked at one moment, on one screen.
 class Layout {
  public:
-  Layout(LevelRun& g, glm::vec2 screen) : g_(g), screen_(screen), margin_(0.01f * std::min(screen.x, screen.y)) {}
+  Layout(LevelRun& g, const Screen& screen)
+      : g_(g), screen_(screen.pixels), dp_(screen.pixelsPerDp), margin_(0.01f * std::min(screen_.x, screen_.y)) {}
 
   UiRect ui(const char* path) const {
     EXPECT_TRUE(g_.on(path)) << path << " is not shown";
     return g_.object(path).get<RectTransform>()->screen_rect(screen_);
   }
 
+  // The camera drawn last (over the others): the one the player sees.
+  const Camera* top_camera() const {
+    const Camera* top = nullptr;
+    g_.scene.for_each_object([&](const GameObject& o) {
+      const Camera* c = o.get<Camera>();
+      if (c && c->enabled() && o.active_in_hierarchy() && (!top || c->depth >= top->depth)) top = c;
+    });
+    return top;
+  }
+
   // The screen box of the meshes drawn under `path` (those in front of the camera).
   std::optional<UiRect> drawn(const GameObject& root) const {
-    const Camera* camera = Camera::main(g_.scene);
+    const Camera* camera = top_camera();
     std::optional<UiRect> box;
     std::vector<const GameObject*> open = {&root};
     while (!open.empty()) {
@@ -100,6 +119,27 @@ class Layout {
     const UiRect r = ui(path);
     EXPECT_NEAR(r.center().x, screen_.x * 0.5f, 0.01f * screen_.x) << path << " at " << show(r) << " is off centre";
   }
+  // A weapon held up from the bottom edge may run off it, but at least 40 %
+  // of what it draws is on the screen and under none of the panels `over`.
+  void weapon_in_view(const char* path, std::initializer_list<const char*> over) const {
+    const UiRect r = drawn(path);
+    const UiRect seen = clip(r, UiRect{{0.0f, 0.0f}, screen_});
+    float shown = area(seen);
+    for (const char* panel : over)
+      if (g_.on(panel)) shown -= area(clip(seen, ui(panel)));
+    EXPECT_GE(shown, 0.4f * area(r)) << path << " at " << show(r) << ": only " << shown / area(r) * 100.0f
+                                     << " % of it shows";
+  }
+  // Every item on the shelf draws at least `dp` across, wholly on the screen.
+  void items_at_least(const char* shelf, float dp) const {
+    for (const GameObject* item : g_.object(shelf).children()) {
+      if (item->tag().empty() || !item->active_in_hierarchy()) continue;
+      const std::optional<UiRect> r = drawn(*item);
+      ASSERT_TRUE(r) << item->path();
+      on_screen(item->path().c_str(), *r);
+      EXPECT_GE(std::max(r->size().x, r->size().y) / dp_, dp) << item->path() << " at " << show(*r);
+    }
+  }
   // Every object tagged `tag` that is on draws wholly inside the screen's sides.
   void tagged_in_view(const char* tag) const {
     int seen = 0;
@@ -119,6 +159,7 @@ class Layout {
  private:
   LevelRun& g_;
   glm::vec2 screen_;
+  float dp_;
   float margin_;
 };
 
@@ -164,6 +205,22 @@ const std::vector<Moment>& moments() {
          l.ui_centred("/FreezeCanvas/FailPanel");
          if (l.run().on("/FreezeCanvas/Timer/Hint")) l.ui_apart("/FreezeCanvas/FailPanel/Level", "/FreezeCanvas/Timer/Hint");
        }},
+      {"WaterGunRevealAndItsTitleOnScreen", "level-full-fire.json", "/FireCanvas/TestButton", 10, {},
+       [](const Layout& l) {
+         l.ui_on_screen("/FireCanvas/TestButton");
+         l.ui_on_screen("/FireCanvas/TestButton/Title");
+         l.weapon_in_view("/Fire/Reveal/Gun", {"/FireCanvas/TestButton", "/FireCanvas/TestButton/Title"});
+       }},
+      {"FightGunInView", "level-full-fight.json", "/Fight", 150, {"/FightTest/Panel/TestIt"},
+       [](const Layout& l) { l.weapon_in_view("/FightGun", {"/Canvas/LevelComplete", "/FightCanvas/Aim/Hint"}); }},
+      {"SnowGunInView", "level-full-freeze.json", "/FreezeStage/SnowGun", 100, {"/FreezeCanvas/TestButton"},
+       [](const Layout& l) { l.weapon_in_view("/FreezeStage/SnowGun", {"/Canvas/LevelComplete"}); }},
+      {"WaterGunInView", "level-full-fire.json", "/Fire/Play", 100, {"/FireCanvas/TestButton"},
+       [](const Layout& l) { l.weapon_in_view("/Fire/Play/WaterGun", {"/Canvas/LevelComplete"}); }},
+      {"LauncherInView", "level-full-monkeys.json", "/Monkeys/Final", 100, {"/MonkeysCanvas/TestButton"},
+       [](const Layout& l) { l.weapon_in_view("/Monkeys/Final/Launcher", {"/Canvas/LevelComplete"}); }},
+      {"ShelfItemsBigEnoughToTap", "level-full-fight.json", "/Selection/Shelf1", 190, {},  // in place, untouched
+       [](const Layout& l) { l.items_at_least("/Selection/Shelf1", 48.0f); }},
   };
   return kMoments;
 }
@@ -195,7 +252,7 @@ TEST_P(LayoutTable, HoldsOnEveryScreen) {
     g.load();
     reach(g, m, screen.pixels);
     if (HasFatalFailure()) return;
-    m.check(Layout(g, screen.pixels));
+    m.check(Layout(g, screen));
   }
 }
 

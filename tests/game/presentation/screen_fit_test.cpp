@@ -67,7 +67,9 @@ TEST(ScreenFit, AbsurdValuesAreNamedAndTheCameraKeepsItsAngle) {
   };
   const Case cases[] = {{R"("landscapeTop": -1, "landscapeBottom": 0.5)", "landscapeTop"},
                         {R"("referenceAspect": 0)", "referenceAspect"},
-                        {R"("referenceFieldOfView": 400)", "referenceFieldOfView"}};
+                        {R"("referenceFieldOfView": 400)", "referenceFieldOfView"},
+                        {R"("landscapeStages": ["/Cam"], "landscapeStageBands": [[0.5, -0.5]])", "landscapeStageBands"},
+                        {R"("landscapeStageBands": [[-1, 1]])", "landscapeStageBands"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
     SceneFixture s(std::string(R"({"objects": [{"name": "Cam", "tag": "MainCamera",
@@ -77,6 +79,25 @@ TEST(ScreenFit, AbsurdValuesAreNamedAndTheCameraKeepsItsAngle) {
     EXPECT_EQ(s.log_count(std::string("ScreenFit.") + c.named), 1);
     EXPECT_FLOAT_EQ(s.object("/Cam").get<Camera>()->fieldOfView, 45.0f);
   }
+}
+
+// While a named stage is on, a landscape screen holds that stage's band;
+// once it is off, the default band again.
+TEST(ScreenFit, AStageThatIsOnHoldsItsOwnLandscapeBand) {
+  SceneFixture s(R"({"objects": [{"name": "Stage"}, {"name": "Cam", "tag": "MainCamera",
+    "components": [{"type": "Camera"}, {"type": "ScreenFit", "landscapeStages": ["/Stage"], "landscapeStageBands": [[-1, 1]]}]}]})");
+  s.scene.input().set_screen_size({960, 540});
+  const Camera& camera = *s.object("/Cam").get<Camera>();
+  const auto bottom_degrees = [&] {
+    const glm::vec3 d = camera.screen_point_to_ray({480.0f, 0.0f}).direction;
+    return glm::degrees(std::atan2(-d.y, -d.z));
+  };
+  s.run_frames(1);
+  EXPECT_NEAR(bottom_degrees(), 30.0f, 0.05f) << "the reference's own bottom edge";
+  EXPECT_NEAR(camera.fieldOfView, 60.0f, 0.05f);
+  s.object("/Stage").set_active(false);
+  s.run_frames(1);
+  EXPECT_NEAR(bottom_degrees(), 20.86f, 0.05f) << "the default band's bottom";
 }
 
 }  // namespace
