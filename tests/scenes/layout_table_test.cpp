@@ -23,6 +23,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "tests/support/level_run.h"
 
 namespace mb::test {
@@ -221,6 +222,24 @@ const std::vector<Moment>& moments() {
        [](const Layout& l) { l.weapon_in_view("/Monkeys/Final/Launcher", {"/Canvas/LevelComplete"}); }},
       {"ShelfItemsBigEnoughToTap", "level-full-fight.json", "/Selection/Shelf1", 190, {},  // in place, untouched
        [](const Layout& l) { l.items_at_least("/Selection/Shelf1", 48.0f); }},
+      {"RobotsInsideTheSides", "level-full-fight.json", "/Fight", 150, {"/FightTest/Panel/TestIt"},
+       [](const Layout& l) {
+         for (int step = 0; step < 12 && !l.run().on("/FightCanvas/WinPanel"); ++step, l.run().run_frames(50)) l.tagged_in_view("Enemy");
+       }},
+      {"MonkeysInsideTheSides", "level-full-monkeys.json", "/Monkeys/Final", 100, {"/MonkeysCanvas/TestButton"},
+       [](const Layout& l) {
+         for (int step = 0; step < 12 && !l.run().on("/MonkeysCanvas/Win"); ++step, l.run().run_frames(50)) l.tagged_in_view("Monkey");
+       }},
+      // Robots that reach the red line across the floor fail the fight: the
+      // hint under the player's thumb says so while the line is in view.
+      {"RedLineExplained", "level-full-fight.json", "/Fight", 150, {"/FightTest/Panel/TestIt"},
+       [](const Layout& l) {
+         const UiRect line = l.drawn("/Fight/DefenceLine/Stripe");
+         EXPECT_TRUE(overlap(line, UiRect{{0.0f, 0.0f}, l.screen()})) << "the line is not in view";
+         l.ui_on_screen("/FightCanvas/Aim/Hint");
+         const std::string& hint = l.run().object("/FightCanvas/Aim/Hint/Label").get<Text>()->text();
+         EXPECT_NE(hint.find("RED LINE"), std::string::npos) << hint;
+       }},
   };
   return kMoments;
 }
