@@ -141,6 +141,10 @@ class Layout {
       EXPECT_GE(std::max(r->size().x, r->size().y) / dp_, dp) << item->path() << " at " << show(*r);
     }
   }
+  void inside_the_sides(const std::string& path, const UiRect& r) const {
+    EXPECT_TRUE(r.min.x >= margin_ && r.max.x <= screen_.x - margin_) << path << " at " << show(r) << " is cut by a side";
+  }
+  void inside_the_sides(const char* path) const { inside_the_sides(path, drawn(path)); }
   // Every object tagged `tag` that is on draws wholly inside the screen's sides.
   void tagged_in_view(const char* tag) const {
     int seen = 0;
@@ -149,7 +153,7 @@ class Layout {
       const std::optional<UiRect> r = drawn(o);
       if (!r) return;
       ++seen;
-      EXPECT_TRUE(r->min.x >= 0.0f && r->max.x <= screen_.x) << o.path() << " at " << show(*r) << " is cut by a side";
+      inside_the_sides(o.path(), *r);
     });
     EXPECT_GT(seen, 0) << "no " << tag << " in view";
   }
@@ -239,6 +243,16 @@ const std::vector<Moment>& moments() {
          l.ui_on_screen("/FightCanvas/Aim/Hint");
          const std::string& hint = l.run().object("/FightCanvas/Aim/Hint/Label").get<Text>()->text();
          EXPECT_NE(hint.find("RED LINE"), std::string::npos) << hint;
+       }},
+      // The snow gun is shown over the opened body: the gun whole and clear
+      // of its button, the two halves of the body beside it inside the screen's
+      // sides, not filling it.
+      {"SnowGunRevealNotFilledByTheBody", "level-full-freeze.json", "/FreezeCanvas/TestButton", 10, {},
+       [](const Layout& l) {
+         l.ui_on_screen("/FreezeCanvas/TestButton");
+         l.drawn_on_screen("/FreezeStage/ShowGun");
+         l.ui_clear_of("/FreezeCanvas/TestButton", "/FreezeStage/ShowGun");
+         for (const char* half : {"/Character/UpperBody/LeftHalf", "/Character/UpperBody/RightHalf"}) l.inside_the_sides(half);
        }},
   };
   return kMoments;
