@@ -131,14 +131,17 @@ class Layout {
     EXPECT_GE(shown, 0.4f * area(r)) << path << " at " << show(r) << ": only " << shown / area(r) * 100.0f
                                      << " % of it shows";
   }
-  // Every item on the shelf draws at least `dp` across, wholly on the screen.
-  void items_at_least(const char* shelf, float dp) const {
+  // Every item on the shelf draws at least `dp` across, wholly on the screen
+  // and under none of the panels `over`.
+  void items_at_least(const char* shelf, float dp, std::initializer_list<const char*> over) const {
     for (const GameObject* item : g_.object(shelf).children()) {
-      if (item->tag().empty() || !item->active_in_hierarchy()) continue;
+      if (item->compare_tag("Untagged") || !item->active_in_hierarchy()) continue;  // the board and trim
       const std::optional<UiRect> r = drawn(*item);
       ASSERT_TRUE(r) << item->path();
       on_screen(item->path().c_str(), *r);
       EXPECT_GE(std::max(r->size().x, r->size().y) / dp_, dp) << item->path() << " at " << show(*r);
+      for (const char* panel : over)
+        if (g_.on(panel)) apart(panel, ui(panel), item->path().c_str(), *r);
     }
   }
   void inside_the_sides(const std::string& path, const UiRect& r) const {
@@ -225,7 +228,7 @@ const std::vector<Moment>& moments() {
       {"LauncherInView", "level-full-monkeys.json", "/Monkeys/Final", 100, {"/MonkeysCanvas/TestButton"},
        [](const Layout& l) { l.weapon_in_view("/Monkeys/Final/Launcher", {"/Canvas/LevelComplete"}); }},
       {"ShelfItemsBigEnoughToTap", "level-full-fight.json", "/Selection/Shelf1", 190, {},  // in place, untouched
-       [](const Layout& l) { l.items_at_least("/Selection/Shelf1", 48.0f); }},
+       [](const Layout& l) { l.items_at_least("/Selection/Shelf1", 48.0f, {"/Canvas/SelectionBar"}); }},
       {"RobotsInsideTheSides", "level-full-fight.json", "/Fight", 150, {"/FightTest/Panel/TestIt"},
        [](const Layout& l) {
          for (int step = 0; step < 12 && !l.run().on("/FightCanvas/WinPanel"); ++step, l.run().run_frames(50)) l.tagged_in_view("Enemy");
