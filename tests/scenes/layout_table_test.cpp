@@ -257,6 +257,16 @@ const std::vector<Moment>& moments() {
          l.ui_clear_of("/FreezeCanvas/TestButton", "/FreezeStage/ShowGun");
          for (const char* half : {"/Character/UpperBody/LeftHalf", "/Character/UpperBody/RightHalf"}) l.inside_the_sides(half);
        }},
+      {"CheerClearOfTheGunItCheers", "level-full-fight.json", "/GuideCanvas/Cheer/Burst/Title", 0, {},
+       [](const Layout& l) {
+         for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title"); ++frame, l.run().run_frames(1))
+           l.ui_clear_of("/GuideCanvas/Cheer/Burst/Title", "/Mixing/MixedGun");
+       }},
+      {"CheerClearOfTheLauncherItCheers", "level-full-monkeys.json", "/GuideCanvas/Cheer/Burst/Title", 0, {},
+       [](const Layout& l) {
+         for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title"); ++frame, l.run().run_frames(1))
+           if (l.drawn(l.run().object("/Monkeys/Showcase"))) l.ui_clear_of("/GuideCanvas/Cheer/Burst/Title", "/Monkeys/Showcase");
+       }},
   };
   return kMoments;
 }
