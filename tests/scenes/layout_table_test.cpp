@@ -267,6 +267,14 @@ const std::vector<Moment>& moments() {
          for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title"); ++frame, l.run().run_frames(1))
            if (l.drawn(l.run().object("/Monkeys/Showcase"))) l.ui_clear_of("/GuideCanvas/Cheer/Burst/Title", "/Monkeys/Showcase");
        }},
+      // A tall screen's extra height is not all sky over the stage: in the
+      // mixing view the top of the opened body (its box) is in the screen's
+      // top 15 %.
+      {"NoEmptySkyOverTheMixing", "level-full-fight.json", "/Canvas/HoldToStir", 20, {},
+       [](const Layout& l) {
+         const UiRect head = l.drawn("/Character/UpperBody/LeftHalf");
+         EXPECT_GE(head.max.y, 0.85f * l.screen().y) << "the opened body's top at " << show(head);
+       }},
   };
   return kMoments;
 }
