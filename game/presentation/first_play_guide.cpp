@@ -73,7 +73,8 @@ void FirstPlayGuide::place_pointer(GameObject& item) {
     const RectTransform* label = child->get<RectTransform>();
     if (!label || !child->active_self()) continue;
     const UiRect r = label->screen_rect(window);
-    const glm::vec2 push = glm::max(inset - r.min, glm::vec2(0.0f)) - glm::max(r.max - (window - inset), glm::vec2(0.0f));
+    const glm::vec2 push =
+        glm::max(inset - r.min, glm::vec2(0.0f)) - glm::max(r.max - (window - inset), glm::vec2(0.0f));
     if (push != glm::vec2(0.0f)) rect->set_screen_position(glm::vec2(screen) + push);
   }
 }

@@ -4,7 +4,7 @@
 // and the named UI and the targets are checked against the screen and
 // against each other, from the scene's own geometry: a UI rectangle as the
 // UI system lays it out, a model as the box of its drawn meshes projected
-// through the main camera.
+// through the camera the player sees (the one drawn last).
 
 #include <functional>
 #include <initializer_list>
@@ -40,13 +40,19 @@ const Screen kScreens[] = {{"540x960", {540, 960}, 1.5f},         {"540x1170", {
                            {"768x1024", {768, 1024}, 1.5f},       {"960x540", {960, 540}, 1.5f},
                            {"browser412x915", {1081, 2402}, 2.625f}, {"browser915x412", {2402, 1081}, 2.625f}};
 
-std::string show(const UiRect& r) { return fmt::format("({:.0f},{:.0f})..({:.0f},{:.0f})", r.min.x, r.min.y, r.max.x, r.max.y); }
+std::string show(const UiRect& r) {
+  return fmt::format("({:.0f},{:.0f})..({:.0f},{:.0f})", r.min.x, r.min.y, r.max.x, r.max.y);
+}
 
 bool overlap(const UiRect& a, const UiRect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
-UiRect clip(const UiRect& a, const UiRect& b) { return {glm::max(a.min, b.min), glm::max(glm::max(a.min, b.min), glm::min(a.max, b.max))}; }
+// The part of `a` inside `b` (empty, not negative, when they miss).
+UiRect clip(const UiRect& a, const UiRect& b) {
+  const glm::vec2 low = glm::max(a.min, b.min);
+  return {low, glm::max(low, glm::min(a.max, b.max))};
+}
 float area(const UiRect& r) { return r.size().x * r.size().y; }
 
 UiRect grow(UiRect r, glm::vec2 p) { return {glm::min(r.min, p), glm::max(r.max, p)}; }
@@ -145,7 +151,8 @@ class Layout {
     }
   }
   void inside_the_sides(const std::string& path, const UiRect& r) const {
-    EXPECT_TRUE(r.min.x >= margin_ && r.max.x <= screen_.x - margin_) << path << " at " << show(r) << " is cut by a side";
+    EXPECT_TRUE(r.min.x >= margin_ && r.max.x <= screen_.x - margin_)
+        << path << " at " << show(r) << " is cut by a side";
   }
   void inside_the_sides(const char* path) const { inside_the_sides(path, drawn(path)); }
   // Every object tagged `tag` that is on draws wholly inside the screen's sides.
@@ -190,7 +197,8 @@ const std::vector<Moment>& moments() {
       {"HoldToMixClearOfTheProps", "level-full-fight.json", "/Canvas/HoldToMix", 20, {},
        [](const Layout& l) {
          l.ui_on_screen("/Canvas/HoldToMix");
-         for (const char* prop : {"/LevelPropsRange/SlidingTarget", "/Character", "/Props/Stage/LampLeft", "/Props/Stage/LampRight"})
+         for (const char* prop :
+              {"/LevelPropsRange/SlidingTarget", "/Character", "/Props/Stage/LampLeft", "/Props/Stage/LampRight"})
            l.ui_clear_of("/Canvas/HoldToMix", prop);
        }},
       {"TapOnScreenWhileShelf3SlidesIn", "level-full-fight.json", "/Selection/Shelf3", 0, {},
@@ -204,14 +212,17 @@ const std::vector<Moment>& moments() {
            if (!l.run().on("/FightTest/Panel")) break;
            l.ui_on_screen("/FightTest/Panel");
            l.ui_clear_of("/FightTest/Panel", "/Mixing/MixedGun");
-           if (l.run().on("/GuideCanvas/Cheer/Burst/Title")) l.ui_apart("/FightTest/Panel", "/GuideCanvas/Cheer/Burst/Title");
+           if (l.run().on("/GuideCanvas/Cheer/Burst/Title"))
+             l.ui_apart("/FightTest/Panel", "/GuideCanvas/Cheer/Burst/Title");
          }
        }},
-      {"FreezeFailPanelCentredAndClearOfTheHint", "level-full-freeze-lose.json", "/FreezeCanvas/FailPanel", 30, {"/FreezeCanvas/TestButton"},
+      {"FreezeFailPanelCentredAndClearOfTheHint", "level-full-freeze-lose.json", "/FreezeCanvas/FailPanel", 30,
+       {"/FreezeCanvas/TestButton"},
        [](const Layout& l) {
          l.ui_on_screen("/FreezeCanvas/FailPanel");
          l.ui_centred("/FreezeCanvas/FailPanel");
-         if (l.run().on("/FreezeCanvas/Timer/Hint")) l.ui_apart("/FreezeCanvas/FailPanel/Level", "/FreezeCanvas/Timer/Hint");
+         if (l.run().on("/FreezeCanvas/Timer/Hint"))
+           l.ui_apart("/FreezeCanvas/FailPanel/Level", "/FreezeCanvas/Timer/Hint");
        }},
       {"WaterGunRevealAndItsTitleOnScreen", "level-full-fire.json", "/FireCanvas/TestButton", 10, {},
        [](const Layout& l) {
@@ -231,11 +242,13 @@ const std::vector<Moment>& moments() {
        [](const Layout& l) { l.items_at_least("/Selection/Shelf1", 48.0f, {"/Canvas/SelectionBar"}); }},
       {"RobotsInsideTheSides", "level-full-fight.json", "/Fight", 150, {"/FightTest/Panel/TestIt"},
        [](const Layout& l) {
-         for (int step = 0; step < 12 && !l.run().on("/FightCanvas/WinPanel"); ++step, l.run().run_frames(50)) l.tagged_in_view("Enemy");
+         for (int step = 0; step < 12 && !l.run().on("/FightCanvas/WinPanel"); ++step, l.run().run_frames(50))
+           l.tagged_in_view("Enemy");
        }},
       {"MonkeysInsideTheSides", "level-full-monkeys.json", "/Monkeys/Final", 100, {"/MonkeysCanvas/TestButton"},
        [](const Layout& l) {
-         for (int step = 0; step < 12 && !l.run().on("/MonkeysCanvas/Win"); ++step, l.run().run_frames(50)) l.tagged_in_view("Monkey");
+         for (int step = 0; step < 12 && !l.run().on("/MonkeysCanvas/Win"); ++step, l.run().run_frames(50))
+           l.tagged_in_view("Monkey");
        }},
       // Robots that reach the red line across the floor fail the fight: the
       // hint under the player's thumb says so while the line is in view.
@@ -255,17 +268,21 @@ const std::vector<Moment>& moments() {
          l.ui_on_screen("/FreezeCanvas/TestButton");
          l.drawn_on_screen("/FreezeStage/ShowGun");
          l.ui_clear_of("/FreezeCanvas/TestButton", "/FreezeStage/ShowGun");
-         for (const char* half : {"/Character/UpperBody/LeftHalf", "/Character/UpperBody/RightHalf"}) l.inside_the_sides(half);
+         for (const char* half : {"/Character/UpperBody/LeftHalf", "/Character/UpperBody/RightHalf"})
+           l.inside_the_sides(half);
        }},
       {"CheerClearOfTheGunItCheers", "level-full-fight.json", "/GuideCanvas/Cheer/Burst/Title", 0, {},
        [](const Layout& l) {
-         for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title"); ++frame, l.run().run_frames(1))
+         for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title");
+              ++frame, l.run().run_frames(1))
            l.ui_clear_of("/GuideCanvas/Cheer/Burst/Title", "/Mixing/MixedGun");
        }},
       {"CheerClearOfTheLauncherItCheers", "level-full-monkeys.json", "/GuideCanvas/Cheer/Burst/Title", 0, {},
        [](const Layout& l) {
-         for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title"); ++frame, l.run().run_frames(1))
-           if (l.drawn(l.run().object("/Monkeys/Showcase"))) l.ui_clear_of("/GuideCanvas/Cheer/Burst/Title", "/Monkeys/Showcase");
+         for (int frame = 0; frame < 100 && l.run().on("/GuideCanvas/Cheer/Burst/Title");
+              ++frame, l.run().run_frames(1))
+           if (l.drawn(l.run().object("/Monkeys/Showcase")))
+             l.ui_clear_of("/GuideCanvas/Cheer/Burst/Title", "/Monkeys/Showcase");
        }},
       // A tall screen's extra height is not all sky over the stage: in the
       // mixing view the top of the opened body (its box) is in the screen's

@@ -85,7 +85,8 @@ TEST(ScreenFit, AbsurdValuesAreNamedAndTheCameraKeepsItsAngle) {
 // once it is off, the default band again.
 TEST(ScreenFit, AStageThatIsOnHoldsItsOwnLandscapeBand) {
   SceneFixture s(R"({"objects": [{"name": "Stage"}, {"name": "Cam", "tag": "MainCamera",
-    "components": [{"type": "Camera"}, {"type": "ScreenFit", "landscapeStages": ["/Stage"], "landscapeStageBands": [[-1, 1]]}]}]})");
+    "components": [{"type": "Camera"},
+      {"type": "ScreenFit", "landscapeStages": ["/Stage"], "landscapeStageBands": [[-1, 1]]}]}]})");
   s.scene.input().set_screen_size({960, 540});
   const Camera& camera = *s.object("/Cam").get<Camera>();
   const auto bottom_degrees = [&] {
