@@ -2,8 +2,9 @@
 // The guided first play. On the stored level `guidedLevel` (the first one a
 // new player meets) a pulsing `pointer` sits on the item of each shelf that
 // makes recipe 1, shelf by shelf: it shows while that item's shelf is on and
-// nothing has been picked from it, follows the item on the screen (its label
-// kept inside the screen's edges), and moves on once the shelf has its pick. On any other level it stays off.
+// nothing has been picked from it and the item is on the screen, follows the
+// item (its label kept inside the screen's edges), and moves on once the
+// shelf has its pick. On any other level it stays off.
 
 #include <vector>
 
@@ -27,7 +28,8 @@ class FirstPlayGuide : public Component {
   // The item to point at now, or null when there is none (between shelves,
   // after the last pick).
   GameObject* current_item() const;
-  void place_pointer(GameObject& item);
+  // Puts the pointer on the item; false while the item is off the screen.
+  bool place_pointer(GameObject& item);
 };
 
 }  // namespace mb
