@@ -292,6 +292,13 @@ const std::vector<Moment>& moments() {
          const UiRect head = l.drawn("/Character/UpperBody/LeftHalf");
          EXPECT_GE(head.max.y, 0.85f * l.screen().y) << "the opened body's top at " << show(head);
        }},
+      {"LevelCompleteBannerOnScreen", "level-full-fight.json", "/Canvas/LevelComplete", 30, {},
+       [](const Layout& l) { l.ui_on_screen("/Canvas/LevelComplete/Next"); }},
+      {"FreezeGaugeOnScreen", "level-full-freeze.json", "/FreezeCanvas/Timer", 20, {"/FreezeCanvas/TestButton"},
+       [](const Layout& l) {
+         for (const char* part : {"/FreezeCanvas/Temperature", "/FreezeCanvas/HotLabel", "/FreezeCanvas/ColdLabel"})
+           l.ui_on_screen(part);
+       }},
   };
   return kMoments;
 }
