@@ -41,8 +41,8 @@ void FirstPlayGuide::on_update() {
   GameObject* item = current_item();
   GameObject* p = refs::object(*this, pointer);
   if (!p) return;
-  if (p->active_self() != (item != nullptr)) p->set_active(item != nullptr);
-  if (item) place_pointer(*item);
+  const bool shown = item && place_pointer(*item);  // not while the item is still beyond an edge
+  if (p->active_self() != shown) p->set_active(shown);
 }
 
 // A shelf that is gone or has its pick is done; the first one that is not
@@ -61,17 +61,31 @@ GameObject* FirstPlayGuide::current_item() const {
   return nullptr;
 }
 
-void FirstPlayGuide::place_pointer(GameObject& item) {
+bool FirstPlayGuide::place_pointer(GameObject& item) {
   GameObject& p = *pointer.get();
   RectTransform* rect = p.get<RectTransform>();
   Camera* camera = Camera::main(scene());
-  if (!rect || !camera) return;
+  if (!rect || !camera) return false;
   const glm::vec3 screen = camera->world_to_screen(item.position());
-  if (screen.z <= 0.0f) return;  // behind the camera: no place on the screen
-  rect->set_screen_position(glm::vec2(screen));
+  const glm::vec2 window = scene().input().screen_size();
+  if (screen.z <= 0.0f || screen.x < 0.0f || screen.y < 0.0f || screen.x > window.x || screen.y > window.y)
+    return false;  // behind the camera or beyond an edge: no place on the screen
   const double phase = pulseSeconds > 0.0f ? scene().unscaled_time() / pulseSeconds : 0.0;
   const float pulse = 1.0f + 0.18f * static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
   p.set_local_scale(glm::vec3(pulse, pulse, 1.0f));
+  rect->set_screen_position(glm::vec2(screen));
+  // Its label stays readable while the item comes in near an edge: the
+  // pointer keeps it inside and meets the item once it is clear.
+  const glm::vec2 inset(0.02f * std::min(window.x, window.y));
+  for (const GameObject* child : p.children()) {
+    const RectTransform* label = child->get<RectTransform>();
+    if (!label || !child->active_self()) continue;
+    const UiRect r = label->screen_rect(window);
+    const glm::vec2 push =
+        glm::max(inset - r.min, glm::vec2(0.0f)) - glm::max(r.max - (window - inset), glm::vec2(0.0f));
+    if (push != glm::vec2(0.0f)) rect->set_screen_position(glm::vec2(screen) + push);
+  }
+  return true;
 }
 
 MB_REGISTER_COMPONENT(FirstPlayGuide, [](ClassBuilder<FirstPlayGuide>& c) {

@@ -2,11 +2,12 @@
 // The guided play. On the stored level `guidedLevel` (the first one a new
 // player meets) a pulsing `pointer` sits on the item of each shelf that
 // makes recipe 1, shelf by shelf: it shows while that item's shelf is on and
-// nothing has been picked from it, follows the item on the screen, and moves
-// on once the shelf has its pick. A level whose last try was a wrong mix
-// (FailedTry) is guided the same way toward the recipe the mix report named,
-// and that recipe wins over recipe 1. Any other level stays unguided. Which
-// item of a shelf makes the recipe is the recipe table's.
+// nothing has been picked from it and the item is on the screen, follows the
+// item (its label kept inside the screen's edges), and moves on once the
+// shelf has its pick. A level whose last try was a wrong mix (FailedTry) is
+// guided the same way toward the recipe the mix report named, and that
+// recipe wins over recipe 1. Any other level stays unguided. Which item of a
+// shelf makes the recipe is the recipe table's.
 
 #include <vector>
 
@@ -31,7 +32,8 @@ class FirstPlayGuide : public Component {
   // The item to point at now, or null when there is none (between shelves,
   // after the last pick).
   GameObject* current_item() const;
-  void place_pointer(GameObject& item);
+  // Puts the pointer on the item; false while the item is off the screen.
+  bool place_pointer(GameObject& item);
 
   int recipe_ = 0;
 };

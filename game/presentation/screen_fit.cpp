@@ -38,6 +38,15 @@ void ScreenFit::on_update() {
     refs::report(*this, landscapeTop, "must lie above landscapeBottom (and within 6 reference half heights of it)");
     return;
   }
+  for (const glm::vec2& band : landscapeStageBands)
+    if (!(band.y > band.x) || band.y - band.x > 6.0f) {
+      refs::report(*this, landscapeStageBands, "each (bottom, top) must have its top above its bottom, within 6 of it");
+      return;
+    }
+  if (landscapeStageBands.size() != landscapeStages.size()) {
+    refs::report(*this, landscapeStageBands, "needs one band for each of landscapeStages");
+    return;
+  }
   const float referenceHalfTan = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
   if (aspect > referenceAspect) {
     // A wider screen shows the band of the reference picture from `bottom`
@@ -47,8 +56,9 @@ void ScreenFit::on_update() {
     // of tangent about the view direction, for half height H and shift s.
     const float span = std::log(1.0f / referenceAspect);
     const float towardSquare = span > 0.0f ? std::clamp(std::log(aspect / referenceAspect) / span, 0.0f, 1.0f) : 1.0f;
-    const float top = aspect > 1.0f ? landscapeTop : 1.0f + (landscapeTop - 1.0f) * towardSquare;
-    const float bottom = aspect > 1.0f ? landscapeBottom : -1.0f;
+    const glm::vec2 band = landscape_band();
+    const float top = aspect > 1.0f ? band.y : 1.0f + (landscapeTop - 1.0f) * towardSquare;
+    const float bottom = aspect > 1.0f ? band.x : -1.0f;
     frame_band(*camera, bottom * referenceHalfTan, top * referenceHalfTan);
     return;
   }
@@ -59,9 +69,20 @@ void ScreenFit::on_update() {
   // Same horizontal half-angle as the reference: tan(h) = tan(v/2) x aspect.
   const float halfTan = referenceHalfTan * referenceAspect / aspect;
   camera->fieldOfView = std::min(maxFieldOfView, glm::degrees(2.0f * std::atan(halfTan)));
-  // The lower edge stays at the reference's angle below the view direction.
+  // The height gained over the reference goes `tallBelow` under the
+  // reference picture's bottom edge and the rest over its top.
   const float openedHalfTan = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-  if (openedHalfTan > referenceHalfTan) camera->lensShift = 1.0f - referenceHalfTan / openedHalfTan;
+  if (openedHalfTan > referenceHalfTan) {
+    const float below = std::clamp(tallBelow, 0.0f, 1.0f) * 2.0f * (openedHalfTan - referenceHalfTan);
+    camera->lensShift = 1.0f - (referenceHalfTan + below) / openedHalfTan;
+  }
+}
+
+glm::vec2 ScreenFit::landscape_band() const {
+  for (size_t i = 0; i < landscapeStages.size(); ++i)
+    if (const GameObject* stage = landscapeStages[i].get(); stage && stage->active_in_hierarchy())
+      return landscapeStageBands[i];
+  return {landscapeBottom, landscapeTop};
 }
 
 MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {
@@ -71,6 +92,9 @@ MB_REGISTER_COMPONENT(ScreenFit, [](ClassBuilder<ScreenFit>& c) {
   MB_FIELD(c, landscapeBottom);
   MB_FIELD(c, landscapeTop);
   MB_FIELD(c, maxFieldOfView);
+  MB_FIELD(c, tallBelow);
+  MB_FIELD(c, landscapeStages);
+  MB_FIELD(c, landscapeStageBands);
 });
 
 }  // namespace mb

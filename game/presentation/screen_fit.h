@@ -3,11 +3,12 @@
 // reference screen (9:16 portrait, `referenceFieldOfView` degrees high). On
 // a narrower screen (19.5:9, 21:9) the camera on this object opens its
 // vertical angle until it sees as wide as the reference does, so nothing
-// laid out at the sides falls off the edge, and shifts its lens so that all
-// of the height it gains is above the picture: the bottom of the screen
-// (the weapon, the floor under the character) stays where the reference
-// has it, the scene sits lower, and the top panels hang over the extra sky
-// instead of the shelf and the targets. On a reference or wider screen
+// laid out at the sides falls off the edge, and shifts its lens so that the
+// height it gains is shared: `tallBelow` of it shows more floor under the
+// reference picture (the scene rises off the bottom prompts), the rest more
+// room over it, where the top panels hang instead of over the shelf and the
+// targets. All of it above would leave the top third of the screen empty
+// sky; all of it below would push the top panels onto the shelf. On a reference or wider screen
 // (a tablet) it sees more at the sides and a little more above, rising
 // toward `landscapeTop` as the screen nears square, so the top panels,
 // which take a larger share of a lower screen, stay above the shelf. A
@@ -18,9 +19,18 @@
 // (shelf, character, targets) and leaves most of the floor in front out;
 // the scene fills the middle of the screen, the prompts stand beside it
 // (LandscapeLayout), and the narrower angle keeps the sides in the room.
+// A stage that needs another band names it: while `landscapeStages[i]` is
+// on, `landscapeStageBands[i]` (bottom, top) holds instead (the shelves
+// close up so their items are big enough to tap; a weapon held low on the
+// screen keeps the reference's bottom edge).
 // Set every frame: the window can change shape at any time.
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
 
 namespace mb {
 
@@ -31,8 +41,14 @@ class ScreenFit : public Component {
   float landscapeBottom = -0.66f;        // lowest reference height a landscape screen shows
   float landscapeTop = 1.2f;             // highest one
   float maxFieldOfView = 100.0f;         // vertical degrees, never wider
+  float tallBelow = 0.5f;                // share of a narrower screen's extra height below the picture
+  std::vector<ObjectRef> landscapeStages;     // the first one that is on picks its band
+  std::vector<glm::vec2> landscapeStageBands;  // (bottom, top) per stage
 
   void on_update() override;
+
+ private:
+  glm::vec2 landscape_band() const;  // (bottom, top) for the stage on now
 };
 
 }  // namespace mb

@@ -24,6 +24,12 @@ Component* find_by_class(const GameObject& target, std::string_view className) {
 
 }  // namespace
 
+bool Button::first_binding() const {
+  for (Component* c : object().components())
+    if (auto* b = dynamic_cast<Button*>(c); b && b->enabled() && b->interactable) return b == this;
+  return false;
+}
+
 bool Button::press() {
   // The path is built only for a log line or the trace: a press allocates nothing.
   if (!target.valid()) {
@@ -36,7 +42,7 @@ bool Button::press() {
     return false;
   }
   if (scene().tracing()) scene().trace_event("ui.button", {{"button", object().path()}, {"operation", operation}});
-  sound::cue(*this, "button");
+  if (first_binding()) sound::cue(*this, "button");
   const nlohmann::json* arg = argument.has_value() ? &argument.value : nullptr;
   return scene().call_operation(*c, operation, arg);  // logs an unknown operation
 }

@@ -4,7 +4,8 @@
 // UI element drawn above it) calls the operation `operation` on the
 // component of class `component` on the object `target`, through
 // Scene::call_operation, passing `argument` when it is set. Several Button
-// components on one object are several bindings, called in order.
+// components on one object are several bindings, called in order; the click
+// sounds once, from the first enabled binding.
 //
 // A missing target, class or operation is logged with the button's path and
 // nothing is called. The game still sees the pointer as usual.
@@ -53,6 +54,9 @@ class Button : public Component, public PointerTarget {
   // Calls the bound operation now; false (and a log line) when it cannot.
   bool press();
   bool catches_pointer() const override { return interactable; }
+
+ private:
+  bool first_binding() const;  // the object's first enabled, interactable Button
 };
 
 }  // namespace mb

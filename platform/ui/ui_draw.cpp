@@ -17,12 +17,12 @@
 namespace mb {
 
 namespace {
-
 constexpr const char* kFontFile = "fonts/truetype/dejavu/DejaVuSans.ttf";
+}  // namespace
 
 // The font is found in the system's data folders (XDG_DATA_DIRS, with its
 // standard default when unset).
-std::filesystem::path find_font() {
+std::filesystem::path find_ui_font() {
   const char* env = std::getenv("XDG_DATA_DIRS");
   std::string dirs = env && *env ? env : "/usr/local/share:/usr/share";
   std::stringstream list(dirs);
@@ -32,6 +32,8 @@ std::filesystem::path find_font() {
   }
   return {};
 }
+
+namespace {
 
 // The atlas's coverage in the red channel of a texture the overlay can draw.
 TexturePtr font_texture(const FontAtlas& font) {
@@ -87,7 +89,7 @@ void UiRenderer::State::make_batches(Scene& scene) {
 }
 
 UiRenderer::UiRenderer() : state_(std::make_unique<State>()) {
-  std::filesystem::path fontFile = find_font();
+  std::filesystem::path fontFile = find_ui_font();
   if (fontFile.empty() || !state_->font.load(fontFile))
     state_->problems = "ui: font DejaVuSans.ttf not found (package fonts-dejavu-core); texts are not drawn";
   else

@@ -10,6 +10,7 @@
 // plain colour. Fonts come from DejaVu Sans; when the font file is missing
 // this logs once and draws no text.
 
+#include <filesystem>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -18,6 +19,9 @@ namespace mb {
 
 class OverlayRenderer;
 class Scene;
+
+// The UI font's file, empty when the system has none.
+std::filesystem::path find_ui_font();
 
 // Owns the font atlas and the geometry buffers reused every frame.
 class UiRenderer {

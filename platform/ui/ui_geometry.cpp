@@ -130,6 +130,19 @@ void UiGeometry::add_pause_screen(glm::vec2 window, const FontAtlas* font) {
   add_text(hint, UiRect{{0.0f, middle - 90.0f * scale}, {window.x, middle}}, scale, font);
 }
 
+namespace {
+
+// A text grows and shrinks with its rectangle: the scales of its object and
+// of those above it, up to the canvas (a popping label keeps its words inside
+// its box).
+float text_scale(const GameObject& o, const GameObject& canvas) {
+  float scale = 1.0f;
+  for (const GameObject* p = &o; p && p != &canvas; p = p->parent()) scale *= std::abs(p->local_scale().y);
+  return scale;
+}
+
+}  // namespace
+
 void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* font, UiGeometry& out) {
   out.clear();
   UiSystem& ui = scene.system<UiSystem>();
@@ -145,7 +158,8 @@ void build_ui_geometry(Scene& scene, glm::vec2 windowPixels, const FontAtlas* fo
       if (!rt) continue;
       UiRect r = rt->screen_rect(windowPixels);
       if (Image* image = o->get<Image>(); image && image->enabled()) out.add_image(*image, r);
-      if (Text* text = o->get<Text>(); text && text->enabled()) out.add_text(*text, r, scale, font);
+      if (Text* text = o->get<Text>(); text && text->enabled())
+        out.add_text(*text, r, scale * text_scale(*o, canvas->object()), font);
     }
   }
   if (scene.paused() && !menu) out.add_pause_screen(windowPixels, font);  // a scene without a pause menu

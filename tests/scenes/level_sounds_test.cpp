@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,25 @@ INSTANTIATE_TEST_SUITE_P(Scripts, LevelSounds, ::testing::ValuesIn(roads()), [](
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 });
+
+// A click sounds once, however many bindings its button has: TEST IT! both
+// starts the test and ends its own pop.
+TEST(LevelSounds, EachClickSoundsOnce) {
+  LevelRun g(-1, "level-full-fight.json");
+  g.load();
+  g.run_until([&] { return g.on("/FightCanvas/WinPanel"); }, 90.0);
+  std::vector<std::pair<uint64_t, std::string>> clicks;
+  size_t sounds = 0;
+  for (const json& e : g.events) {
+    if (e["event"] == "ui.button") {
+      std::pair<uint64_t, std::string> click{e["frame"].get<uint64_t>(), e["button"].get<std::string>()};
+      if (std::find(clicks.begin(), clicks.end(), click) == clicks.end()) clicks.push_back(click);
+    }
+    if (e["event"] == "sound" && e["cue"] == "button") ++sounds;
+  }
+  ASSERT_TRUE(std::any_of(clicks.begin(), clicks.end(), [](const auto& c) { return c.second == "/FightTest/Panel/TestIt"; }));
+  EXPECT_EQ(sounds, clicks.size());
+}
 
 // Every sound of the scene and its parts decodes; one-shots start and end
 // near silence (no click at either end) and nothing reaches full scale.

@@ -76,7 +76,8 @@ def check_installable(page):
 def check_landscape(page):
     page.browser.send("Emulation.setDeviceMetricsOverride", **LANDSCAPE)
     page.wait(lambda: page.canvas()["w"] > page.canvas()["h"], 30, "the canvas stayed portrait in landscape")
-    page.wait_clock("unscaled", page.query("clock")["unscaled"] + 0.5)  # a frame at the new size
+    # A frame at the new size, once the opening's one-second fade from dark is over.
+    page.wait_clock("unscaled", max(1.5, page.query("clock")["unscaled"] + 0.5))
     c = page.canvas()
     check((round(c["width"]), round(c["height"])) == (915, 412), f"the canvas covers {c['width']} x {c['height']}")
     width, height, rows = page.screenshot()

@@ -1,6 +1,7 @@
 // The camera sees at least as wide as on the 9:16 layout screen, whatever
-// the phone's shape, and a taller phone's extra height is all above: the
-// bottom edge looks as far down as the layout screen's does. A tablet sees
+// the phone's shape, and a taller phone's extra height is shared evenly
+// above and below (by default), so the top of the screen is not a third
+// empty sky. A tablet sees
 // a little more above; a landscape screen holds the band from 0.66 below to
 // 1.2 above of the layout screen's half height, the floor in front cut off.
 
@@ -52,8 +53,8 @@ TEST_P(ScreenFitShapes, KeepsTheReferenceWidthInView) {
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenFitShapes,
                          ::testing::Values(Shape{"Portrait9x16", {540, 960}, 60.0f, 30.0f},
                                            Shape{"Dense9x16", {1080, 1920}, 60.0f, 30.0f},
-                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f, 30.0f},
-                                           Shape{"Tall21x9", {540, 1260}, 74.31f, 30.0f},
+                                           Shape{"Tall19_5x9", {540, 1170}, 70.27f, 35.14f},
+                                           Shape{"Tall21x9", {540, 1260}, 74.31f, 37.15f},
                                            Shape{"Tablet3x4", {768, 1024}, 62.45f, 30.0f},
                                            Shape{"Landscape16x9", {960, 540}, 56.47f, 20.86f}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -66,7 +67,9 @@ TEST(ScreenFit, AbsurdValuesAreNamedAndTheCameraKeepsItsAngle) {
   };
   const Case cases[] = {{R"("landscapeTop": -1, "landscapeBottom": 0.5)", "landscapeTop"},
                         {R"("referenceAspect": 0)", "referenceAspect"},
-                        {R"("referenceFieldOfView": 400)", "referenceFieldOfView"}};
+                        {R"("referenceFieldOfView": 400)", "referenceFieldOfView"},
+                        {R"("landscapeStages": ["/Cam"], "landscapeStageBands": [[0.5, -0.5]])", "landscapeStageBands"},
+                        {R"("landscapeStageBands": [[-1, 1]])", "landscapeStageBands"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
     SceneFixture s(std::string(R"({"objects": [{"name": "Cam", "tag": "MainCamera",
@@ -76,6 +79,26 @@ TEST(ScreenFit, AbsurdValuesAreNamedAndTheCameraKeepsItsAngle) {
     EXPECT_EQ(s.log_count(std::string("ScreenFit.") + c.named), 1);
     EXPECT_FLOAT_EQ(s.object("/Cam").get<Camera>()->fieldOfView, 45.0f);
   }
+}
+
+// While a named stage is on, a landscape screen holds that stage's band;
+// once it is off, the default band again.
+TEST(ScreenFit, AStageThatIsOnHoldsItsOwnLandscapeBand) {
+  SceneFixture s(R"({"objects": [{"name": "Stage"}, {"name": "Cam", "tag": "MainCamera",
+    "components": [{"type": "Camera"},
+      {"type": "ScreenFit", "landscapeStages": ["/Stage"], "landscapeStageBands": [[-1, 1]]}]}]})");
+  s.scene.input().set_screen_size({960, 540});
+  const Camera& camera = *s.object("/Cam").get<Camera>();
+  const auto bottom_degrees = [&] {
+    const glm::vec3 d = camera.screen_point_to_ray({480.0f, 0.0f}).direction;
+    return glm::degrees(std::atan2(-d.y, -d.z));
+  };
+  s.run_frames(1);
+  EXPECT_NEAR(bottom_degrees(), 30.0f, 0.05f) << "the reference's own bottom edge";
+  EXPECT_NEAR(camera.fieldOfView, 60.0f, 0.05f);
+  s.object("/Stage").set_active(false);
+  s.run_frames(1);
+  EXPECT_NEAR(bottom_degrees(), 20.86f, 0.05f) << "the default band's bottom";
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "platform/ui/font_atlas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw.h"
 #include "platform/ui/ui_geometry.h"
 #include "platform/ui/ui_rect.h"
 #include "tests/support/scene_fixture.h"
@@ -48,6 +53,33 @@ TEST(UiGeometry, APausedSceneIsShadedOverTheWholeWindow) {
   EXPECT_NEAR(covered_area(g), window.x * window.y, 0.5f);
   ASSERT_FALSE(g.vertices.empty());
   EXPECT_GT(g.vertices[0].color.a, 0.3f) << "the frozen picture shows dimmed";
+}
+
+// A label popping in (its parent scaled up from small) keeps its words
+// inside its box at every step of the pop.
+TEST(UiGeometry, ATextShrinksWithTheScaleOfItsRectangle) {
+  FontAtlas font;
+  ASSERT_TRUE(font.load(find_ui_font())) << "the UI font is installed with the build's packages";
+  for (float scale : {0.3f, 0.6f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    test::SceneFixture f(fmt::format(R"({{"objects": [{{"name": "Canvas", "components": [{{"type": "Canvas"}}], "children": [
+      {{"name": "Burst", "scale": {}, "components": [{{"type": "RectTransform", "size": [1000, 520]}}], "children": [
+        {{"name": "Title", "components": [{{"type": "RectTransform", "size": [820, 170]}}, {{"type": "Image"}},
+          {{"type": "Text", "text": "PERFECT MIX!", "size": 104}}]}}]}}]}}]}})", scale));
+    const glm::vec2 window(540, 960);
+    UiGeometry g;
+    build_ui_geometry(f.scene, window, &font, g);
+    UiRect box = f.object("/Canvas/Burst/Title").get<RectTransform>()->screen_rect(window);
+    UiRect words{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const UiBatch& b : g.batches)
+      for (size_t i = b.firstVertex; b.kind == UiBatchKind::Text && i < b.firstVertex + b.vertexCount; ++i) {
+        words.min = glm::min(words.min, g.vertices[i].position);
+        words.max = glm::max(words.max, g.vertices[i].position);
+      }
+    EXPECT_GE(words.min.x, box.min.x);
+    EXPECT_LE(words.max.x, box.max.x);
+    EXPECT_GT(words.size().x, 0.5f * box.size().x) << "the words fill most of the box at each scale";
+  }
 }
 
 }  // namespace
