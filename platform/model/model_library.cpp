@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animation_library.h"
+#include "platform/model/model_outline.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/runtime/asset_arrivals.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 
@@ -99,6 +101,22 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
     std::string file = entry["file"].get<std::string>();
     std::string path = find_asset_file(scene_.source_name(), file);
     std::string error;
+    if (!AssetArrivals::present(path)) {
+      // Held back, the file's own JSON part is its outline; else the one
+      // shipped beside it.
+      const std::string outlinePath = AssetArrivals::held_back(path) ? path : outline_file(path);
+      if (ModelPtr outline = load_outline(outlinePath, error)) {
+        add(name, outline, file);
+        waiting_.push_back({name, path, outline, {}});
+        seenArrivals_ = AssetArrivals::generation();
+        continue;
+      }
+      std::error_code ec;
+      if (std::filesystem::exists(outlinePath, ec)) {
+        ctx.error(fmt::format("{}.file: \"{}\" is not there yet and its outline cannot be read: {}", name, file, error));
+        continue;
+      }
+    }
     ModelPtr model = ModelCache::shared(path, error);
     if (!model) {
       ctx.error(fmt::format("{}.file: cannot read \"{}\": {}", name, file, error));
@@ -106,6 +124,26 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
     }
     add(name, model, file);
   }
+}
+
+bool ModelLibrary::needed_now() const {
+  for (const Waiting& w : waiting_)
+    for (const ObjectRef& o : w.objects)
+      if (o && o->active_in_hierarchy()) return true;
+  return false;
+}
+
+void ModelLibrary::update() {
+  if (waiting_.empty() || seenArrivals_ == AssetArrivals::generation()) return;
+  seenArrivals_ = AssetArrivals::generation();
+  std::erase_if(waiting_, [&](const Waiting& w) {
+    if (!AssetArrivals::present(w.path)) return false;
+    std::string error;
+    ModelPtr whole = ModelCache::shared(w.path, error);
+    if (!whole || !fill_outline(*w.outline, *whole, error))
+      scene_.log(fmt::format("{}: {} (model \"{}\" stays undrawn)", w.path, error, w.name));
+    return true;
+  });
 }
 
 void ModelLibrary::add_components(const Entry& entry, const ModelNode& node, GameObject& object) {
@@ -175,6 +213,8 @@ bool ModelLibrary::instantiate(GameObject& object, const std::string& path, bool
     }
     roots = {node};
   }
+  for (Waiting& w : waiting_)
+    if (w.name == name) w.objects.push_back(&object);
   std::map<int, GameObject*> made;
   if (roots.size() == 1) {
     build_node(*entry, roots[0], object, isTemplate, made);

@@ -17,6 +17,13 @@
 // "model": "Character/Hips/Shell" (that node and its subtree). Children and
 // components of the object's scene entry that share a node's name or a component's
 // class extend what the model made instead of adding to it.
+//
+// A model file that is not there yet (platform/runtime/asset_arrivals.h)
+// loads from its outline (platform/model/model_outline.h): the scene gets
+// every object, component and material as from the whole file, with empty
+// meshes, so nothing of it is drawn; its meshes are filled in when a later
+// announcement brings the file. Nothing else about the objects depends on
+// when that happens.
 
 #include <map>
 #include <string>
@@ -51,13 +58,30 @@ class ModelLibrary : public SceneSystem {
   // `object`; false (with a message in `error`) for an unknown model or node.
   bool instantiate(GameObject& object, const std::string& path, bool isTemplate, std::string& error);
 
+  // Models still drawn empty, waiting for their files.
+  size_t waiting_count() const { return waiting_.size(); }
+  // True while an object built from a waiting model is switched on: what
+  // shows would be missing, so the page holds the game until the files come.
+  bool needed_now() const;
+  // Fills the waiting models whose files have come since the last look.
+  void update() override;
+
  private:
+  struct Waiting {
+    std::string name;
+    std::string path;  // the whole file's
+    ModelPtr outline;
+    std::vector<ObjectRef> objects;  // built from it
+  };
+
   void build_node(const Entry& entry, int node, GameObject& object, bool isTemplate,
                   std::map<int, GameObject*>& made);
   void add_components(const Entry& entry, const ModelNode& node, GameObject& object);
 
   Scene& scene_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::vector<Waiting> waiting_;
+  uint64_t seenArrivals_ = 0;
 };
 
 // The file a scene names, found in `assets/` beside the scene file or in a
