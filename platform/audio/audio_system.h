@@ -51,7 +51,12 @@ class AudioSystem : public SceneSystem {
   // Whether the player's settings let the bus be heard (read every frame).
   bool audible(SoundBus bus) const;
 
-  void update() override;  // holds game sounds while the time scale is 0
+  // Sounds whose files are still coming (platform/runtime/asset_arrivals.h)
+  // are known by name and play nothing until their files arrive, so which
+  // sound a cue picks never depends on when they come.
+  size_t waiting_count() const;
+  void take_arrivals();
+  void update() override;  // holds game sounds while the time scale is 0; takes arrived files
   void pause_changed(bool paused) override;
 
  private:

@@ -25,7 +25,7 @@ std::string find_asset_file(const std::string& sceneSource, const std::string& f
   fs::path folder = fs::path(sceneSource).parent_path();
   for (int up = 0; up < 4; ++up) {
     fs::path candidate = (folder.empty() ? fs::path(".") : folder) / "assets" / file;
-    if (fs::exists(candidate, ec)) return candidate.string();
+    if (fs::exists(candidate, ec) || AssetArrivals::coming(candidate.string())) return candidate.string();
     if (folder.empty() || folder == folder.parent_path()) break;
     folder = folder.parent_path();
   }
@@ -101,21 +101,20 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
     std::string file = entry["file"].get<std::string>();
     std::string path = find_asset_file(scene_.source_name(), file);
     std::string error;
-    if (!AssetArrivals::present(path)) {
+    if (AssetArrivals::coming(path)) {
       // Held back, the file's own JSON part is its outline; else the one
       // shipped beside it.
       const std::string outlinePath = AssetArrivals::held_back(path) ? path : outline_file(path);
-      if (ModelPtr outline = load_outline(outlinePath, error)) {
-        add(name, outline, file);
-        waiting_.push_back({name, path, outline, {}});
-        seenArrivals_ = AssetArrivals::generation();
+      ModelPtr outline = load_outline(outlinePath, error);
+      if (!outline) {
+        ctx.error(fmt::format("{}.file: \"{}\" is not there yet and its outline {} cannot be read: {}", name, file,
+                              outlinePath, error));
         continue;
       }
-      std::error_code ec;
-      if (std::filesystem::exists(outlinePath, ec)) {
-        ctx.error(fmt::format("{}.file: \"{}\" is not there yet and its outline cannot be read: {}", name, file, error));
-        continue;
-      }
+      add(name, outline, file);
+      waiting_.push_back({name, path, outline, {}});
+      seenArrivals_ = AssetArrivals::generation();
+      continue;
     }
     ModelPtr model = ModelCache::shared(path, error);
     if (!model) {
@@ -126,14 +125,15 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
   }
 }
 
-bool ModelLibrary::needed_now() const {
+bool ModelLibrary::needed_now() {
+  take_arrivals();
   for (const Waiting& w : waiting_)
     for (const ObjectRef& o : w.objects)
       if (o && o->active_in_hierarchy()) return true;
   return false;
 }
 
-void ModelLibrary::update() {
+void ModelLibrary::take_arrivals() {
   if (waiting_.empty() || seenArrivals_ == AssetArrivals::generation()) return;
   seenArrivals_ = AssetArrivals::generation();
   std::erase_if(waiting_, [&](const Waiting& w) {

@@ -62,9 +62,11 @@ class ModelLibrary : public SceneSystem {
   size_t waiting_count() const { return waiting_.size(); }
   // True while an object built from a waiting model is switched on: what
   // shows would be missing, so the page holds the game until the files come.
-  bool needed_now() const;
+  // Takes the files that have come first.
+  bool needed_now();
   // Fills the waiting models whose files have come since the last look.
-  void update() override;
+  void take_arrivals();
+  void update() override { take_arrivals(); }
 
  private:
   struct Waiting {

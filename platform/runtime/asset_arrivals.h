@@ -6,9 +6,12 @@
 // written. Loaders ask `present` before they read a file and keep what is
 // missing waiting (a placeholder) until a later announcement brings it.
 //
-// Natively every file is present. Tests hold files back on purpose to drive
-// the same path: `hold_back` makes files whose path ends in one of the given
-// names read as absent until `release`, which announces them.
+// The page names the files its packs bring (`expect`) before the scene
+// loads; a loader takes a missing file as coming when it is named so, and as
+// a fault otherwise. Natively every file is present. Tests hold files back
+// on purpose to drive the same path: `hold_back` makes files whose path ends
+// in one of the given names read as absent, and coming, until `release`,
+// which announces them.
 //
 // Process-wide (like the model cache): the files outlive a scene reload.
 // Main thread only.
@@ -24,6 +27,10 @@ class AssetArrivals {
  public:
   // The file is there and not held back.
   static bool present(const std::string& path);
+  // The file is not there yet but will be: expected and not there, or
+  // held back (and there).
+  static bool coming(const std::string& path);
+  static void expect(std::vector<std::string> paths);
   // Counts announcements: a loader with something waiting looks again when
   // it changed.
   static uint64_t generation() { return generation_; }
@@ -37,6 +44,7 @@ class AssetArrivals {
  private:
   static uint64_t generation_;
   static std::vector<std::string> heldBack_;
+  static std::vector<std::string> expected_;  // as lexically normal paths
 };
 
 }  // namespace mb

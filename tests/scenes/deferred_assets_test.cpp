@@ -1,5 +1,6 @@
-// Scenario models that come after the level has loaded (the browser's
-// scenario packs): with every model the scenario scene files name held back
+// Scenario models and sounds that come after the level has loaded (the
+// browser's scenario packs): with every model the scenario scene files name
+// on objects switched off at load, and the fight's own sounds, held back
 // until the middle of the mixing show, the fight's whole road runs exactly
 // as with every file there (the same trace, event for event, time for time,
 // and every object where it was at the end);
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/audio_system.h"
 #include "platform/model/model_library.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -109,13 +111,20 @@ TEST(DeferredAssets, TheRoadDoesNotDependOnWhenTheScenarioModelsArrive) {
   }
   ASSERT_GT(verdictTime, 0.0);
 
-  const std::vector<std::string> held = scenario_model_files();
+  std::vector<std::string> held = scenario_model_files();
   ASSERT_GT(held.size(), 30u);
+  const size_t heldModels = held.size();
+  held.push_back("sounds/shot_gun.ogg");  // FightGun:shot
+  held.push_back("sounds/hit_drone.ogg");  // Drones:hit
   AssetArrivals::hold_back(held);
   LevelRun g(-1, "level-full-fight.json");
   g.load();
   ModelLibrary& models = g.scene.system<ModelLibrary>();
-  EXPECT_EQ(models.waiting_count(), held.size());
+  AudioSystem& audio = g.scene.system<AudioSystem>();
+  EXPECT_EQ(models.waiting_count(), heldModels);
+  EXPECT_EQ(audio.waiting_count(), 2u);
+  EXPECT_TRUE(audio.has_clip("FightGun:shot"));
+  EXPECT_EQ(audio.clip_seconds("FightGun:shot"), 0.0);
   EXPECT_GT(empty_meshes(g.scene), 100u);
   // Switched on only after the verdict, so the files have the whole show to come.
   bool neededEarly = false;
@@ -128,6 +137,8 @@ TEST(DeferredAssets, TheRoadDoesNotDependOnWhenTheScenarioModelsArrive) {
   g.run_frames(1);
   EXPECT_EQ(models.waiting_count(), 0u);
   EXPECT_EQ(empty_meshes(g.scene), 0u);
+  EXPECT_EQ(audio.waiting_count(), 0u);
+  EXPECT_GT(audio.clip_seconds("FightGun:shot"), 0.05);
   g.run_until([&] { return done(g); }, 150.0);
   ASSERT_TRUE(done(g));
   EXPECT_EQ(without_sdk(g.events), whole);

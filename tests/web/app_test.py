@@ -53,7 +53,7 @@ def copy_page(page_dir, into):
         source = os.path.join(page_dir, name)
         if os.path.isfile(source):
             shutil.copy2(source, into)
-    for folder in ("icons", "scenes"):
+    for folder in ("icons", "scenes", "packs"):
         shutil.copytree(os.path.join(page_dir, folder), os.path.join(into, folder))
 
 
@@ -177,6 +177,7 @@ def check_new_build(page, server):
 
 def check_offline_level(browser, page, server):
     worker_caches(page)
+    page.wait(lambda: page.browser.evaluate("Module.mbPacksKept"), 120, "the scenario packs were not kept by the worker")
     server.stop()
     browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
     page.url = server.url(f"&autoplay={ROAD}")
