@@ -13,9 +13,13 @@ pack, the first download has the model's outline (the JSON part of its
 objects before its meshes arrive. A model the outline cannot carry
 (animations, skins, images) stays in the first download.
 
+The low-detail files of the first download's models (lod/NAME.glb: shadows
+and far objects) come last, in the "details" pack, which no stage waits for.
+
 Writes
   FIRST_DIR/scenes, FIRST_DIR/assets   the first download's tree (copies)
-  FIRST_DIR/assets/packs.json          the packs: [{name, url, bytes, files: [{path, offset, size}]}]
+  FIRST_DIR/assets/packs.json          the packs, in the order they are fetched:
+                                       [{name, url, bytes, needed, files: [{path, offset, size}]}]
   PAGE_DIR/packs/NAME-HASH.data        each pack's files, one after another
 
 and fails (exit 1), naming the file, when a scene names a file that is in
@@ -224,13 +228,19 @@ def main():
             with open(outline, "wb") as f:
                 f.write(glb_json(os.path.join(top, "assets", file)))
     split.check(first_files)
+    # The low-detail meshes of the first download's models (shadows and far
+    # objects) come last; until then those are drawn at full detail.
+    details = {f for f in first_files if f.startswith("models/lod/")}
+    for f in details:
+        os.remove(os.path.join(first_dir, "assets", f))
 
     packs_dir = os.path.join(page_dir, "packs")
     os.makedirs(packs_dir, exist_ok=True)
     table, written = [], set()
-    for scenario in sorted(split.packs):
+    packs = [(scenario, split.packs[scenario], True) for scenario in sorted(split.packs)] + [("details", details, False)]
+    for scenario, pack_files, needed in packs:
         blob, files = bytearray(), []
-        for file in sorted(split.packs[scenario]):
+        for file in sorted(pack_files):
             with open(os.path.join(top, "assets", file), "rb") as f:
                 data = f.read()
             files.append({"path": "/assets/" + file, "offset": len(blob), "size": len(data)})
@@ -239,7 +249,7 @@ def main():
         with open(os.path.join(packs_dir, name), "wb") as f:
             f.write(blob)
         written.add(name)
-        table.append({"name": scenario, "url": "packs/" + name, "bytes": len(blob), "files": files})
+        table.append({"name": scenario, "url": "packs/" + name, "bytes": len(blob), "needed": needed, "files": files})
     for name in os.listdir(packs_dir):  # packs of earlier builds
         if name not in written and name.split(".")[0] + ".data" not in written:
             os.remove(os.path.join(packs_dir, name))

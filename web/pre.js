@@ -162,21 +162,27 @@ function fetchScript(name) {
 // Each scenario's models and sounds come in a pack of their own
 // (/assets/packs.json, written by packs.py), fetched one after another once
 // the game has drawn its first frame (the game calls Module.mbFetchPacks),
-// while the player picks and stirs. A pack's files are written where the
-// game looks for them, then the game is told (mb_assets_arrived): until then
-// it has built their objects from outlines and draws them empty. A stage
-// that starts before its pack is in holds the game (Module.mbWaitForPacks,
-// called by the game) with the loading bar showing the packs' progress, and
-// goes on once every pack is in. A pack that cannot be fetched is tried
-// again, a little later each time. Once all are in, the service worker is
-// asked to keep them (the page may have fetched them before it took over).
+// while the player picks and stirs; the low-detail meshes of the rest come
+// last. A pack's files are written where the game looks for them, then the
+// game is told (mb_assets_arrived): until then it has built their objects
+// from outlines and draws them empty. A stage that starts before its pack is
+// in holds the game, frame by frame, and says so (Module.mbWaitForPacks(true),
+// then false): the loading bar shows how much of the scenario packs is in. A
+// pack that cannot be fetched is tried again, a little later each time. Once
+// all are in, the service worker is asked to keep them (the page may have
+// fetched them before the worker took it over).
 (function () {
   var packs = null, received = 0, total = 0, arrived = false, waiting = false, afterPacks = [];
   function show() {
-    if (Module['onPackProgress']) Module['onPackProgress'](waiting && !arrived ? received / Math.max(total, 1) : null);
+    if (Module['onPackProgress']) Module['onPackProgress'](waiting ? Math.min(received / Math.max(total, 1), 1) : null);
   }
   function fetchPack(pack, tries) {
     var got = 0;
+    function count(bytes) {
+      got += bytes;
+      if (pack.needed) received += bytes;
+      show();
+    }
     return fetch(pack.url).then(function (response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       var reader = response.body.getReader(), bytes = new Uint8Array(pack.bytes);
@@ -185,9 +191,7 @@ function fetchScript(name) {
           if (part.done) return bytes;
           if (got + part.value.length > bytes.length) throw new Error('longer than the ' + pack.bytes + ' bytes it should have');
           bytes.set(part.value, got);
-          got += part.value.length;
-          received += part.value.length;
-          show();
+          count(part.value.length);
           return read();
         });
       }
@@ -200,7 +204,7 @@ function fetchScript(name) {
       });
       Module['_mb_assets_arrived']();
     }).catch(function (error) {
-      received -= got;
+      count(-got);
       var delay = Math.min(30, Math.pow(2, tries));
       console.warn('mixblast: the ' + pack.name + ' pack cannot be fetched (' + error.message + '); trying again in ' + delay + ' s');
       return new Promise(function (again) { setTimeout(again, delay * 1000); }).then(function () {
@@ -226,12 +230,11 @@ function fetchScript(name) {
       console.error('mixblast: /assets/packs.json cannot be read (' + error + '); the scenarios stay undrawn');
       packs = [];
     }
-    packs.forEach(function (pack) { total += pack.bytes; });
+    packs.forEach(function (pack) { if (pack.needed) total += pack.bytes; });
     packs.reduce(function (before, pack) {
       return before.then(function () { return fetchPack(pack, 0); });
     }, Promise.resolve()).then(function () {
       arrived = true;
-      if (waiting) Module['mbWaitForPacks']();
       keepInWorker(packs.map(function (pack) { return pack.url; }));
       afterPacks.splice(0).forEach(function (f) { f(); });
     });
@@ -239,16 +242,11 @@ function fetchScript(name) {
   Module['mbPacksArrived'] = function () { return arrived; };
   // Calls f once every pack is in (at once if they are).
   Module['mbAfterPacks'] = function (f) { if (arrived) f(); else afterPacks.push(f); };
-  // Holds the game until the packs are in; called again (by the last pack) it lets go.
-  Module['mbWaitForPacks'] = function () {
+  Module['mbWaitForPacks'] = function (hold) {
     Module['mbFetchPacks']();
-    if (!arrived) {
-      if (!waiting) Module.pauseMainLoop();
-      waiting = true;
-    } else if (waiting) {
-      waiting = false;
-      Module.resumeMainLoop();
+    if (waiting !== !!hold) {
+      waiting = !!hold;
+      show();
     }
-    show();
   };
 })();

@@ -97,13 +97,12 @@ class WebGame {
     window.frameSeconds = frame_seconds();
     window.realTime = !bench();
     window.beforeStep = [this](WindowFrame& frame) {
-      // A stage whose scenario pack is not in yet: the page shows its
-      // progress and holds the game until it is (pre.js).
-      if (frame.scene.system<ModelLibrary>().needed_now()) {
-        EM_ASM(Module.mbWaitForPacks());
-        frame.hold = true;
-        return;
-      }
+      // A stage whose scenario pack is not in yet: the game holds, frame
+      // by frame, until it is, and the page shows the packs' progress.
+      const bool hold = frame.scene.system<ModelLibrary>().needed_now();
+      if (hold != holding_) EM_ASM({ Module.mbWaitForPacks($0); }, hold);
+      holding_ = frame.hold = hold;
+      if (hold) return;
       times_.start = emscripten_get_now();
       // The road looks at the scene as the frame begins; its touches come
       // back through the device input of a later frame.
@@ -137,7 +136,8 @@ class WebGame {
     std::vector<std::string> files;
     try {
       std::ifstream in(kPacks);
-      for (const auto& pack : nlohmann::json::parse(in).at("packs"))
+      const nlohmann::json table = nlohmann::json::parse(in);
+      for (const auto& pack : table.at("packs"))
         for (const auto& file : pack.at("files")) files.push_back(file.at("path").get<std::string>());
     } catch (const std::exception& e) {
       std::cerr << "mixblast: " << kPacks << ": " << e.what() << " (the scenarios' files count as missing)\n";
@@ -199,6 +199,7 @@ class WebGame {
   BenchTimes times_;
   double scriptDoneAt_ = 0;
   bool packsAsked_ = false;
+  bool holding_ = false;
   static WebGame* current_;
 };
 

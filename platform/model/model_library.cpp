@@ -121,6 +121,10 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
       ctx.error(fmt::format("{}.file: cannot read \"{}\": {}", name, file, error));
       continue;
     }
+    if (AssetArrivals::coming(low_detail_file(path))) {
+      lowDetailWaiting_.emplace_back(path, model);
+      seenArrivals_ = AssetArrivals::generation();
+    }
     add(name, model, file);
   }
 }
@@ -134,8 +138,13 @@ bool ModelLibrary::needed_now() {
 }
 
 void ModelLibrary::take_arrivals() {
-  if (waiting_.empty() || seenArrivals_ == AssetArrivals::generation()) return;
+  if ((waiting_.empty() && lowDetailWaiting_.empty()) || seenArrivals_ == AssetArrivals::generation()) return;
   seenArrivals_ = AssetArrivals::generation();
+  std::erase_if(lowDetailWaiting_, [](const auto& w) {
+    if (!AssetArrivals::present(low_detail_file(w.first))) return false;
+    attach_low_detail(*w.second, w.first);
+    return true;
+  });
   std::erase_if(waiting_, [&](const Waiting& w) {
     if (!AssetArrivals::present(w.path)) return false;
     std::string error;

@@ -23,7 +23,8 @@
 // every object, component and material as from the whole file, with empty
 // meshes, so nothing of it is drawn; its meshes are filled in when a later
 // announcement brings the file. Nothing else about the objects depends on
-// when that happens.
+// when that happens. A low-detail file still coming is attached when it
+// comes; until then the model is drawn at full detail everywhere.
 
 #include <map>
 #include <string>
@@ -58,8 +59,9 @@ class ModelLibrary : public SceneSystem {
   // `object`; false (with a message in `error`) for an unknown model or node.
   bool instantiate(GameObject& object, const std::string& path, bool isTemplate, std::string& error);
 
-  // Models still drawn empty, waiting for their files.
+  // Models still drawn empty, waiting for their files; low-detail files still coming.
   size_t waiting_count() const { return waiting_.size(); }
+  size_t low_detail_waiting_count() const { return lowDetailWaiting_.size(); }
   // True while an object built from a waiting model is switched on: what
   // shows would be missing, so the page holds the game until the files come.
   // Takes the files that have come first.
@@ -83,6 +85,7 @@ class ModelLibrary : public SceneSystem {
   Scene& scene_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::vector<Waiting> waiting_;
+  std::vector<std::pair<std::string, ModelPtr>> lowDetailWaiting_;  // the model's file, the model
   uint64_t seenArrivals_ = 0;
 };
 

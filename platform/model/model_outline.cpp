@@ -251,6 +251,11 @@ std::string outline_file(const std::string& modelPath) {
   return (p.parent_path() / "outline" / p.filename().replace_extension(".json")).string();
 }
 
+std::string low_detail_file(const std::string& modelPath) {
+  const std::filesystem::path p(modelPath);
+  return (p.parent_path() / "lod" / p.filename()).string();
+}
+
 ModelPtr outline_from_gltf(const json& gltf, const std::string& file, std::string& error) {
   error.clear();
   try {

@@ -22,6 +22,8 @@ namespace mb {
 
 // models/outline/NAME.json for models/NAME.glb.
 std::string outline_file(const std::string& modelPath);
+// models/lod/NAME.glb, its low-detail file.
+std::string low_detail_file(const std::string& modelPath);
 
 // The outline in `path`: a .json outline, or a .glb whose JSON part is read.
 // On failure null, with what is wrong in `error` (the caller names the file).

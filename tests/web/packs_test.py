@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """web/packs.py on a small scene tree: a model only one scenario part names
 on objects switched off at load goes into that scenario's pack (with its
-low-detail file) and leaves its outline in the first download; models the
+low-detail file) and leaves its outline in the first download, whose own
+models' low-detail files go into the last pack; models the
 level or another part names, or that are on at load, or that an outline
 cannot carry (animations) stay in the first download, as do sounds not
 scoped to a scenario's objects; and a scene naming a file that is not there
@@ -38,6 +39,7 @@ def tree(top, level_models):
     for name in ("shelf", "drone", "gate", "crate", "snowgun", "walker"):
         write(f"{top}/assets/models/{name}.glb", glb(plain))
     write(f"{top}/assets/models/lod/drone.glb", glb(plain))
+    write(f"{top}/assets/models/lod/shelf.glb", glb(plain))
     write(f"{top}/assets/models/walker.glb", glb({**plain, "animations": [{"channels": [], "samplers": []}]}))
     write(f"{top}/assets/sounds/tap.ogg", b"OggS")
     write(f"{top}/assets/sounds/shot.ogg", b"OggS")
@@ -53,7 +55,7 @@ def tree(top, level_models):
             {"name": "W", "model": "Walker"}]}]})
     write(f"{top}/scenes/level/freeze.json", {"objects": [
         {"name": "Stage", "children": [{"name": "Gun", "model": "SnowGun"}]},
-        {"name": "City", "active": False, "children": [{"name": "G", "model": "Gate"}]}]})
+        {"name": "City", "active": False, "children": [{"name": "G", "model": "Gate"}, {"name": "S", "model": "SnowGun"}]}]})
 
 
 def run(top, parts):
@@ -74,7 +76,7 @@ def main():
             with open(f"{top}/first/assets/packs.json") as f:
                 packs = {p["name"]: sorted(x["path"] for x in p["files"]) for p in json.load(f)["packs"]}
             want = {"fight": ["/assets/models/drone.glb", "/assets/models/lod/drone.glb", "/assets/sounds/shot.ogg"],
-                    "freeze": []}
+                    "freeze": [], "details": ["/assets/models/lod/shelf.glb"]}
             if packs != want:
                 failures.append(f"packs {packs}, expected {want}")
             first = {os.path.relpath(os.path.join(d, n), f"{top}/first/assets")
@@ -83,7 +85,7 @@ def main():
                          "models/walker.glb", "models/outline/drone.json", "sounds/tap.ogg"):
                 if kept not in first:
                     failures.append(f"{kept} is not in the first download")
-            for moved in ("models/drone.glb", "models/lod/drone.glb", "sounds/shot.ogg"):
+            for moved in ("models/drone.glb", "models/lod/drone.glb", "sounds/shot.ogg", "models/lod/shelf.glb"):
                 if moved in first:
                     failures.append(f"{moved} is in the first download and a pack")
         os.remove(f"{top}/assets/models/gate.glb")

@@ -10,7 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/model/model.h"
+#include "platform/model/model_library.h"
 #include "platform/model/model_outline.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/runtime/asset_arrivals.h"
+#include "platform/runtime/game_object.h"
 #include "tests/support/scene_fixture.h"
 
 namespace mb {
@@ -108,6 +112,31 @@ TEST(ModelOutlineTest, FillingGivesTheMeshesTheWholeFilesDataAsNewVersions) {
   ASSERT_TRUE(crate) << error;
   EXPECT_FALSE(fill_outline(*outline, *crate, error));
   EXPECT_NE(error.find("nodes"), std::string::npos) << error;
+}
+
+// The browser's first download has the models of the opening without their
+// low-detail files, which come after the first frame.
+TEST(ModelOutlineTest, ALowDetailFileThatComesLaterIsAttachedWhenItComes) {
+  test::TempDir dir;
+  fs::copy_file("assets/models/crate.glb", dir.path() / "crate.glb");
+  const fs::path lod = dir.path() / "lod" / "crate.glb";
+  AssetArrivals::expect({lod.string()});
+  test::SceneFixture fx(R"({"assets": {"models": {"Crate": {"file": ")" + (dir.path() / "crate.glb").string() +
+                        R"("}}}, "objects": [{"name": "Box", "model": "Crate"}]})");
+  ModelLibrary& models = fx.scene.system<ModelLibrary>();
+  EXPECT_EQ(models.low_detail_waiting_count(), 1u);
+  const MeshPtr mesh = fx.object("/Box").get<MeshFilter>()->sharedMesh;
+  ASSERT_TRUE(mesh && mesh->vertex_count() > 0);
+  EXPECT_EQ(mesh->low_detail(), nullptr);
+  fx.run_frames(1);
+  EXPECT_EQ(mesh->low_detail(), nullptr) << "nothing came";
+  fs::create_directories(lod.parent_path());
+  fs::copy_file("assets/models/lod/crate.glb", lod);
+  AssetArrivals::announce();
+  fx.run_frames(1);
+  EXPECT_NE(mesh->low_detail(), nullptr);
+  EXPECT_EQ(models.low_detail_waiting_count(), 0u);
+  AssetArrivals::expect({});
 }
 
 TEST(ModelOutlineTest, BrokenOutlinesAreRefusedWithAReason) {
