@@ -205,8 +205,8 @@ function fetchScript(name) {
       Module['_mb_assets_arrived']();
     }).catch(function (error) {
       count(-got);
-      var delay = Math.min(30, Math.pow(2, tries));
-      console.warn('mixblast: the ' + pack.name + ' pack cannot be fetched (' + error.message + '); trying again in ' + delay + ' s');
+      var delay = Math.min(8, Math.pow(2, tries));
+      console.warn('the ' + pack.name + ' pack cannot be fetched (' + error.message + '); trying again in ' + delay + ' s');
       return new Promise(function (again) { setTimeout(again, delay * 1000); }).then(function () {
         return fetchPack(pack, tries + 1);
       });

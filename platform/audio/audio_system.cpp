@@ -82,6 +82,7 @@ struct AudioSystem::State {
   // Clips whose files are still coming (asset_arrivals.h): silent until then.
   std::vector<std::pair<std::string, std::filesystem::path>> waiting;
   uint64_t seenArrivals = 0;
+  bool looking = false;  // files came that may not all be taken yet
   Mixer mixer;  // guarded by the device lock while the device is open
   SDL_AudioDeviceID device = 0;
   bool triedOpening = false;
@@ -201,23 +202,33 @@ bool AudioSystem::audible(SoundBus bus) const {
   return preferences::on(settings, bus == SoundBus::Music ? preferences::kMusic : preferences::kSound);
 }
 
-void AudioSystem::take_arrivals() {
-  if (state_->waiting.empty() || state_->seenArrivals == AssetArrivals::generation()) return;
-  state_->seenArrivals = AssetArrivals::generation();
-  std::erase_if(state_->waiting, [&](const auto& w) {
-    if (!AssetArrivals::present(w.second.string())) return false;
+void AudioSystem::take_arrivals(size_t most) {
+  State& st = *state_;
+  if (st.seenArrivals != AssetArrivals::generation()) {
+    st.seenArrivals = AssetArrivals::generation();
+    st.looking = !st.waiting.empty();
+  }
+  if (!st.looking) return;
+  size_t taken = 0;
+  for (auto w = st.waiting.begin(); w != st.waiting.end() && taken < most;) {
+    if (!AssetArrivals::present(w->second.string())) {
+      ++w;
+      continue;
+    }
     std::string error;
-    auto samples = decoded_once(w.second, error);
-    if (samples) state_->clips[w.first].samples = std::move(samples);
-    else state_->scene.log(fmt::format("{}: {} (sound \"{}\" stays silent)", w.second.string(), error, w.first));
-    return true;
-  });
+    auto samples = decoded_once(w->second, error);
+    if (samples) st.clips[w->first].samples = std::move(samples);
+    else st.scene.log(fmt::format("{}: {} (sound \"{}\" stays silent)", w->second.string(), error, w->first));
+    w = st.waiting.erase(w);
+    ++taken;
+  }
+  if (taken < most) st.looking = false;  // all that came are in
 }
 
 size_t AudioSystem::waiting_count() const { return state_->waiting.size(); }
 
 void AudioSystem::update() {
-  take_arrivals();
+  take_arrivals(1);  // a sound a frame: a pack's decoding spreads over frames
   if (!state_->device) return;
   bool held = state_->scene.clock().timeScale == 0.0;
   const bool sound = audible(SoundBus::Game), music = audible(SoundBus::Music);

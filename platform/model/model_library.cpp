@@ -137,22 +137,35 @@ bool ModelLibrary::needed_now() {
   return false;
 }
 
-void ModelLibrary::take_arrivals() {
-  if ((waiting_.empty() && lowDetailWaiting_.empty()) || seenArrivals_ == AssetArrivals::generation()) return;
-  seenArrivals_ = AssetArrivals::generation();
-  std::erase_if(lowDetailWaiting_, [](const auto& w) {
-    if (!AssetArrivals::present(low_detail_file(w.first))) return false;
-    attach_low_detail(*w.second, w.first);
-    return true;
-  });
-  std::erase_if(waiting_, [&](const Waiting& w) {
-    if (!AssetArrivals::present(w.path)) return false;
+void ModelLibrary::take_arrivals(size_t most) {
+  if (seenArrivals_ != AssetArrivals::generation()) {
+    seenArrivals_ = AssetArrivals::generation();
+    looking_ = !waiting_.empty() || !lowDetailWaiting_.empty();
+  }
+  if (!looking_) return;
+  size_t taken = 0;
+  for (auto w = lowDetailWaiting_.begin(); w != lowDetailWaiting_.end() && taken < most;) {
+    if (!AssetArrivals::present(low_detail_file(w->first))) {
+      ++w;
+      continue;
+    }
+    attach_low_detail(*w->second, w->first);
+    w = lowDetailWaiting_.erase(w);
+    ++taken;
+  }
+  for (auto w = waiting_.begin(); w != waiting_.end() && taken < most;) {
+    if (!AssetArrivals::present(w->path)) {
+      ++w;
+      continue;
+    }
     std::string error;
-    ModelPtr whole = ModelCache::shared(w.path, error);
-    if (!whole || !fill_outline(*w.outline, *whole, error))
-      scene_.log(fmt::format("{}: {} (model \"{}\" stays undrawn)", w.path, error, w.name));
-    return true;
-  });
+    ModelPtr whole = ModelCache::shared(w->path, error);
+    if (!whole || !fill_outline(*w->outline, *whole, error))
+      scene_.log(fmt::format("{}: {} (model \"{}\" stays undrawn)", w->path, error, w->name));
+    w = waiting_.erase(w);
+    ++taken;
+  }
+  if (taken < most) looking_ = false;  // all that came are in
 }
 
 void ModelLibrary::add_components(const Entry& entry, const ModelNode& node, GameObject& object) {

@@ -26,6 +26,7 @@
 // when that happens. A low-detail file still coming is attached when it
 // comes; until then the model is drawn at full detail everywhere.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,9 +67,11 @@ class ModelLibrary : public SceneSystem {
   // shows would be missing, so the page holds the game until the files come.
   // Takes the files that have come first.
   bool needed_now();
-  // Fills the waiting models whose files have come since the last look.
-  void take_arrivals();
-  void update() override { take_arrivals(); }
+  // Fills up to `most` waiting models whose files have come (and attaches
+  // low-detail files that came). A frame takes one, so a pack's arrival
+  // spreads its reading over frames.
+  void take_arrivals(size_t most = SIZE_MAX);
+  void update() override { take_arrivals(1); }
 
  private:
   struct Waiting {
@@ -87,6 +90,7 @@ class ModelLibrary : public SceneSystem {
   std::vector<Waiting> waiting_;
   std::vector<std::pair<std::string, ModelPtr>> lowDetailWaiting_;  // the model's file, the model
   uint64_t seenArrivals_ = 0;
+  bool looking_ = false;  // files came that may not all be taken yet
 };
 
 // The file a scene names, found in `assets/` beside the scene file or in a

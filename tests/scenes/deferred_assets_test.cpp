@@ -134,7 +134,7 @@ TEST(DeferredAssets, TheRoadDoesNotDependOnWhenTheScenarioModelsArrive) {
   });
   EXPECT_FALSE(neededEarly);
   AssetArrivals::release();
-  g.run_frames(1);
+  g.run_until([&] { return models.waiting_count() == 0; }, 5.0);  // a model a frame
   EXPECT_EQ(models.waiting_count(), 0u);
   EXPECT_EQ(empty_meshes(g.scene), 0u);
   EXPECT_EQ(audio.waiting_count(), 0u);
