@@ -76,7 +76,9 @@ def check_installable(page):
 def check_landscape(page):
     page.browser.send("Emulation.setDeviceMetricsOverride", **LANDSCAPE)
     page.wait(lambda: page.canvas()["w"] > page.canvas()["h"], 30, "the canvas stayed portrait in landscape")
-    page.wait_clock("unscaled", page.query("clock")["unscaled"] + 0.5)  # a frame at the new size
+    # A frame at the new size, with the first shelf in view: the pale sky and
+    # floor of the second level alone show fewer colours than the test asks of a scene.
+    page.wait_clock("unscaled", max(page.query("clock")["unscaled"] + 0.5, 4.5))
     c = page.canvas()
     check((round(c["width"]), round(c["height"])) == (915, 412), f"the canvas covers {c['width']} x {c['height']}")
     width, height, rows = page.screenshot()

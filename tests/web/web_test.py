@@ -370,9 +370,9 @@ def main():
         road = play_road(page, lambda p: (context_loss(p), pack_hold(p)))
         check(context_loss.stage == "checked", f"the road ended with the context {context_loss.stage}")
         check(pack_hold.stage == "checked", f"the road ended with its packs {pack_hold.stage}")
-        print(f"ok: a stage whose pack is late waits with the loading bar ({pack_hold.clock['time']:.1f} s), then goes on")
         print(f"ok: the autoplay road {ROAD} played by touch events ({len(road)} milestones)")
         print("ok: a lost WebGL context comes back and the level is drawn again")
+        print(f"ok: a stage whose pack is late waits with the loading bar ({pack_hold.clock['time']:.1f} s), then goes on")
         check_steady_buffers(page)
         page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
                   "the road ended without a verdict storing the next level")
