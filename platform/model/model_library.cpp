@@ -130,11 +130,15 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
 }
 
 bool ModelLibrary::needed_now() {
-  take_arrivals();
-  for (const Waiting& w : waiting_)
-    for (const ObjectRef& o : w.objects)
-      if (o && o->active_in_hierarchy()) return true;
-  return false;
+  auto shown = [this] {
+    for (const Waiting& w : waiting_)
+      for (const ObjectRef& o : w.objects)
+        if (o && o->active_in_hierarchy()) return true;
+    return false;
+  };
+  if (!shown()) return false;
+  take_arrivals();  // all that came, at once: the game is held for them
+  return shown();
 }
 
 void ModelLibrary::take_arrivals(size_t most) {

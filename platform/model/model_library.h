@@ -65,7 +65,8 @@ class ModelLibrary : public SceneSystem {
   size_t low_detail_waiting_count() const { return lowDetailWaiting_.size(); }
   // True while an object built from a waiting model is switched on: what
   // shows would be missing, so the page holds the game until the files come.
-  // Takes the files that have come first.
+  // Then it takes every file that has come first (else the frames take them
+  // one by one).
   bool needed_now();
   // Fills up to `most` waiting models whose files have come (and attaches
   // low-detail files that came). A frame takes one, so a pack's arrival

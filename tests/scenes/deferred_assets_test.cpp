@@ -146,5 +146,22 @@ TEST(DeferredAssets, TheRoadDoesNotDependOnWhenTheScenarioModelsArrive) {
   EXPECT_TRUE(g.fault_logs().empty());
 }
 
+// A stage switched on before its files came needs them now (the browser then
+// holds the game); once they come, it needs nothing and every mesh is whole.
+TEST(DeferredAssets, AStageOnBeforeItsFilesNeedsThemNow) {
+  AssetArrivals::hold_back(scenario_model_files());
+  LevelRun g;
+  g.load();
+  ModelLibrary& models = g.scene.system<ModelLibrary>();
+  EXPECT_FALSE(models.needed_now());
+  g.object("/Fight").set_active(true);
+  EXPECT_TRUE(models.needed_now());
+  EXPECT_GT(models.waiting_count(), 0u);
+  AssetArrivals::release();
+  EXPECT_FALSE(models.needed_now()) << "it takes what came at once";
+  EXPECT_EQ(models.waiting_count(), 0u);
+  EXPECT_EQ(empty_meshes(g.scene), 0u);
+}
+
 }  // namespace
 }  // namespace mb::test
