@@ -14,7 +14,7 @@ objects before its meshes arrive. A model the outline cannot carry
 (animations, skins, images) stays in the first download.
 
 The low-detail files of the first download's models (lod/NAME.glb: shadows
-and far objects) come last, in the "details" pack, which no stage waits for.
+and far objects) come first, in the "details" pack, which no stage waits for.
 
 Writes
   FIRST_DIR/scenes, FIRST_DIR/assets   the first download's tree (copies)
@@ -229,7 +229,7 @@ def main():
                 f.write(glb_json(os.path.join(top, "assets", file)))
     split.check(first_files)
     # The low-detail meshes of the first download's models (shadows and far
-    # objects) come last; until then those are drawn at full detail.
+    # objects) come in a pack of their own; until then those are drawn at full detail.
     details = {f for f in first_files if f.startswith("models/lod/")}
     for f in details:
         os.remove(os.path.join(first_dir, "assets", f))
@@ -237,7 +237,9 @@ def main():
     packs_dir = os.path.join(page_dir, "packs")
     os.makedirs(packs_dir, exist_ok=True)
     table, written = [], set()
-    packs = [(scenario, split.packs[scenario], True) for scenario in sorted(split.packs)] + [("details", details, False)]
+    # The low-detail meshes first: until they come, the opening draws its
+    # shadows and far objects at full detail, which costs a slow device frames.
+    packs = [("details", details, False)] + [(scenario, split.packs[scenario], True) for scenario in sorted(split.packs)]
     for scenario, pack_files, needed in packs:
         blob, files = bytearray(), []
         for file in sorted(pack_files):

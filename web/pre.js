@@ -163,7 +163,7 @@ function fetchScript(name) {
 // (/assets/packs.json, written by packs.py), fetched one after another once
 // the game has drawn its first frame (the game calls Module.mbFetchPacks),
 // while the player picks and stirs; the low-detail meshes of the rest come
-// last. A pack's files are written where the game looks for them, then the
+// first. A pack's files are written where the game looks for them, then the
 // game is told (mb_assets_arrived): until then it has built their objects
 // from outlines and draws them empty. A stage that starts before its pack is
 // in holds the game, frame by frame, and says so (Module.mbWaitForPacks(true),

@@ -2,7 +2,7 @@
 """web/packs.py on a small scene tree: a model only one scenario part names
 on objects switched off at load goes into that scenario's pack (with its
 low-detail file) and leaves its outline in the first download, whose own
-models' low-detail files go into the last pack; models the
+models' low-detail files go into a pack of their own; models the
 level or another part names, or that are on at load, or that an outline
 cannot carry (animations) stay in the first download, as do sounds not
 scoped to a scenario's objects; and a scene naming a file that is not there
