@@ -3,7 +3,8 @@
 Chromium (software WebGL) and prints the page's reports, the mean and the
 worst frame time over a script played at 1/60 s per frame: once with the
 drawing (step and draw), once without a window (steps only, draw=0); then
-the download size of the page with its data.
+the download size of the page with its data (the first download), and of
+the scenario packs that come after the first frame.
 
 Usage: bench/page_bench.py [SCRIPT] [PAGE_DIR]
   SCRIPT    under scenes/ (default scripts/level-full-recipe1.json)
@@ -41,6 +42,14 @@ def download_size(page_dir):
         packed += len(gzip.compress(data, 9))
         brotli += os.path.getsize(os.path.join(page_dir, name + ".br"))
     return raw, packed, brotli
+
+
+def packs_size(page_dir):
+    """Bytes of the scenario packs fetched after the first frame, whole and as brotli copies."""
+    folder = os.path.join(page_dir, "packs")
+    names = [n for n in os.listdir(folder) if n.endswith(".data")] if os.path.isdir(folder) else []
+    return (sum(os.path.getsize(os.path.join(folder, n)) for n in names),
+            sum(os.path.getsize(os.path.join(folder, n + ".br")) for n in names))
 
 
 def run_page(url):
@@ -81,7 +90,9 @@ def main():
     raw, packed, brotli = download_size(page_dir)
     for report in reports:
         print(json.dumps(report))
-    print(json.dumps({"download_bytes": raw, "download_gzip_bytes": packed, "download_brotli_bytes": brotli}))
+    packs, packs_brotli = packs_size(page_dir)
+    print(json.dumps({"download_bytes": raw, "download_gzip_bytes": packed, "download_brotli_bytes": brotli,
+                      "packs_bytes": packs, "packs_brotli_bytes": packs_brotli}))
 
 
 if __name__ == "__main__":

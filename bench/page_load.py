@@ -4,7 +4,9 @@ opens the page in headless Chromium on an emulated phone (412 x 915 at 2.625,
 touch) under DevTools network throttling and prints, for each network, the
 bytes transferred and the times from navigation to the first frame drawn and
 to the first shelf accepting a tap; then a warm start (files in the service
-worker's cache, network on) and an offline start (the server gone).
+worker's cache, network on) and an offline start (the server gone). Bytes:
+those received by the first frame (the first download) and by the first
+shelf taking a tap (with the scenario packs that came meanwhile).
 
   cold   cache and service worker cleared (a fresh profile)
   warm   the same profile again, the server still up
@@ -57,7 +59,7 @@ def open_page(browser, url, network):
     browser.send("Page.navigate", url=url)
     start = time.time()
     first_frame = tappable = None
-    received = 0
+    received = first_frame_bytes = 0
     deadline = start + 180
     while time.time() < deadline and tappable is None:
         state = browser.evaluate(
@@ -65,17 +67,18 @@ def open_page(browser, url, network):
             " const ask = q => JSON.parse(Module.ccall('mb_query', 'string', ['string'], [q]));"
             " const c = ask('clock'); return c && c.frame > 0 ? (Module.mbTouches.length ? 2 : 1) : null; })()")
         now = time.time() - start
-        if state and first_frame is None:
-            first_frame = now
-        if state == 2:
-            tappable = now
         for event in browser.take_events():
             if event["method"] == "Network.loadingFinished":
                 received += event["params"].get("encodedDataLength", 0)
+        if state and first_frame is None:
+            first_frame, first_frame_bytes = now, received
+        if state == 2:
+            tappable = now
         time.sleep(0.01)
     heap = browser.evaluate("typeof wasmMemory === 'undefined' ? 0 : wasmMemory.buffer.byteLength")
     return {"first_frame_s": round(first_frame, 2) if first_frame else None,
-            "first_shelf_tappable_s": round(tappable, 2) if tappable else None, "bytes": received,
+            "first_shelf_tappable_s": round(tappable, 2) if tappable else None,
+            "first_frame_bytes": first_frame_bytes, "bytes": received,
             "memory_mb": round(heap / 2**20)}
 
 
@@ -94,6 +97,9 @@ def main():
                 results.append({"start": "cold", "network": network, **open_page(browser, url, network)})
                 if network == "fast 4G":
                     time.sleep(3)  # the service worker keeps the files meanwhile
+                    deadline = time.time() + 120  # and the scenario packs, once they are in
+                    while time.time() < deadline and not browser.evaluate("!!Module.mbPacksKept"):
+                        time.sleep(0.1)
                     results.append({"start": "warm", "network": network, **open_page(browser, url, network)})
                     server.terminate()
                     server.wait()

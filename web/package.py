@@ -16,7 +16,7 @@ import sys
 FIRST_DOWNLOAD = ["index.html", "game.js", "game.wasm", "game.data", "manifest.webmanifest", "favicon.ico",
                   "icons/icon-192.png", "icons/icon-512.png", "icons/maskable-512.png",
                   "icons/apple-touch-icon.png"]
-PAGE_FOLDERS = ("icons", "scenes")
+PAGE_FOLDERS = ("icons", "scenes", "packs")
 # Already compressed formats (PNG) gain nothing.
 COMPRESSED_KINDS = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".ico")
 
@@ -30,12 +30,25 @@ def first_download(page_dir):
     return files
 
 
+def scenario_packs(page_dir):
+    """{url: sha256} of the scenario packs (packs.py writes them; the first
+    download's packs.json names them, so the build's hash covers them)."""
+    folder = os.path.join(page_dir, "packs")
+    packs = {}
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if name.endswith(".data"):
+            with open(os.path.join(folder, name), "rb") as f:
+                packs["packs/" + name] = hashlib.sha256(f.read()).hexdigest()
+    return packs
+
+
 def write_worker(page_dir, template):
     files = first_download(page_dir)
     build = hashlib.sha256(json.dumps(files).encode()).hexdigest()[:16]
     with open(template) as f:
         text = f.read()
-    text = text.replace("'@BUILD@'", json.dumps(build)).replace("@FILES@", json.dumps(files, indent=1))
+    text = (text.replace("'@BUILD@'", json.dumps(build)).replace("@FILES@", json.dumps(files, indent=1))
+            .replace("@PACKS@", json.dumps(scenario_packs(page_dir), indent=1)))
     with open(os.path.join(page_dir, "sw.js"), "w") as f:
         f.write(text)
 

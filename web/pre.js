@@ -158,3 +158,95 @@ function fetchScript(name) {
     window.dispatchEvent(new KeyboardEvent('keyup', key));
   });
 })();
+
+// Each scenario's models and sounds come in a pack of their own
+// (/assets/packs.json, written by packs.py), fetched one after another once
+// the game has drawn its first frame (the game calls Module.mbFetchPacks),
+// while the player picks and stirs; the low-detail meshes of the rest come
+// first. A pack's files are written where the game looks for them, then the
+// game is told (mb_assets_arrived): until then it has built their objects
+// from outlines and draws them empty. A stage that starts before its pack is
+// in holds the game, frame by frame, and says so (Module.mbWaitForPacks(true),
+// then false): the loading bar shows how much of the scenario packs is in. A
+// pack that cannot be fetched is tried again, a little later each time. Once
+// all are in, the service worker is asked to keep them (the page may have
+// fetched them before the worker took it over).
+(function () {
+  var packs = null, received = 0, total = 0, arrived = false, waiting = false, afterPacks = [];
+  function show() {
+    if (Module['onPackProgress']) Module['onPackProgress'](waiting ? Math.min(received / Math.max(total, 1), 1) : null);
+  }
+  function fetchPack(pack, tries) {
+    var got = 0;
+    function count(bytes) {
+      got += bytes;
+      if (pack.needed) received += bytes;
+      show();
+    }
+    return fetch(pack.url).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      var reader = response.body.getReader(), bytes = new Uint8Array(pack.bytes);
+      function read() {
+        return reader.read().then(function (part) {
+          if (part.done) return bytes;
+          if (got + part.value.length > bytes.length) throw new Error('longer than the ' + pack.bytes + ' bytes it should have');
+          bytes.set(part.value, got);
+          count(part.value.length);
+          return read();
+        });
+      }
+      return read();
+    }).then(function (bytes) {
+      if (got !== pack.bytes) throw new Error(got + ' bytes of ' + pack.bytes);
+      pack.files.forEach(function (file) {
+        FS.mkdirTree(file.path.replace(/\/[^/]*$/, ''));
+        FS.writeFile(file.path, bytes.subarray(file.offset, file.offset + file.size));
+      });
+      Module['_mb_assets_arrived']();
+    }).catch(function (error) {
+      count(-got);
+      var delay = Math.min(8, Math.pow(2, tries));
+      console.warn('the ' + pack.name + ' pack cannot be fetched (' + error.message + '); trying again in ' + delay + ' s');
+      return new Promise(function (again) { setTimeout(again, delay * 1000); }).then(function () {
+        return fetchPack(pack, tries + 1);
+      });
+    });
+  }
+  function keepInWorker(urls) {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data && event.data.kept) Module['mbPacksKept'] = true;
+    });
+    navigator.serviceWorker.ready.then(function (registration) {
+      registration.active.postMessage({keep: urls});
+    });
+  }
+  Module['mbPacksKept'] = false;
+  Module['mbFetchPacks'] = function () {
+    if (packs) return;
+    try {
+      packs = JSON.parse(new TextDecoder().decode(FS.readFile('/assets/packs.json'))).packs;
+    } catch (error) {
+      console.error('mixblast: /assets/packs.json cannot be read (' + error + '); the scenarios stay undrawn');
+      packs = [];
+    }
+    packs.forEach(function (pack) { if (pack.needed) total += pack.bytes; });
+    packs.reduce(function (before, pack) {
+      return before.then(function () { return fetchPack(pack, 0); });
+    }, Promise.resolve()).then(function () {
+      arrived = true;
+      keepInWorker(packs.map(function (pack) { return pack.url; }));
+      afterPacks.splice(0).forEach(function (f) { f(); });
+    });
+  };
+  Module['mbPacksArrived'] = function () { return arrived; };
+  // Calls f once every pack is in (at once if they are).
+  Module['mbAfterPacks'] = function (f) { if (arrived) f(); else afterPacks.push(f); };
+  Module['mbWaitForPacks'] = function (hold) {
+    Module['mbFetchPacks']();
+    if (waiting !== !!hold) {
+      waiting = !!hold;
+      show();
+    }
+  };
+})();

@@ -9,9 +9,14 @@
 // caches, once the running page has all its files (the page asks it to) or
 // no page of the old build is left, so no page loads from a cache that goes
 // away or gets files of two builds. Files fetched later (the input scripts
-// that ?input= and ?bench= name) join the build's cache as they arrive.
+// that ?input= and ?bench= name, the scenario packs) join the build's cache
+// as they arrive. A page that fetched the packs before this worker took it
+// over asks for them to be kept: they are taken from the browser's HTTP
+// cache (a cheap revalidation), checked against PACKS (each pack's SHA-256,
+// which its name begins with, so no two builds' packs share a name) and kept.
 const BUILD = '@BUILD@';
 const FILES = @FILES@;
+const PACKS = @PACKS@;
 const PREFIX = 'mixblast-';
 const CACHE = PREFIX + BUILD;
 
@@ -47,7 +52,26 @@ function fetchChecked(file, mode) {
 
 self.addEventListener('message', function (event) {
   if (event.data === 'take over') self.skipWaiting();
+  else if (event.data && Array.isArray(event.data.keep)) {
+    event.waitUntil(keep(event.data.keep).then(function () {
+      event.source.postMessage({kept: event.data.keep});
+    }, function (error) {
+      console.warn('mixblast: the scenario packs are not kept for starts without a network (' + error.message + ')');
+    }));
+  }
 });
+
+function keep(urls) {
+  return caches.open(CACHE).then(function (cache) {
+    return Promise.all(urls.filter(function (url) { return PACKS[url]; }).map(function (url) {
+      return cache.match(url).then(function (hit) {
+        return hit || fetchChecked({url: url, sha256: PACKS[url]}, 'default').then(function (response) {
+          return cache.put(url, response);
+        });
+      });
+    }));
+  });
+}
 
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (keys) {

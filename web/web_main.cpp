@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -36,9 +37,11 @@
 
 #include "app/autoplay/autoplay.h"
 #include "platform/input/input_script.h"
+#include "platform/model/model_library.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/gl/window_app.h"
+#include "platform/runtime/asset_arrivals.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/button.h"
@@ -50,6 +53,7 @@ namespace mb::web {
 
 constexpr const char* kScenes = "/scenes/";
 constexpr const char* kStorage = "/persist";
+constexpr const char* kPacks = "/assets/packs.json";
 constexpr double kBenchFrameSeconds = 1.0 / 60.0;
 constexpr double kScriptedFrameSeconds = 0.02;  // as `mixblast play` replays scripts and roads
 constexpr double kBenchTailSeconds = 2.0;  // run on after the script's last step
@@ -82,6 +86,7 @@ class WebGame {
       autoplay_ = std::make_unique<app::Autoplay>(app::AutoplayPlan::parse(option("autoplay", "")), std::cout);
       autoplay_->relay_to(&queue_touch);
     }
+    expect_packs();
     scene_->load_file(kScenes + option("scene", "level.json"));
     if (bench() && option("draw", "1") == "0") return run_headless();
 
@@ -92,6 +97,12 @@ class WebGame {
     window.frameSeconds = frame_seconds();
     window.realTime = !bench();
     window.beforeStep = [this](WindowFrame& frame) {
+      // A stage whose scenario pack is not in yet: the game holds, frame
+      // by frame, until it is, and the page shows the packs' progress.
+      const bool hold = frame.scene.system<ModelLibrary>().needed_now();
+      if (hold != holding_) EM_ASM({ Module.mbWaitForPacks($0); }, hold);
+      holding_ = frame.hold = hold;
+      if (hold) return;
       times_.start = emscripten_get_now();
       // The road looks at the scene as the frame begins; its touches come
       // back through the device input of a later frame.
@@ -99,6 +110,9 @@ class WebGame {
     };
     window.afterDraw = [this](WindowFrame& frame) {
       draw_ui(frame.scene, frame.renderer, frame.drawableSize);
+      // The scenario packs come after the first frame, while the player picks.
+      if (!packsAsked_) EM_ASM(Module.mbFetchPacks());
+      packsAsked_ = true;
       if (bench()) frame.quit = measured(frame.drawableSize);
     };
     window.onStop = [](WindowFrame& frame) { frame.scene.clear(); };
@@ -115,6 +129,21 @@ class WebGame {
     return it == options_.end() ? fallback : it->second;
   }
   bool bench() const { return options_.count("bench") != 0; }
+
+  // The files the scenario packs bring after the first frame (pre.js): the
+  // scene loads them as coming, not as missing.
+  static void expect_packs() {
+    std::vector<std::string> files;
+    try {
+      std::ifstream in(kPacks);
+      const nlohmann::json table = nlohmann::json::parse(in);
+      for (const auto& pack : table.at("packs"))
+        for (const auto& file : pack.at("files")) files.push_back(file.at("path").get<std::string>());
+    } catch (const std::exception& e) {
+      std::cerr << "mixblast: " << kPacks << ": " << e.what() << " (the scenarios' files count as missing)\n";
+    }
+    AssetArrivals::expect(std::move(files));
+  }
 
   double frame_seconds() const {
     double scripted = bench() ? kBenchFrameSeconds : script_ || autoplay_ ? kScriptedFrameSeconds : 0.0;
@@ -169,6 +198,8 @@ class WebGame {
   std::unique_ptr<app::Autoplay> autoplay_;
   BenchTimes times_;
   double scriptDoneAt_ = 0;
+  bool packsAsked_ = false;
+  bool holding_ = false;
   static WebGame* current_;
 };
 
@@ -212,6 +243,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mb_query(const char* question) {
   reply = mb::web::answer(question ? question : "");
   return reply.c_str();
 }
+
+// The page has written a scenario pack's files (pre.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void mb_assets_arrived() { mb::AssetArrivals::announce(); }
 
 int main(int argc, char** argv) {
   std::map<std::string, std::string> options;

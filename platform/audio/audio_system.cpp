@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/sound_file.h"
+#include "platform/runtime/asset_arrivals.h"
 #include "platform/runtime/field_codec.h"
 #include "platform/runtime/registry.h"
 #include "platform/storage/preferences.h"
@@ -73,9 +74,15 @@ void read_playback(const json& entry, Clip& clip, const std::string& where, Load
 
 }  // namespace
 
+static std::shared_ptr<const std::vector<float>> decoded_once(const std::filesystem::path& file, std::string& error);
+
 struct AudioSystem::State {
   Scene& scene;
   std::map<std::string, Clip, std::less<>> clips;
+  // Clips whose files are still coming (asset_arrivals.h): silent until then.
+  std::vector<std::pair<std::string, std::filesystem::path>> waiting;
+  uint64_t seenArrivals = 0;
+  bool looking = false;  // files came that may not all be taken yet
   Mixer mixer;  // guarded by the device lock while the device is open
   SDL_AudioDeviceID device = 0;
   bool triedOpening = false;
@@ -195,7 +202,33 @@ bool AudioSystem::audible(SoundBus bus) const {
   return preferences::on(settings, bus == SoundBus::Music ? preferences::kMusic : preferences::kSound);
 }
 
+void AudioSystem::take_arrivals(size_t most) {
+  State& st = *state_;
+  if (st.seenArrivals != AssetArrivals::generation()) {
+    st.seenArrivals = AssetArrivals::generation();
+    st.looking = !st.waiting.empty();
+  }
+  if (!st.looking) return;
+  size_t taken = 0;
+  for (auto w = st.waiting.begin(); w != st.waiting.end() && taken < most;) {
+    if (!AssetArrivals::present(w->second.string())) {
+      ++w;
+      continue;
+    }
+    std::string error;
+    auto samples = decoded_once(w->second, error);
+    if (samples) st.clips[w->first].samples = std::move(samples);
+    else st.scene.log(fmt::format("{}: {} (sound \"{}\" stays silent)", w->second.string(), error, w->first));
+    w = st.waiting.erase(w);
+    ++taken;
+  }
+  if (taken < most) st.looking = false;  // all that came are in
+}
+
+size_t AudioSystem::waiting_count() const { return state_->waiting.size(); }
+
 void AudioSystem::update() {
+  take_arrivals(1);  // a sound a frame: a pack's decoding spreads over frames
   if (!state_->device) return;
   bool held = state_->scene.clock().timeScale == 0.0;
   const bool sound = audible(SoundBus::Game), music = audible(SoundBus::Music);
@@ -254,9 +287,16 @@ void AudioSystem::load(const json& section, LoadContext& ctx) {
       read_playback(entry, clip, where, ctx);  // a tone's volume is in its samples
     } else if (entry.is_object() && entry.contains("file") && entry["file"].is_string()) {
       std::filesystem::path file = entry["file"].get<std::string>();
-      if (!folder.empty() && std::filesystem::exists(folder / file)) file = folder / file;
+      if (!folder.empty() && (std::filesystem::exists(folder / file) || AssetArrivals::coming((folder / file).string())))
+        file = folder / file;
       std::string error;
-      clip.samples = decoded_once(file, error);
+      if (AssetArrivals::coming(file.string())) {
+        clip.samples = std::make_shared<const std::vector<float>>();  // plays nothing until the file comes
+        state_->waiting.emplace_back(name, file);
+        state_->seenArrivals = AssetArrivals::generation();
+      } else {
+        clip.samples = decoded_once(file, error);
+      }
       if (!error.empty()) {
         ctx.error(where + ": cannot read \"" + file.string() + "\": " + error);
         continue;

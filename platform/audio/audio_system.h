@@ -18,6 +18,7 @@
 // without a device plays on silently, saying so once per run. Nothing here
 // ever throws or stops the game.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,7 +52,12 @@ class AudioSystem : public SceneSystem {
   // Whether the player's settings let the bus be heard (read every frame).
   bool audible(SoundBus bus) const;
 
-  void update() override;  // holds game sounds while the time scale is 0
+  // Sounds whose files are still coming (platform/runtime/asset_arrivals.h)
+  // are known by name and play nothing until their files arrive, so which
+  // sound a cue picks never depends on when they come.
+  size_t waiting_count() const;
+  void take_arrivals(size_t most = SIZE_MAX);
+  void update() override;  // holds game sounds while the time scale is 0; takes arrived files
   void pause_changed(bool paused) override;
 
  private:

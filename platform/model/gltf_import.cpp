@@ -740,7 +740,7 @@ ModelPtr load_model(const std::string& path, std::string& error) {
 // busy meshes simplified. Each mesh node gets its counterpart (same path, the
 // same sub-meshes) as its low-detail mesh; a missing file means none, and an
 // unreadable one is said and left out.
-static void attach_low_detail(const Model& model, const std::string& path) {
+void attach_low_detail(const Model& model, const std::string& path) {
   const std::filesystem::path lodPath = std::filesystem::path(path).parent_path() / "lod" / std::filesystem::path(path).filename();
   std::error_code ec;
   if (!std::filesystem::exists(lodPath, ec)) return;

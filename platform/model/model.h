@@ -96,6 +96,11 @@ using ModelPtr = std::shared_ptr<const Model>;
 ModelPtr load_model(const std::string& path, std::string& error);
 // The same for a file's bytes (`path` names it and locates its folder).
 ModelPtr load_model_bytes(std::string_view bytes, const std::string& path, std::string& error);
+// Gives the model's meshes the low-detail meshes of lod/NAME.glb beside its
+// file (the cache does when it reads a model; a later call serves a
+// low-detail file that came after the model).
+void attach_low_detail(const Model& model, const std::string& path);
+
 // The models of the process by path.
 class ModelCache {
  public:

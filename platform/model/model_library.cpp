@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animation_library.h"
+#include "platform/model/model_outline.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/runtime/asset_arrivals.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/registry.h"
 
@@ -23,7 +25,7 @@ std::string find_asset_file(const std::string& sceneSource, const std::string& f
   fs::path folder = fs::path(sceneSource).parent_path();
   for (int up = 0; up < 4; ++up) {
     fs::path candidate = (folder.empty() ? fs::path(".") : folder) / "assets" / file;
-    if (fs::exists(candidate, ec)) return candidate.string();
+    if (fs::exists(candidate, ec) || AssetArrivals::coming(candidate.string())) return candidate.string();
     if (folder.empty() || folder == folder.parent_path()) break;
     folder = folder.parent_path();
   }
@@ -99,13 +101,75 @@ void ModelLibrary::load(const json& section, LoadContext& ctx) {
     std::string file = entry["file"].get<std::string>();
     std::string path = find_asset_file(scene_.source_name(), file);
     std::string error;
+    if (AssetArrivals::coming(path)) {
+      // Held back, the file's own JSON part is its outline; else the one
+      // shipped beside it.
+      const std::string outlinePath = AssetArrivals::held_back(path) ? path : outline_file(path);
+      ModelPtr outline = load_outline(outlinePath, error);
+      if (!outline) {
+        ctx.error(fmt::format("{}.file: \"{}\" is not there yet and its outline {} cannot be read: {}", name, file,
+                              outlinePath, error));
+        continue;
+      }
+      add(name, outline, file);
+      waiting_.push_back({name, path, outline, {}});
+      seenArrivals_ = AssetArrivals::generation();
+      continue;
+    }
     ModelPtr model = ModelCache::shared(path, error);
     if (!model) {
       ctx.error(fmt::format("{}.file: cannot read \"{}\": {}", name, file, error));
       continue;
     }
+    if (AssetArrivals::coming(low_detail_file(path))) {
+      lowDetailWaiting_.emplace_back(path, model);
+      seenArrivals_ = AssetArrivals::generation();
+    }
     add(name, model, file);
   }
+}
+
+bool ModelLibrary::needed_now() {
+  auto shown = [this] {
+    for (const Waiting& w : waiting_)
+      for (const ObjectRef& o : w.objects)
+        if (o && o->active_in_hierarchy()) return true;
+    return false;
+  };
+  if (!shown()) return false;
+  take_arrivals();  // all that came, at once: the game is held for them
+  return shown();
+}
+
+void ModelLibrary::take_arrivals(size_t most) {
+  if (seenArrivals_ != AssetArrivals::generation()) {
+    seenArrivals_ = AssetArrivals::generation();
+    looking_ = !waiting_.empty() || !lowDetailWaiting_.empty();
+  }
+  if (!looking_) return;
+  size_t taken = 0;
+  for (auto w = lowDetailWaiting_.begin(); w != lowDetailWaiting_.end() && taken < most;) {
+    if (!AssetArrivals::present(low_detail_file(w->first))) {
+      ++w;
+      continue;
+    }
+    attach_low_detail(*w->second, w->first);
+    w = lowDetailWaiting_.erase(w);
+    ++taken;
+  }
+  for (auto w = waiting_.begin(); w != waiting_.end() && taken < most;) {
+    if (!AssetArrivals::present(w->path)) {
+      ++w;
+      continue;
+    }
+    std::string error;
+    ModelPtr whole = ModelCache::shared(w->path, error);
+    if (!whole || !fill_outline(*w->outline, *whole, error))
+      scene_.log(fmt::format("{}: {} (model \"{}\" stays undrawn)", w->path, error, w->name));
+    w = waiting_.erase(w);
+    ++taken;
+  }
+  if (taken < most) looking_ = false;  // all that came are in
 }
 
 void ModelLibrary::add_components(const Entry& entry, const ModelNode& node, GameObject& object) {
@@ -175,6 +239,8 @@ bool ModelLibrary::instantiate(GameObject& object, const std::string& path, bool
     }
     roots = {node};
   }
+  for (Waiting& w : waiting_)
+    if (w.name == name) w.objects.push_back(&object);
   std::map<int, GameObject*> made;
   if (roots.size() == 1) {
     build_node(*entry, roots[0], object, isTemplate, made);

@@ -17,7 +17,16 @@
 // "model": "Character/Hips/Shell" (that node and its subtree). Children and
 // components of the object's scene entry that share a node's name or a component's
 // class extend what the model made instead of adding to it.
+//
+// A model file that is not there yet (platform/runtime/asset_arrivals.h)
+// loads from its outline (platform/model/model_outline.h): the scene gets
+// every object, component and material as from the whole file, with empty
+// meshes, so nothing of it is drawn; its meshes are filled in when a later
+// announcement brings the file. Nothing else about the objects depends on
+// when that happens. A low-detail file still coming is attached when it
+// comes; until then the model is drawn at full detail everywhere.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,13 +60,38 @@ class ModelLibrary : public SceneSystem {
   // `object`; false (with a message in `error`) for an unknown model or node.
   bool instantiate(GameObject& object, const std::string& path, bool isTemplate, std::string& error);
 
+  // Models still drawn empty, waiting for their files; low-detail files still coming.
+  size_t waiting_count() const { return waiting_.size(); }
+  size_t low_detail_waiting_count() const { return lowDetailWaiting_.size(); }
+  // True while an object built from a waiting model is switched on: what
+  // shows would be missing, so the page holds the game until the files come.
+  // Then it takes every file that has come first (else the frames take them
+  // one by one).
+  bool needed_now();
+  // Fills up to `most` waiting models whose files have come (and attaches
+  // low-detail files that came). A frame takes one, so a pack's arrival
+  // spreads its reading over frames.
+  void take_arrivals(size_t most = SIZE_MAX);
+  void update() override { take_arrivals(1); }
+
  private:
+  struct Waiting {
+    std::string name;
+    std::string path;  // the whole file's
+    ModelPtr outline;
+    std::vector<ObjectRef> objects;  // built from it
+  };
+
   void build_node(const Entry& entry, int node, GameObject& object, bool isTemplate,
                   std::map<int, GameObject*>& made);
   void add_components(const Entry& entry, const ModelNode& node, GameObject& object);
 
   Scene& scene_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::vector<Waiting> waiting_;
+  std::vector<std::pair<std::string, ModelPtr>> lowDetailWaiting_;  // the model's file, the model
+  uint64_t seenArrivals_ = 0;
+  bool looking_ = false;  // files came that may not all be taken yet
 };
 
 // The file a scene names, found in `assets/` beside the scene file or in a

@@ -204,6 +204,21 @@ Bounds Mesh::bounds() const {
   return b;
 }
 
+void Mesh::take_data(const Mesh& other) {
+  // Versions move past both meshes', so whatever was uploaded for either is
+  // taken as stale.
+  const uint64_t version = std::max(version_, other.version_) + 1;
+  const uint64_t topology = std::max(topologyVersion_, other.topologyVersion_) + 1;
+  std::string name = std::move(name_), key = std::move(assetKey_);
+  std::shared_ptr<Mesh> low = other.low_detail();
+  *this = other;
+  name_ = std::move(name);
+  assetKey_ = std::move(key);
+  version_ = version;
+  topologyVersion_ = topology;
+  set_low_detail(std::move(low));
+}
+
 std::shared_ptr<Mesh> Mesh::clone(std::string name) const {
   auto copy = std::make_shared<Mesh>(*this);
   copy->name_ = std::move(name);

@@ -114,6 +114,11 @@ class Mesh {
   uint64_t topology_version() const { return topologyVersion_; }
   void touch() { ++version_; }
 
+  // Takes `other`'s vertices, sub-meshes, blend shapes, skin and low-detail
+  // mesh, keeping this mesh's name and asset key: a placeholder mesh getting
+  // its data once the file arrives. Every renderer holding it draws the data.
+  void take_data(const Mesh& other);
+
   // A deep copy (vertices, sub-meshes, blend shapes), not registered anywhere.
   std::shared_ptr<Mesh> clone(std::string name) const;
 

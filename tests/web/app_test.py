@@ -53,7 +53,7 @@ def copy_page(page_dir, into):
         source = os.path.join(page_dir, name)
         if os.path.isfile(source):
             shutil.copy2(source, into)
-    for folder in ("icons", "scenes"):
+    for folder in ("icons", "scenes", "packs"):
         shutil.copytree(os.path.join(page_dir, folder), os.path.join(into, folder))
 
 
@@ -76,8 +76,9 @@ def check_installable(page):
 def check_landscape(page):
     page.browser.send("Emulation.setDeviceMetricsOverride", **LANDSCAPE)
     page.wait(lambda: page.canvas()["w"] > page.canvas()["h"], 30, "the canvas stayed portrait in landscape")
-    # A frame at the new size, once the opening's one-second fade from dark is over.
-    page.wait_clock("unscaled", max(1.5, page.query("clock")["unscaled"] + 0.5))
+    # A frame at the new size, with the first shelf in view: the pale sky and
+    # floor of the second level alone show fewer colours than the test asks of a scene.
+    page.wait_clock("unscaled", max(page.query("clock")["unscaled"] + 0.5, 4.5))
     c = page.canvas()
     check((round(c["width"]), round(c["height"])) == (915, 412), f"the canvas covers {c['width']} x {c['height']}")
     width, height, rows = page.screenshot()
@@ -178,6 +179,7 @@ def check_new_build(page, server):
 
 def check_offline_level(browser, page, server):
     worker_caches(page)
+    page.wait(lambda: page.browser.evaluate("Module.mbPacksKept"), 120, "the scenario packs were not kept by the worker")
     server.stop()
     browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
     page.url = server.url(f"&autoplay={ROAD}")

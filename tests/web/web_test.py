@@ -4,7 +4,7 @@ page holds game time and sound and shows PAUSED back in front until a tap, a
 whole road played with touch events reaches the verdict (drawn again after a
 lost WebGL context comes back), stores the next level index and unlocks the
 sound, a steady stretch of the road's scenario creates or resizes no WebGL
-buffer, the stored index survives a reload of the page, and a corrupt store
+buffer, the road's stage waits for its scenario pack held back on the network, the stored index survives a reload of the page, and a corrupt store
 starts the first level with one warning.
 
 Usage: web_test.py PAGE_DIR   (tools/test --web builds the page and runs this)
@@ -255,6 +255,34 @@ class ContextLoss:
             self.stage = "checked"
 
 
+class PackHold:
+    """The scenario packs held back on the network (the page bypassing its
+    service worker): the road's stage, once it starts, holds the game with the
+    loading bar up and the clock still; the packs let through, the bar goes
+    and the road goes on."""
+
+    def __init__(self, browser):
+        self.browser, self.stage, self.clock, self.at = browser, "blocked", None, 0
+        browser.send("Network.enable")
+        browser.send("Network.setBypassServiceWorker", bypass=True)
+        browser.send("Network.setBlockedURLs", urls=["*/packs/*"])
+
+    def bar_shown(self):
+        return self.browser.evaluate("getComputedStyle(document.getElementById('loading')).display !== 'none'")
+
+    def __call__(self, page):
+        if self.stage == "blocked" and self.bar_shown():
+            self.stage, self.clock, self.at = "held", page.query("clock"), time.time()
+        elif self.stage == "held" and time.time() > self.at + 1.0:
+            check(self.bar_shown(), "the loading bar went while the packs were held back")
+            check(page.query("clock") == self.clock, f"the game went on without its pack: {self.clock} {page.query('clock')}")
+            self.browser.send("Network.setBlockedURLs", urls=[])
+            self.browser.send("Network.setBypassServiceWorker", bypass=False)
+            self.stage = "released"
+        elif self.stage == "released" and not self.bar_shown() and page.query("clock")["unscaled"] > self.clock["unscaled"]:
+            self.stage = "checked"
+
+
 def check_sound_unlocked(page):
     """The road's sound plays through a running audio context: the touches unlocked it."""
     page.wait(lambda: page.query("clock") and any(e.get("event") == "audio.play" for e in page.trace), 120,
@@ -336,12 +364,15 @@ def main():
         browser.send("Emulation.setDeviceMetricsOverride", **{**VIEW, "deviceScaleFactor": ROAD_SCALE})
         browser.send("Page.addScriptToEvaluateOnNewDocument", source=GL_CALL_COUNTER)
         page.url = f"{base}&autoplay={ROAD}"
-        page.open()
         context_loss = ContextLoss()
-        road = play_road(page, context_loss)
+        pack_hold = PackHold(browser)  # the first start's packs are in the worker's cache: past it
+        page.open()
+        road = play_road(page, lambda p: (context_loss(p), pack_hold(p)))
         check(context_loss.stage == "checked", f"the road ended with the context {context_loss.stage}")
+        check(pack_hold.stage == "checked", f"the road ended with its packs {pack_hold.stage}")
         print(f"ok: the autoplay road {ROAD} played by touch events ({len(road)} milestones)")
         print("ok: a lost WebGL context comes back and the level is drawn again")
+        print(f"ok: a stage whose pack is late waits with the loading bar ({pack_hold.clock['time']:.1f} s), then goes on")
         check_steady_buffers(page)
         page.wait(lambda: page.query("clock") and stored_level(page) is not None, 120,
                   "the road ended without a verdict storing the next level")

@@ -203,6 +203,10 @@ class WindowRun {
                       (!screenshot() || scene_.unscaled_time() + 2.0 * seconds >= options_.screenshotAtSeconds - 1e-9);
     scene_.system<RenderSystem>().set_backend(draw ? renderer_.get() : nullptr);
     if (options_.beforeStep) options_.beforeStep(frame);
+    if (frame.hold) {
+      frame.hold = false;
+      return true;
+    }
     auto stepStart = std::chrono::steady_clock::now();
     scene_.step(seconds);
     // Asked for again: a reload at the end of the step replaced the scene's systems.

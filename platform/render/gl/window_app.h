@@ -55,6 +55,9 @@ struct WindowFrame {
   GlRenderer& renderer;
   glm::ivec2 drawableSize;
   bool quit = false;  // a hook sets it to end the run after this frame
+  // `beforeStep` sets it to leave this frame out (no step, nothing drawn):
+  // the picture stays, and the next frame's time counts from the last one.
+  bool hold = false;
 };
 
 struct WindowOptions {
