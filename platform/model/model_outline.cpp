@@ -159,9 +159,51 @@ void read_transform(const json& gn, ModelNode& node, const std::string& where) {
   if (s.size() == 3) node.scale = glm::vec3(finite(s[0]), finite(s[1]), finite(s[2]));
 }
 
+// A compact model's child marked {"dequantization": true} only maps its
+// mesh's packed positions back; the importer folds it into its parent (the
+// parent draws the mesh, the child is no object), and so does the outline.
+bool folds_into_parent(const json& gn) {
+  return gn.is_object() && gn.contains("extras") && gn["extras"].is_object() &&
+         gn["extras"].value("dequantization", false) == true;
+}
+
+void attach_mesh(const json& gltf, const json& source, ModelNode& node, const std::vector<MeshPtr>& meshes,
+                 const std::vector<std::vector<int>>& meshMaterials, const std::string& where) {
+  const size_t mesh = index_into(source["mesh"], meshes.size(), where + ": its mesh");
+  node.mesh = meshes[mesh];
+  node.materials = meshMaterials[mesh];
+  std::vector<double> weights = numbers(source, "weights", where);
+  if (weights.empty()) weights = numbers(list_of(gltf, "meshes")[mesh], "weights", where);
+  for (size_t w = 0; w < weights.size() && w < kMaxMorphTargets; ++w) {
+    const float f = static_cast<float>(weights[w] * 100.0);
+    if (!std::isfinite(f)) refuse(where + ": a weight is not finite");
+    node.morphWeights.push_back(f);
+  }
+}
+
+// Per node, the parent a marked child folds into (-1: none): the first marked
+// child with a mesh of a parent without one, as the importer takes it.
+std::vector<int> find_folds(const json& nodes) {
+  std::vector<int> into(nodes.size(), -1);
+  for (size_t p = 0; p < nodes.size(); ++p) {
+    const json& gp = nodes[p];
+    if (!gp.is_object() || gp.contains("mesh") || !gp.contains("children") || !gp["children"].is_array()) continue;
+    for (const json& c : gp["children"]) {
+      if (!c.is_number_integer() || c.get<long long>() < 0 || c.get<unsigned long long>() >= nodes.size()) continue;
+      const json& gc = nodes[c.get<size_t>()];
+      if (folds_into_parent(gc) && gc.contains("mesh") && into[c.get<size_t>()] < 0) {
+        into[c.get<size_t>()] = static_cast<int>(p);
+        break;
+      }
+    }
+  }
+  return into;
+}
+
 void read_nodes(const json& gltf, Model& model, const std::vector<MeshPtr>& meshes,
                 const std::vector<std::vector<int>>& meshMaterials) {
   const json& nodes = list_of(gltf, "nodes");
+  const std::vector<int> folds = find_folds(nodes);
   model.nodes.resize(nodes.size());
   for (size_t i = 0; i < nodes.size(); ++i) {
     const json& gn = nodes[i];
@@ -176,21 +218,11 @@ void read_nodes(const json& gltf, Model& model, const std::vector<MeshPtr>& mesh
         const size_t child = index_into(c, nodes.size(), where + ": a child");
         if (model.nodes[child].parent >= 0 || child == i) refuse(fmt::format("{}: child {} already has a parent", where, child));
         model.nodes[child].parent = static_cast<int>(i);
-        node.children.push_back(static_cast<int>(child));
+        if (folds[child] == static_cast<int>(i)) attach_mesh(gltf, nodes[child], node, meshes, meshMaterials, where);
+        else node.children.push_back(static_cast<int>(child));
       }
     }
-    if (gn.contains("mesh")) {
-      const size_t mesh = index_into(gn["mesh"], meshes.size(), where + ": its mesh");
-      node.mesh = meshes[mesh];
-      node.materials = meshMaterials[mesh];
-      std::vector<double> weights = numbers(gn, "weights", where);
-      if (weights.empty()) weights = numbers(list_of(gltf, "meshes")[mesh], "weights", where);
-      for (size_t w = 0; w < weights.size() && w < kMaxMorphTargets; ++w) {
-        const float f = static_cast<float>(weights[w] * 100.0);
-        if (!std::isfinite(f)) refuse(where + ": a weight is not finite");
-        node.morphWeights.push_back(f);
-      }
-    }
+    if (gn.contains("mesh") && folds[i] < 0) attach_mesh(gltf, gn, node, meshes, meshMaterials, where);
   }
   // No loops, no tree deeper than a scene may nest.
   for (size_t i = 0; i < model.nodes.size(); ++i) {
