@@ -5,12 +5,15 @@ import math
 import os
 import sys
 
+import bpy
+
 from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit import BASIS, ball, box, capsule, cyl, node, part, run, shape_key  # noqa: E402
 
 FLOOR_M = 2.6  # storey height the scene's window rows use
+END_STRIP_M = 1.5  # how much of an end wall stays with the body, from the front
 
 
 def pane(window, outward):
@@ -29,11 +32,43 @@ def pane(window, outward):
     return window
 
 
+def split_off_ends(wall, front):
+    """Cuts a block's end walls (its faces looking along X) at game z = front and returns
+    the part of them behind the cut as a part of its own; `wall` keeps the rest. In a row
+    the end walls face the neighbours, so from the street all but their front strip is
+    hidden, yet a phone's GPU would shade it all."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(wall.obj.data)
+    bmesh.ops.bisect_plane(bm, geom=bm.verts[:] + bm.edges[:] + bm.faces[:], plane_co=(0, -front, 0),
+                           plane_no=(0, 1, 0))  # Blender's -y is the game's z
+    bm.normal_update()
+
+    def behind(f):
+        return abs(f.normal.x) > 0.99 and all(v.co.y >= -front - 1e-4 for v in f.verts)
+    ends = wall.obj.copy()
+    ends.data = wall.obj.data.copy()
+    bpy.context.scene.collection.objects.link(ends)
+    back = bm.copy()
+    bmesh.ops.delete(bm, geom=[f for f in bm.faces if behind(f)], context="FACES")
+    bmesh.ops.delete(back, geom=[f for f in back.faces if not behind(f)], context="FACES")
+    bm.to_mesh(wall.obj.data)
+    back.to_mesh(ends.data)
+    bm.free()
+    back.free()
+    return type(wall)(ends)
+
+
 def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
     """A storeyed block standing on y=0: window rows every 2.6 m on all four sides, a door in
-    front (+Z), a cornice and a roof. Nodes: Building > Body, Windows, Roof."""
+    front (+Z), a cornice and a roof. Nodes: Building > Body, Windows, Roof, Ends (the end
+    walls and their windows but for a strip of END_STRIP_M at the front, which a scene
+    leaves out where a neighbour hides them)."""
     root = node("Building", [])
-    body = [box(mat, (width, height, depth), (0, height / 2, 0), bevel=0.25, segments=2),
+    wall = box(mat, (width, height, depth), (0, height / 2, 0), bevel=0.25, segments=2)
+    front = depth / 2 - END_STRIP_M
+    ends = [split_off_ends(wall, front)]
+    body = [wall,
             box("FreezeRoof", (width + 0.2, 0.5, depth + 0.2), (0, 0.25, 0), bevel=0.12),
             box("TrimLight", (width + 0.1, 0.18, depth + 0.1), (0, 1.25, 0), bevel=0.06)]
     node("Body", body, root)
@@ -51,8 +86,10 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
                         pos, size, out = (t * span, y, s * off), (1.0, 1.3, 0.16), (0, 0, s)
                     else:
                         pos, size, out = (s * off, y, t * span), (0.16, 1.3, 1.0), (s, 0, 0)
-                    windows.append(pane(box("FreezeGlass", size, pos, bevel=0), Vector(out)))
+                    glass = pane(box("FreezeGlass", size, pos, bevel=0), Vector(out))
+                    (ends if face == 1 and pos[2] + 0.5 < front else windows).append(glass)
     node("Windows", windows, root)
+    node("Ends", ends, root)
     top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12),
            box("FreezeRoof", (1.4, 0.9, 1.2), (width * 0.2, height + 0.6, -depth * 0.15), bevel=0.1)]
     if roof == "tank":
