@@ -45,10 +45,10 @@ struct Shot {
 const Shot kShots[] = {
     {540, 960, "fight", 2.0, "opening"},
     {540, 960, "fight", 9.7, "third shelf"},
-    {540, 960, "fight", 18, "stirring", 3.55},
+    {540, 960, "fight", 18, "stirring", 3.45},
     {540, 960, "fight", 31, "mixing bar"},
     {540, 960, "fight", 36, "gun reveal"},
-    {540, 960, "fight", 44, "fight", 3.55},
+    {540, 960, "fight", 44, "fight", 3.3},
     {540, 960, "freeze", 36.5, "snow gun reveal"},
     {540, 960, "freeze", 45, "freeze", 4.85},
     {540, 960, "fire", 39, "water gun reveal"},
