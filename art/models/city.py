@@ -69,8 +69,8 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
     front = depth / 2 - END_STRIP_M
     ends = [split_off_ends(wall, front)]
     body = [wall,
-            box("FreezeRoof", (width + 0.2, 0.5, depth + 0.2), (0, 0.25, 0), bevel=0.12),
-            box("TrimLight", (width + 0.1, 0.18, depth + 0.1), (0, 1.25, 0), bevel=0.06)]
+            box("FreezeRoof", (width + 0.2, 0.5, depth + 0.2), (0, 0.25, 0), bevel=0.12, segments=1),
+            box("TrimLight", (width + 0.1, 0.18, depth + 0.1), (0, 1.25, 0), bevel=0.06, segments=1)]
     node("Body", body, root)
     windows = [box("FireDoorWood", (1.4, 2.0, 0.2), (0, 1.05, depth / 2), bevel=0.06),
                box("FreezeRoof", (2.0, 0.2, 0.7), (0, 2.3, depth / 2 + 0.25), bevel=0.06)]
@@ -90,7 +90,7 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
                     (ends if face == 1 and pos[2] + 0.5 < front else windows).append(glass)
     node("Windows", windows, root)
     node("Ends", ends, root)
-    top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12),
+    top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12, segments=1),
            box("FreezeRoof", (1.4, 0.9, 1.2), (width * 0.2, height + 0.6, -depth * 0.15), bevel=0.1)]
     if roof == "tank":
         top.append(cyl("TrimLight", 1.4, 1.4, (-width * 0.22, height + 1.0, depth * 0.1), bevel=0.1, verts=16))
