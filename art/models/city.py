@@ -208,9 +208,9 @@ def fire_block(mat, width, height, depth):
     """A burning street's building block, centred like the scene's Block (w x h x d, the street
     facade at -X): body, storey bands and a cornice; windows and doors are their own models."""
     parts = [box(mat, (width, height, depth), bevel=0.12),
-             box("FireRoof", (width + 0.3, 0.35, depth + 0.1), (0, height / 2 + 0.05, 0), bevel=0.1),
-             box("TrimLight", (width + 0.12, 0.2, depth + 0.04), (0, height / 2 - 0.35, 0), bevel=0.06),
-             box("FireRoof", (width + 0.1, 0.5, depth + 0.02), (0, -height / 2 + 0.25, 0), bevel=0.08)]
+             box("FireRoof", (width + 0.3, 0.35, depth + 0.1), (0, height / 2 + 0.05, 0), bevel=0.1, segments=1),
+             box("TrimLight", (width + 0.12, 0.2, depth + 0.04), (0, height / 2 - 0.35, 0), bevel=0.06, segments=1),
+             box("FireRoof", (width + 0.1, 0.5, depth + 0.02), (0, -height / 2 + 0.25, 0), bevel=0.08, segments=1)]
     for y in range(1, int(height / 2.95)):
         parts.append(box("TrimLight", (width + 0.06, 0.12, depth + 0.02), (0, -height / 2 + y * 2.95 + 0.2, 0),
                          bevel=0.04, segments=1))
