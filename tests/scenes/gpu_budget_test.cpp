@@ -52,7 +52,7 @@ const Shot kShots[] = {
     {540, 960, "freeze", 36.5, "snow gun reveal"},
     {540, 960, "freeze", 45, "freeze", 4.7},
     {540, 960, "fire", 39, "water gun reveal"},
-    {540, 960, "fire", 46, "fire", 4.65},
+    {540, 960, "fire", 46, "fire", 4.45},
     {540, 960, "monkeys", 35, "blaster reveal"},
     {540, 960, "monkeys", 44, "monkeys"},
     {1080, 2400, "recipe=1", 2.0, "opening"},
