@@ -50,7 +50,7 @@ const Shot kShots[] = {
     {540, 960, "fight", 36, "gun reveal"},
     {540, 960, "fight", 44, "fight", 3.3},
     {540, 960, "freeze", 36.5, "snow gun reveal"},
-    {540, 960, "freeze", 45, "freeze", 4.7},
+    {540, 960, "freeze", 45, "freeze", 4.5},
     {540, 960, "fire", 39, "water gun reveal"},
     {540, 960, "fire", 46, "fire", 4.45},
     {540, 960, "monkeys", 35, "blaster reveal"},
