@@ -5,12 +5,15 @@ import math
 import os
 import sys
 
+import bpy
+
 from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit import BASIS, ball, box, capsule, cyl, node, part, run, shape_key  # noqa: E402
 
 FLOOR_M = 2.6  # storey height the scene's window rows use
+END_STRIP_M = 1.5  # how much of an end wall stays with the body, from the front
 
 
 def pane(window, outward):
@@ -29,13 +32,45 @@ def pane(window, outward):
     return window
 
 
+def split_off_ends(wall, front):
+    """Cuts a block's end walls (its faces looking along X) at game z = front and returns
+    the part of them behind the cut as a part of its own; `wall` keeps the rest. In a row
+    the end walls face the neighbours, so from the street all but their front strip is
+    hidden, yet a phone's GPU would shade it all."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(wall.obj.data)
+    bmesh.ops.bisect_plane(bm, geom=bm.verts[:] + bm.edges[:] + bm.faces[:], plane_co=(0, -front, 0),
+                           plane_no=(0, 1, 0))  # Blender's -y is the game's z
+    bm.normal_update()
+
+    def behind(f):
+        return abs(f.normal.x) > 0.99 and all(v.co.y >= -front - 1e-4 for v in f.verts)
+    ends = wall.obj.copy()
+    ends.data = wall.obj.data.copy()
+    bpy.context.scene.collection.objects.link(ends)
+    back = bm.copy()
+    bmesh.ops.delete(bm, geom=[f for f in bm.faces if behind(f)], context="FACES")
+    bmesh.ops.delete(back, geom=[f for f in back.faces if not behind(f)], context="FACES")
+    bm.to_mesh(wall.obj.data)
+    back.to_mesh(ends.data)
+    bm.free()
+    back.free()
+    return type(wall)(ends)
+
+
 def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
     """A storeyed block standing on y=0: window rows every 2.6 m on all four sides, a door in
-    front (+Z), a cornice and a roof. Nodes: Building > Body, Windows, Roof."""
+    front (+Z), a cornice and a roof. Nodes: Building > Body, Windows, Roof, Ends (the end
+    walls and their windows but for a strip of END_STRIP_M at the front, which a scene
+    leaves out where a neighbour hides them)."""
     root = node("Building", [])
-    body = [box(mat, (width, height, depth), (0, height / 2, 0), bevel=0.25, segments=2),
-            box("FreezeRoof", (width + 0.2, 0.5, depth + 0.2), (0, 0.25, 0), bevel=0.12),
-            box("TrimLight", (width + 0.1, 0.18, depth + 0.1), (0, 1.25, 0), bevel=0.06)]
+    wall = box(mat, (width, height, depth), (0, height / 2, 0), bevel=0.25, segments=2)
+    front = depth / 2 - END_STRIP_M
+    ends = [split_off_ends(wall, front)]
+    body = [wall,
+            box("FreezeRoof", (width + 0.2, 0.5, depth + 0.2), (0, 0.25, 0), bevel=0.12, segments=1),
+            box("TrimLight", (width + 0.1, 0.18, depth + 0.1), (0, 1.25, 0), bevel=0.06, segments=1)]
     node("Body", body, root)
     windows = [box("FireDoorWood", (1.4, 2.0, 0.2), (0, 1.05, depth / 2), bevel=0.06),
                box("FreezeRoof", (2.0, 0.2, 0.7), (0, 2.3, depth / 2 + 0.25), bevel=0.06)]
@@ -51,9 +86,11 @@ def building(mat, width=8.0, height=16.0, depth=9.0, roof="flat"):
                         pos, size, out = (t * span, y, s * off), (1.0, 1.3, 0.16), (0, 0, s)
                     else:
                         pos, size, out = (s * off, y, t * span), (0.16, 1.3, 1.0), (s, 0, 0)
-                    windows.append(pane(box("FreezeGlass", size, pos, bevel=0), Vector(out)))
+                    glass = pane(box("FreezeGlass", size, pos, bevel=0), Vector(out))
+                    (ends if face == 1 and pos[2] + 0.5 < front else windows).append(glass)
     node("Windows", windows, root)
-    top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12),
+    node("Ends", ends, root)
+    top = [box("FreezeRoof", (width + 0.4, 0.4, depth + 0.4), (0, height + 0.1, 0), bevel=0.12, segments=1),
            box("FreezeRoof", (1.4, 0.9, 1.2), (width * 0.2, height + 0.6, -depth * 0.15), bevel=0.1)]
     if roof == "tank":
         top.append(cyl("TrimLight", 1.4, 1.4, (-width * 0.22, height + 1.0, depth * 0.1), bevel=0.1, verts=16))
@@ -171,9 +208,9 @@ def fire_block(mat, width, height, depth):
     """A burning street's building block, centred like the scene's Block (w x h x d, the street
     facade at -X): body, storey bands and a cornice; windows and doors are their own models."""
     parts = [box(mat, (width, height, depth), bevel=0.12),
-             box("FireRoof", (width + 0.3, 0.35, depth + 0.1), (0, height / 2 + 0.05, 0), bevel=0.1),
-             box("TrimLight", (width + 0.12, 0.2, depth + 0.04), (0, height / 2 - 0.35, 0), bevel=0.06),
-             box("FireRoof", (width + 0.1, 0.5, depth + 0.02), (0, -height / 2 + 0.25, 0), bevel=0.08)]
+             box("FireRoof", (width + 0.3, 0.35, depth + 0.1), (0, height / 2 + 0.05, 0), bevel=0.1, segments=1),
+             box("TrimLight", (width + 0.12, 0.2, depth + 0.04), (0, height / 2 - 0.35, 0), bevel=0.06, segments=1),
+             box("FireRoof", (width + 0.1, 0.5, depth + 0.02), (0, -height / 2 + 0.25, 0), bevel=0.08, segments=1)]
     for y in range(1, int(height / 2.95)):
         parts.append(box("TrimLight", (width + 0.06, 0.12, depth + 0.02), (0, -height / 2 + y * 2.95 + 0.2, 0),
                          bevel=0.04, segments=1))
