@@ -82,16 +82,6 @@ bool is_sky(const std::string& path) {
   return name.starts_with("Backdrop") || name.starts_with("Sky");
 }
 
-// The camera whose picture is on top: the highest depth among those on.
-const Camera* drawn_camera(const Scene& scene) {
-  const Camera* top = nullptr;
-  scene.for_each_object([&](const GameObject& o) {
-    const Camera* camera = o.active_in_hierarchy() ? o.get<Camera>() : nullptr;
-    if (camera && camera->enabled() && (!top || camera->depth >= top->depth)) top = camera;
-  });
-  return top;
-}
-
 // The colour a sky quad's texture ends in at its top edge: its top row,
 // times the material's colour. A repeating texture has no such edge colour
 // (its top edge blends into its bottom row), so it gives none.

@@ -68,19 +68,9 @@ class Layout {
     return g_.object(path).get<RectTransform>()->screen_rect(screen_);
   }
 
-  // The camera drawn last (over the others): the one the player sees.
-  const Camera* top_camera() const {
-    const Camera* top = nullptr;
-    g_.scene.for_each_object([&](const GameObject& o) {
-      const Camera* c = o.get<Camera>();
-      if (c && c->enabled() && o.active_in_hierarchy() && (!top || c->depth >= top->depth)) top = c;
-    });
-    return top;
-  }
-
   // The screen box of the meshes drawn under `path` (those in front of the camera).
   std::optional<UiRect> drawn(const GameObject& root) const {
-    const Camera* camera = top_camera();
+    const Camera* camera = drawn_camera(g_.scene);
     std::optional<UiRect> box;
     std::vector<const GameObject*> open = {&root};
     while (!open.empty()) {

@@ -78,7 +78,9 @@ TEST_P(LevelHints, TheBriefNamesTheWeaponAndEveryItemShowsItsReportName) {
       lastRight = r.max.x;
     }
     for (int other = 0; other < 3; ++other)
-      if (other != shelf) EXPECT_FALSE(g.on(label_of(other, 0)));
+      if (other != shelf) {
+        EXPECT_FALSE(g.on(label_of(other, 0)));
+      }
   }
   g.run_to_game_time(12.0);
   for (int shelf = 0; shelf < 3; ++shelf) EXPECT_FALSE(g.on(label_of(shelf, 0))) << "gone with its shelf's pick";
@@ -117,7 +119,9 @@ TEST(LevelHints, OnEveryScreenShapeTheBriefAndTheNamesStayOnScreenAndApart) {
       const UiRect r = rect_of(g, label_of(1, item));
       EXPECT_TRUE(inside(r, screen)) << item;
       EXPECT_FALSE(overlap(r, brief)) << item;
-      if (item > 0) EXPECT_FALSE(overlap(r, rect_of(g, label_of(1, item - 1)))) << item;
+      if (item > 0) {
+        EXPECT_FALSE(overlap(r, rect_of(g, label_of(1, item - 1)))) << item;
+      }
     }
   }
 }

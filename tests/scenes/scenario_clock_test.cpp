@@ -39,16 +39,6 @@ const ClockCase kClocks[] = {
      "00:29"},
 };
 
-// The camera whose picture is on top: the highest depth among those on.
-const Camera* drawn_camera(const Scene& scene) {
-  const Camera* top = nullptr;
-  scene.for_each_object([&](const GameObject& o) {
-    const Camera* camera = o.active_in_hierarchy() ? o.get<Camera>() : nullptr;
-    if (camera && camera->enabled() && (!top || camera->depth >= top->depth)) top = camera;
-  });
-  return top;
-}
-
 size_t in_view(const Camera& camera, const GameObject& group) {
   size_t seen = 0;
   const glm::vec2 screen = camera.screen_size();

@@ -1,5 +1,6 @@
 #include "tests/support/level_run.h"
 
+#include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/script_hooks.h"
@@ -34,6 +35,15 @@ std::vector<std::string> LevelRun::fault_logs(std::initializer_list<std::string_
     if (!ignored) out.push_back(text);
   }
   return out;
+}
+
+const Camera* drawn_camera(const Scene& scene) {
+  const Camera* top = nullptr;
+  scene.for_each_object([&](const GameObject& o) {
+    const Camera* camera = o.active_in_hierarchy() ? o.get<Camera>() : nullptr;
+    if (camera && camera->enabled() && (!top || camera->depth >= top->depth)) top = camera;
+  });
+  return top;
 }
 
 }  // namespace mb::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/input/input_script.h"
+#include "platform/render/camera.h"
 #include "tests/support/scene_fixture.h"
 
 namespace mb::test {
@@ -30,5 +31,9 @@ struct LevelRun : SceneFixture {
   // and lines starting with one of `alsoIgnored`.
   std::vector<std::string> fault_logs(std::initializer_list<std::string_view> alsoIgnored = {}) const;
 };
+
+// The camera whose picture is on top (the highest depth among those on): the
+// one the player sees.
+const Camera* drawn_camera(const Scene& scene);
 
 }  // namespace mb::test

@@ -45,7 +45,9 @@ void expect_same_shape(const Model& outline, const Model& whole) {
     ASSERT_EQ(o.mesh->blend_shape_count(), w.mesh->blend_shape_count());
     for (int b = 0; b < w.mesh->blend_shape_count(); ++b) EXPECT_EQ(o.mesh->blend_shape(b).name, w.mesh->blend_shape(b).name);
     for (size_t j = 0; j < i; ++j)  // a mesh two nodes share stays one mesh
-      if (whole.nodes[j].mesh) EXPECT_EQ(o.mesh == outline.nodes[j].mesh, w.mesh == whole.nodes[j].mesh);
+      if (whole.nodes[j].mesh) {
+        EXPECT_EQ(o.mesh == outline.nodes[j].mesh, w.mesh == whole.nodes[j].mesh);
+      }
   }
   ASSERT_EQ(outline.materials.size(), whole.materials.size());
   for (size_t m = 0; m < whole.materials.size(); ++m) {
